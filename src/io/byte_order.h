@@ -1,0 +1,59 @@
+// The one set of byte-order helpers: every multi-byte field of every format
+// is read and written through these.
+#pragma once
+
+#include <cstdint>
+
+namespace io {
+
+inline uint16_t LoadU16BE(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+inline uint32_t LoadU24BE(const uint8_t* p) {
+  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+inline uint32_t LoadU32BE(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+inline uint64_t LoadU64BE(const uint8_t* p) {
+  return (uint64_t(LoadU32BE(p)) << 32) | LoadU32BE(p + 4);
+}
+inline uint16_t LoadU16LE(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t LoadU32LE(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+// ID3v2 synchsafe integer: the low 7 bits of each of four bytes, MSB first.
+inline uint32_t LoadSyncSafe32(const uint8_t* p) {
+  return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14) |
+         (uint32_t(p[2] & 0x7F) << 7) | uint32_t(p[3] & 0x7F);
+}
+inline bool HasTag(const uint8_t* p, const char (&tag)[5]) {
+  return p[0] == uint8_t(tag[0]) && p[1] == uint8_t(tag[1]) && p[2] == uint8_t(tag[2]) &&
+         p[3] == uint8_t(tag[3]);
+}
+
+inline void StoreU16BE(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v >> 8);
+  p[1] = uint8_t(v);
+}
+inline void StoreU24BE(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 16);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v);
+}
+inline void StoreU32BE(uint8_t* p, uint32_t v) {
+  StoreU16BE(p, uint16_t(v >> 16));
+  StoreU16BE(p + 2, uint16_t(v));
+}
+inline void StoreU64BE(uint8_t* p, uint64_t v) {
+  StoreU32BE(p, uint32_t(v >> 32));
+  StoreU32BE(p + 4, uint32_t(v));
+}
+inline void StoreU16LE(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+inline void StoreU32LE(uint8_t* p, uint32_t v) {
+  StoreU16LE(p, uint16_t(v));
+  StoreU16LE(p + 2, uint16_t(v >> 16));
+}
+
+}  // namespace io

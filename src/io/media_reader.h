@@ -1,0 +1,136 @@
+// MediaReader: the window over the source file, with a cursor and 64-bit
+// positions, that also owns the clip file.
+//
+// The window holds the source bytes [read_position - window_bytes,
+// read_position) at its start; every byte after them up to buffer_size is
+// zero, and the last 1024 bytes of the buffer are never filled, so a look that
+// runs past the end of the source (or slightly past the window) sees zeros.
+//
+// The clip is written only by the copy moves: SkipCopy writes the source
+// bytes the cursor passes over, as they stand in the window (a parser may
+// change them first through Peek or Poke). The reader sets no status: a
+// failure prints one line on the error stream and gives false; the calling
+// stage sets the code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file.h"
+
+enum class SeekFrom { FROM_START, FROM_END };
+
+class MediaReader {
+ public:
+  static constexpr uint64_t kDefaultBufferSize = 4194304;
+  static constexpr uint64_t kMinimumBufferSize = 65536;
+  // The zero tail of the buffer that no fill touches.
+  static constexpr uint64_t kZeroTailBytes = 1024;
+  // Bytes kept before the target of a long backward move.
+  static constexpr uint64_t kBackMarginBytes = 2048;
+
+  MediaReader() = default;
+  virtual ~MediaReader();
+  MediaReader(const MediaReader&) = delete;
+  MediaReader& operator=(const MediaReader&) = delete;
+
+  // --- Opening and closing --------------------------------------------
+  // False, changing nothing, below 65536. Effective before the first fill.
+  [[nodiscard]] bool SetBufferSize(uint64_t size);
+  uint64_t BufferSize() const { return buffer_size_; }
+  uint64_t WindowCapacity() const { return window_capacity_; }
+  // Opens the source (closing one already open) and measures its size; the
+  // window stays empty until the first read. Failure prints
+  // "File[%ls] not exist OR can't be opend!\n".
+  [[nodiscard]] bool OpenSource(const std::wstring& path);
+  // Creates or truncates the clip. Failure prints "Can't create file[%ls]!\n".
+  [[nodiscard]] bool CreateClip(const std::wstring& path);
+  // Flushes and closes the clip, then closes the source. A failed flush
+  // prints "Flush file failed!\n" and leaves both open.
+  [[nodiscard]] bool Close();
+  bool HasSource() const { return source_.IsOpen(); }
+  bool HasClip() const { return clip_.IsOpen(); }
+
+  // --- Positions --------------------------------------------------------
+  uint64_t Position() const;
+  uint64_t FileSize() const { return file_size_; }
+  int64_t DistanceFrom(uint64_t position) const { return int64_t(Position() - position); }
+  // True once the cursor has passed the last byte of the source.
+  bool AtEnd() const;
+
+  // --- Looking (the cursor does not move) -------------------------------
+  // Pointer to cursor + offset with `count` bytes from there in the window,
+  // refilling when needed. A look larger than the window grows the window
+  // for it, so the pointer is always backed by `count` readable bytes (zeros
+  // past the end of the source). Valid until the next move or refill; the
+  // bytes are writable and a later SkipCopy copies them as they then are.
+  uint8_t* PeekAt(uint64_t offset, uint64_t count);
+  uint8_t* Peek(uint64_t count) { return PeekAt(0, count); }
+  uint8_t PeekU8();
+  uint16_t PeekU16BE();
+  uint32_t PeekU32BE();
+  uint32_t PeekU32LE();
+  // The bit field starting `bit_offset` bits after the first bit of the
+  // cursor byte (MSB first), `bit_count` bits (1 to 64, with
+  // bit_offset % 8 + bit_count <= 64).
+  uint64_t PeekBits(uint32_t bit_offset, uint32_t bit_count);
+  // Copies count bytes from the cursor into caller storage; gives it.
+  void* CopyOut(void* destination, uint64_t count);
+  // Copies caller bytes over the window bytes at the cursor (the source file
+  // is not changed) and gives the pointer; the cursor does not move.
+  uint8_t* Poke(const void* bytes, uint64_t count);
+  // Looks for the pattern at and after the cursor, at most `limit` start
+  // positions. Match: the cursor rests on it, true. Else the cursor has moved
+  // past every examined position, false.
+  [[nodiscard]] bool Search(const uint8_t* pattern, uint64_t length, uint64_t limit);
+
+  // --- Moving -----------------------------------------------------------
+  // Forward for count >= 0, else Back(-count). Past the end the cursor rests
+  // at the end of the source, on zeros.
+  void Skip(int64_t count);
+  void Back(int64_t count);
+  // To offset from the start, or to FileSize() + offset from the end.
+  [[nodiscard]] bool Seek(int64_t offset, SeekFrom origin);
+  // Back(Position() - position): works in both directions.
+  void SeekTo(uint64_t position);
+  uint8_t ReadU8();
+  uint16_t ReadU16BE();
+  uint32_t ReadU32LE();
+
+  // --- The clip -----------------------------------------------------------
+  // The clip's write position, 0 without a clip.
+  uint64_t ClipPosition();
+  // Moves forward by count and writes the bytes passed over to the clip
+  // (count < 0: BackCopy(-count)). Stops at the end of the source.
+  void SkipCopy(int64_t count);
+  // Moves back by count and moves the clip's write position back as well, so
+  // the next copy overwrites what was copied last.
+  void BackCopy(int64_t count);
+  // Writes `count` bytes at absolute clip `offset` (the fix list's patches);
+  // the clip's write position is restored afterwards. False on failure.
+  [[nodiscard]] bool PatchClip(uint64_t offset, const uint8_t* bytes, uint64_t count);
+
+ private:
+  bool Fill(uint64_t keep, uint64_t count);
+  bool RefillKeepingUnread();
+  bool EnsureWindow();
+  bool SourceExhausted();
+  uint64_t Available() const;
+  void Advance(int64_t count, bool copy);
+  void ForwardCopy(uint64_t count);
+  void ReloadAround(uint64_t target);
+  bool GrowWindow(uint64_t bytes);
+  void WriteClip(const uint8_t* bytes, uint64_t count);
+
+  platform::File source_;
+  platform::File clip_;
+  std::wstring source_path_;
+  uint8_t* window_ = nullptr;
+  uint8_t* cursor_ = nullptr;
+  uint64_t buffer_size_ = kDefaultBufferSize;
+  uint64_t window_capacity_ = kDefaultBufferSize - kZeroTailBytes;
+  uint64_t allocated_ = 0;
+  uint64_t file_size_ = 0;
+  uint64_t window_bytes_ = 0;
+  uint64_t read_position_ = 0;
+};

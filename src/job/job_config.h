@@ -1,0 +1,119 @@
+// The settings of one job (JobConfig) and its stop word (JobControl).
+//
+// A front end creates both, fills the configuration through the checked
+// setters (a refused value prints its setting-error line on the error stream
+// and leaves the previous value), and hands both to RunJob. Build validates
+// the times and derives the clip path.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// Indexes of the setting order marks.
+enum SettingIndex : int {
+  SETTING_PARSE_FILE_PATH = 0,
+  SETTING_STORE_FILE_PATH = 1,
+  SETTING_INCLUDE_LIST = 2,
+  SETTING_EXCLUDE_LIST = 3,
+  SETTING_PARSE_TAGS = 4,
+  SETTING_MAX_PTS = 6,
+  SETTING_SPLIT_START = 7,
+  SETTING_SPLIT_END = 8,
+  SETTING_BUFFER_SIZE = 9,
+  SETTING_PICKED_START = 10,
+};
+
+class JobConfig {
+ public:
+  static constexpr uint32_t kDefaultBufferSize = 4194304;
+  static constexpr uint32_t kMinimumBufferSize = 65536;
+  static constexpr uint32_t kDefaultMaxPts = 57600000;  // 16 hours in ms
+  static constexpr unsigned kTextSlotChars = 262;
+  static constexpr unsigned kTextMaxChars = 260;
+  static constexpr unsigned kSettingCount = 11;
+
+  JobConfig();
+  virtual ~JobConfig();
+  JobConfig(const JobConfig&) = delete;
+  JobConfig& operator=(const JobConfig&) = delete;
+
+  // Validates the slice against max PTS, clamps the end and derives the clip
+  // path; false (after its build-error line, or silently without a source).
+  virtual bool Build();
+
+  virtual bool SetParseFilePath(const wchar_t* path);
+  virtual bool SetStoreFilePath(const wchar_t* path);
+  virtual bool SetIncludeExtensionList(const wchar_t* list);
+  virtual bool SetExcludeExtensionList(const wchar_t* list);
+  virtual void SetParseTags(uint32_t flag);
+  virtual void SetMaxPts(uint32_t ms);
+  virtual bool SetSplitStartTime(uint32_t ms);
+  virtual bool SetSplitEndTime(uint32_t ms);
+  virtual bool SetBufferSize(uint32_t bytes);
+  virtual bool SetPickedStartTime(uint32_t ms);
+
+  uint32_t BufferSize() const { return buffer_size_; }
+  uint32_t MaxPts() const { return max_pts_; }
+  uint32_t SplitStart() const { return split_start_; }
+  uint32_t SplitEnd() const { return split_end_; }
+  uint32_t PickedStartTime() const { return picked_start_; }
+  uint32_t ParseTags() const { return parse_tags_; }
+  // The texts, or none while unset.
+  const wchar_t* ParseFilePath() const;
+  const wchar_t* StoreFilePath() const;
+  const wchar_t* IncludeExtensionList() const;
+  const wchar_t* ExcludeExtensionList() const;
+  // The order mark of a setting (0 to 10), -1 for any other index.
+  int SettingOrder(int index) const;
+  const std::string& LocaleName() const { return locale_name_; }
+
+ private:
+  enum TextSlot { PARSE_PATH = 0, STORE_PATH = 1, INCLUDE_LIST = 2, EXCLUDE_LIST = 3 };
+  bool SetText(TextSlot slot, const wchar_t* text, const wchar_t* setting_name,
+               const wchar_t* empty_message);
+  void Accept(int index);
+  wchar_t* Slot(TextSlot slot) const;
+  bool DeriveClipPath(const wchar_t* suffix);
+
+  uint32_t order_counter_ = 0;
+  uint8_t order_marks_[kSettingCount] = {};
+  wchar_t* text_block_ = nullptr;
+  bool text_set_[4] = {};
+  uint32_t buffer_size_ = kDefaultBufferSize;
+  uint32_t max_pts_ = kDefaultMaxPts;
+  uint32_t split_start_ = 0;
+  uint32_t split_end_ = kDefaultMaxPts;
+  uint32_t picked_start_ = 0;
+  uint32_t parse_tags_ = 1;
+  std::string locale_name_;
+};
+
+// The stop word of a job, and the progress the pipeline publishes beside it.
+// Written by the front end's thread, read by the worker.
+class JobControl {
+ public:
+  JobControl() = default;
+  virtual ~JobControl() = default;
+
+  virtual void RequestStop(uint32_t value) { stop_.store(value, std::memory_order_relaxed); }
+  uint32_t StopRequested() const { return stop_.load(std::memory_order_relaxed); }
+
+  // Progress: the source position the job has reached, of the source size.
+  void PublishProgress(uint64_t position, uint64_t size) {
+    progress_size_.store(size, std::memory_order_relaxed);
+    progress_position_.store(position, std::memory_order_relaxed);
+  }
+  uint64_t ProgressPosition() const { return progress_position_.load(std::memory_order_relaxed); }
+  uint64_t ProgressSize() const { return progress_size_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<uint32_t> stop_{0};
+  std::atomic<uint64_t> progress_position_{0};
+  std::atomic<uint64_t> progress_size_{0};
+};
+
+// The factories: none (after status 0x100/0x101 and their error line) when
+// the object cannot be allocated. CreateJobConfig selects the user's locale.
+JobConfig* CreateJobConfig();
+JobControl* CreateJobControl();

@@ -1,0 +1,165 @@
+// MediaParser: the base of every format parser and the pipeline of a job.
+//
+// A job is Run: Open, Process, Fix, Close. A format supplies CheckSignature,
+// Process (built from the stages below) and WriteMedia, and for a frame walk
+// ReadFrame. Every failure follows one idiom: set the status, compose the
+// error text with the reader's position (Fail), give false; callers pass it on.
+#pragma once
+
+#include <cstdint>
+
+#include "core/status.h"
+#include "io/fix_list.h"
+#include "io/frame_info.h"
+#include "io/media_reader.h"
+#include "io/record_list.h"
+#include "parse/format_table.h"
+
+class JobConfig;
+class JobControl;
+
+enum LayoutFlag : uint32_t {
+  ID3V2_HEAD = 0x1,
+  ID3V1_TAIL = 0x2,
+  APE_HEAD = 0x4,
+  APE_TAIL = 0x8,
+  RIFF_HEADER = 0x100,
+  RA_FOOTER = 0x200,
+  STREAM_TO_END = 0x1000000,
+};
+
+// Where the media lies in the source. Positions and sizes in bytes.
+struct MediaLayout {
+  uint64_t media_start;  // first byte of the media data
+  uint64_t media_end;    // first byte after the media region (trailing tags)
+  uint64_t media_size;   // bytes of media data
+};
+
+// Stream properties of the format parsers. Fields from header_bytes onwards
+// start as all ones.
+struct StreamInfo {
+  uint32_t format_tag;
+  uint32_t sample_rate;
+  uint32_t channels;
+  uint32_t bits_per_sample;
+  uint32_t bit_rate;
+  uint64_t block_bytes;
+  uint64_t samples_per_block;
+  uint64_t total_samples;
+  uint64_t max_frame_size;
+  // --- set to all ones at creation from here on ---
+  uint64_t header_bytes;
+};
+
+class MediaDescriptor {
+ public:
+  MediaDescriptor() = default;
+  ~MediaDescriptor();
+  MediaDescriptor(const MediaDescriptor&) = delete;
+  MediaDescriptor& operator=(const MediaDescriptor&) = delete;
+
+  // Created zero-filled at the first use; none (after the memory line) when
+  // the allocation fails.
+  MediaLayout* Layout();
+  StreamInfo* Stream();
+
+  FormatId format_id = FORMAT_NONE;
+  uint32_t layout_flags = 0;
+  uint32_t format_variant = 0xFFFFFFFF;
+
+ private:
+  MediaLayout* layout_ = nullptr;
+  StreamInfo* stream_ = nullptr;
+};
+
+class MediaParser {
+ public:
+  explicit MediaParser(JobConfig* config);
+  virtual ~MediaParser();
+  MediaParser(const MediaParser&) = delete;
+  MediaParser& operator=(const MediaParser&) = delete;
+
+  // CheckSignature, then "%ls File detected!\n" on the information stream.
+  virtual bool Detect();
+  // The job frame: Parse/Start lines, Open, Process, Fix, End line, Close,
+  // then the Save line or the one error line.
+  virtual bool Run();
+  virtual bool SetControl(JobControl* control);
+
+  virtual bool Open();
+  virtual bool Fix();
+  virtual bool Close();
+  // At the end of the source, or at/after the media data end (media_end with
+  // STREAM_TO_END, else media_start + media_size).
+  virtual bool AtMediaDataEnd();
+  // At the end of the source or at/after media_end.
+  virtual bool AtMediaEnd();
+
+  virtual bool CheckSignature() = 0;
+  virtual bool Process() = 0;
+  virtual bool WriteMedia() = 0;
+
+  // Head and tail stages: tags before and after the media.
+  virtual bool WriteHead();
+  virtual bool WriteTail();
+  virtual bool CopySlice();
+  virtual bool SetFixValues();
+  virtual bool LocateMedia();
+  virtual bool CopyFrames();
+  // Fills FrameInfo bytes/samples/duration for the frame at the cursor
+  // without moving past it. The base gives false.
+  virtual bool ReadFrame();
+
+  MediaReader& Reader() { return reader_; }
+  MediaDescriptor& Descriptor() { return descriptor_; }
+  JobConfig* Config() const { return config_; }
+
+ protected:
+  // The failure idiom with the reader's position; always false.
+  bool Fail(StatusCode code);
+
+  // A second look at the source for the signature tests of FLAC, MPEG audio
+  // and ADTS AAC: 65536-byte buffer, cursor after a leading ID3v2 tag.
+  bool OpenForDetection();
+  // The first n bytes of the source, read without a reader (WAVE, RA).
+  bool LoadHead(uint8_t* storage, uint64_t n);
+  // True (after status 0xF0) when a stop was requested.
+  bool StopCheck();
+  // Copies n bytes to the clip in pieces of at most 2 MiB, with a stop check
+  // before each piece; 0x2A when the clip did not grow by n.
+  bool CopyChecked(uint64_t n);
+  bool SeekToMediaDataEnd();
+  // Zero bytes up to the next multiple of n in the clip; gives their number.
+  uint64_t PadClip(uint64_t n);
+  bool Rewind();
+  bool RequireSourceEnd();
+  // Publishes the reader's position to the control for a progress display.
+  void PublishProgress();
+
+  bool HasFlags(uint32_t mask) const { return (descriptor_.layout_flags & mask) == mask; }
+  void SetFlags(uint32_t mask) { descriptor_.layout_flags |= mask; }
+  void ClearFlags(uint32_t mask) { descriptor_.layout_flags &= ~mask; }
+
+  FrameInfo* Frame() { return frame_info_.Current(); }
+  MediaLayout* Layout() { return descriptor_.Layout(); }
+  StreamInfo* Stream() { return descriptor_.Stream(); }
+  RecordList& Records() { return records_; }
+  FixList& Fixes() { return fix_list_; }
+  // The reader of OpenForDetection (the signature tests look at its cursor).
+  MediaReader& DetectionReader() { return detection_reader_; }
+
+ private:
+  bool Id3v2HeadStep();
+  bool ApeHeadStep();
+  bool ApeTailStep();
+  bool Id3v1TailStep();
+
+  JobConfig* config_;
+  JobControl* control_ = nullptr;
+  MediaReader reader_;
+  MediaDescriptor descriptor_;
+  FrameInfoHolder frame_info_;
+  RecordList records_;
+  FixList fix_list_;
+  MediaReader detection_reader_;
+};

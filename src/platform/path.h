@@ -1,0 +1,21 @@
+// Path splitting and joining. Windows: drive letters, both '\' and '/';
+// POSIX: '/' only and never a drive.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+struct PathParts {
+  std::wstring drive;      // "C:" or empty
+  std::wstring directory;  // with its trailing separator, or empty
+  std::wstring name;       // file name without the extension
+  std::wstring extension;  // with its dot, or empty
+};
+
+extern const wchar_t kPathSeparator;
+
+PathParts SplitPath(const std::wstring& path);
+std::wstring JoinPath(const PathParts& parts);
+
+}  // namespace platform

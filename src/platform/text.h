@@ -1,0 +1,34 @@
+// Wide text and its conversions. wchar_t is UTF-16 on Windows and UTF-32 on
+// POSIX; this header is the only place that knows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Each Decode* converts `count` bytes into out (room characters, terminator
+// included), sets *length to the characters written (terminator excluded)
+// and gives true; it gives false, writing only a terminator when room > 0,
+// when the text does not fit. Conversion stops at the first zero byte or
+// zero code unit of the input.
+//
+// UTF-8: malformed sequences become U+FFFD.
+bool DecodeUtf8(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);
+// The system's ANSI code page: CP_ACP on Windows, Windows-1252 elsewhere.
+bool DecodeAnsi(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);
+// UTF-16LE code units as they stand (a byte-order mark stays a character);
+// on POSIX surrogate pairs are combined into one UTF-32 character.
+bool DecodeUtf16Le(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);
+
+std::string WideToUtf8(const std::wstring& text);
+std::wstring Utf8ToWide(const std::string& text);
+
+// A letter, digit, punctuation mark or blank (the C library's printable
+// classification, without locale surprises for ASCII).
+bool IsPrintableWide(wchar_t c);
+wchar_t ToLowerWide(wchar_t c);
+std::wstring ToLowerWide(const std::wstring& text);
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// ID3v1 trailer: 128 bytes at the end of a file.
+//
+//   offset  length  field
+//   0       3       "TAG"
+//   3       30      title
+//   33      30      artist
+//   63      30      album
+//   93      4       year
+//   97      30      comment (ID3v1.1: byte 125 is 0, byte 126 the track)
+//   127     1       genre number
+//
+// A view on the reader's cursor; no operation moves the cursor.
+#pragma once
+
+#include <cstdint>
+
+class MediaReader;
+
+class Id3v1Tag {
+ public:
+  static constexpr uint64_t kSizeBytes = 128;
+  static constexpr uint64_t kTitleOffsetBytes = 3;
+  static constexpr uint64_t kArtistOffsetBytes = 33;
+  static constexpr uint64_t kAlbumOffsetBytes = 63;
+  static constexpr uint64_t kYearOffsetBytes = 93;
+  static constexpr uint64_t kCommentOffsetBytes = 97;
+  static constexpr uint64_t kTrackMarkerOffsetBytes = 125;
+  static constexpr uint64_t kTrackOffsetBytes = 126;
+  static constexpr uint64_t kGenreOffsetBytes = 127;
+
+  explicit Id3v1Tag(MediaReader& reader) : reader_(reader) {}
+
+  // True when the bytes at the cursor begin with "TAG".
+  bool Check();
+  bool IsValid() { return true; }
+  uint64_t Size() const { return kSizeBytes; }
+  // Prints the fields on the information stream ([TAG-] lines); gives the
+  // number of characters printed.
+  int Print();
+
+ private:
+  MediaReader& reader_;
+};
