@@ -23,4 +23,9 @@ void WriteStandardStream(bool error, const wchar_t* text, size_t length);
 // True when the stream is an interactive terminal.
 bool IsTerminal(bool error);
 
+// For tests: sends a standard stream to a file (created or truncated) until
+// RestoreStandardStream, so that what the default path writes can be read.
+bool RedirectStandardStream(bool error, const std::wstring& path);
+void RestoreStandardStream(bool error);
+
 }  // namespace platform

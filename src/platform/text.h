@@ -2,6 +2,7 @@
 // POSIX; this header is the only place that knows.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,13 @@ bool DecodeAnsi(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, s
 // UTF-16LE code units as they stand (a byte-order mark stays a character);
 // on POSIX surrogate pairs are combined into one UTF-32 character.
 bool DecodeUtf16Le(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);
+
+// Wide formatted printing that never writes past `room` characters (the
+// terminator included): gives the characters written; output that does not
+// fit is cut. `args` is left untouched (it is copied for each attempt).
+size_t FormatWideV(wchar_t* out, size_t room, const wchar_t* format, va_list args);
+// The whole formatted text (empty when the format cannot be rendered).
+std::wstring FormatWideV(const wchar_t* format, va_list args);
 
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);

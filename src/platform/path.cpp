@@ -1,0 +1,54 @@
+// Path splitting and joining. Windows accepts both separators and a drive
+// letter; POSIX knows only '/'.
+#include "platform/path.h"
+
+namespace platform {
+
+#ifdef _WIN32
+const wchar_t kPathSeparator = L'\\';
+static bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+#else
+const wchar_t kPathSeparator = L'/';
+static bool IsSeparator(wchar_t c) { return c == L'/'; }
+#endif
+
+PathParts SplitPath(const std::wstring& path) {
+  PathParts parts;
+  size_t start = 0;
+#ifdef _WIN32
+  if (path.size() >= 2 && path[1] == L':') {
+    parts.drive = path.substr(0, 2);
+    start = 2;
+  }
+#endif
+  size_t name_start = start;
+  for (size_t i = start; i < path.size(); ++i) {
+    if (IsSeparator(path[i])) name_start = i + 1;
+  }
+  parts.directory = path.substr(start, name_start - start);
+  std::wstring file = path.substr(name_start);
+  // The extension starts at the last dot of the file name, the dot included.
+  size_t dot = file.rfind(L'.');
+  if (dot == std::wstring::npos) {
+    parts.name = file;
+  } else {
+    parts.name = file.substr(0, dot);
+    parts.extension = file.substr(dot);
+  }
+  return parts;
+}
+
+std::wstring JoinPath(const PathParts& parts) {
+  std::wstring path;
+#ifdef _WIN32
+  path = parts.drive;
+#endif
+  path += parts.directory;
+  if (!parts.directory.empty() && !IsSeparator(parts.directory.back())) path += kPathSeparator;
+  path += parts.name;
+  if (!parts.extension.empty() && parts.extension[0] != L'.') path += L'.';
+  path += parts.extension;
+  return path;
+}
+
+}  // namespace platform
