@@ -1,0 +1,66 @@
+#include "core/console_log.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "platform/system.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(ConsoleLogTest, SinkReceivesBothStreams) {
+  test::ConsoleCapture capture;
+  EXPECT_EQ(ConsoleLog::Info(L"%ls File detected!\n", L"MPEG Audio"), 26);
+  ConsoleLog::Error(L"SETTING ERROR[BUFFER SIZE]!---: size[%u] < min[%u]\n", 4096u, 65536u);
+  EXPECT_EQ(capture.Info(), L"MPEG Audio File detected!\n");
+  EXPECT_EQ(capture.Errors(), L"SETTING ERROR[BUFFER SIZE]!---: size[4096] < min[65536]\n");
+}
+
+TEST(ConsoleLogTest, LongLinesAreNotCut) {
+  test::ConsoleCapture capture;
+  std::wstring text(100000, L'x');
+  ConsoleLog::Info(L"[%ls]", text.c_str());
+  EXPECT_EQ(capture.Info(), L"[" + text + L"]");
+}
+
+TEST(ConsoleLogTest, QuietDropsInformationButNotErrors) {
+  test::ConsoleCapture capture;
+  ConsoleLog::SetInformationEnabled(false);
+  EXPECT_EQ(ConsoleLog::Info(L"info\n"), 0);
+  ConsoleLog::Error(L"error\n");
+  ConsoleLog::SetInformationEnabled(true);
+  ConsoleLog::Info(L"back\n");
+  EXPECT_EQ(capture.Info(), L"back\n");
+  EXPECT_EQ(capture.Errors(), L"error\n");
+}
+
+std::string StripCarriageReturns(const test::Bytes& bytes) {
+  std::string text;
+  for (uint8_t b : bytes) {
+    if (b != '\r') text.push_back(static_cast<char>(b));
+  }
+  return text;
+}
+
+// Without a sink the lines reach the standard streams as UTF-8 (or wide on a
+// console), whatever the locale: with LANG unset the run time's "C" locale
+// cannot encode a tag text, and nothing of the line may be lost.
+TEST(ConsoleLogTest, DefaultPathWritesUtf8InTheCLocale) {
+  test::TempDir dir;
+  std::string previous = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  ASSERT_TRUE(platform::RedirectStandardStream(false, dir.File(L"out.txt")));
+  ASSERT_TRUE(platform::RedirectStandardStream(true, dir.File(L"err.txt")));
+  ConsoleLog::Info(L"Title: %ls [%u]\n", L"Caf\u00E9 \u266B \u4E2D", 7u);
+  ConsoleLog::Error(L"%ls\n", L"\u00C9rror");
+  platform::RestoreStandardStream(true);
+  platform::RestoreStandardStream(false);
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(StripCarriageReturns(test::ReadFileBytes(dir.File(L"out.txt"))),
+            "Title: Caf\xC3\xA9 \xE2\x99\xAB \xE4\xB8\xAD [7]\n");
+  EXPECT_EQ(StripCarriageReturns(test::ReadFileBytes(dir.File(L"err.txt"))), "\xC3\x89rror\n");
+}
+
+}  // namespace
