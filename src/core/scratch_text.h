@@ -57,7 +57,7 @@ class ScratchText {
 
  private:
   const wchar_t* Commit(size_t length);  // terminates and advances
-  const wchar_t* Empty() const { return storage_; }
+  const wchar_t* Empty() const;  // the slice's first text, always empty
 
   wchar_t* storage_ = nullptr;
   size_t capacity_ = 0;

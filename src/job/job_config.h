@@ -72,9 +72,13 @@ class JobConfig {
   enum TextSlot { PARSE_PATH = 0, STORE_PATH = 1, INCLUDE_LIST = 2, EXCLUDE_LIST = 3 };
   bool SetText(TextSlot slot, const wchar_t* text, const wchar_t* setting_name,
                const wchar_t* empty_message);
+  bool EnsureTextBlock(const wchar_t* setting_name);
+  void StoreText(TextSlot slot, const wchar_t* text, size_t length);
   void Accept(int index);
   wchar_t* Slot(TextSlot slot) const;
   bool DeriveClipPath(const wchar_t* suffix);
+  bool StoreClipPath(const std::wstring& clip);
+  bool AvoidOverwritingSource();
 
   uint32_t order_counter_ = 0;
   uint8_t order_marks_[kSettingCount] = {};

@@ -146,10 +146,16 @@ bool IsSameFile(const std::wstring& a, const std::wstring& b) {
 
 bool RemoveFile(const std::wstring& path) { return _wremove(path.c_str()) == 0; }
 
+bool MakeHardLink(const std::wstring& existing, const std::wstring& link_path) {
+  return CreateHardLinkW(link_path.c_str(), existing.c_str(), nullptr) != FALSE;
+}
+
 std::wstring ErrorText(int error_number) {
   const wchar_t* text = _wcserror(error_number);
   return text ? std::wstring(text) : std::wstring();
 }
+
+bool MakeDirectory(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != FALSE; }
 
 std::wstring MakeTempDirectory() {
   wchar_t base[MAX_PATH + 1];
@@ -208,6 +214,10 @@ bool IsSameFile(const std::wstring& a, const std::wstring& b) {
 
 bool RemoveFile(const std::wstring& path) { return std::remove(WideToUtf8(path).c_str()) == 0; }
 
+bool MakeHardLink(const std::wstring& existing, const std::wstring& link_path) {
+  return ::link(WideToUtf8(existing).c_str(), WideToUtf8(link_path).c_str()) == 0;
+}
+
 std::wstring ErrorText(int error_number) {
   // The system text comes in the locale's multibyte coding.
   const char* text = std::strerror(error_number);
@@ -222,6 +232,8 @@ std::wstring ErrorText(int error_number) {
   std::mbsrtowcs(&out[0], &source, n, &state);
   return out;
 }
+
+bool MakeDirectory(const std::wstring& path) { return mkdir(WideToUtf8(path).c_str(), 0777) == 0; }
 
 std::wstring MakeTempDirectory() {
   const char* base = std::getenv("TMPDIR");

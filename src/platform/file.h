@@ -43,11 +43,15 @@ bool IsDirectory(const std::wstring& path);
 // POSIX, volume serial and file index on Windows).
 bool IsSameFile(const std::wstring& a, const std::wstring& b);
 bool RemoveFile(const std::wstring& path);
+// A second name for an existing file (tests of file identity).
+bool MakeHardLink(const std::wstring& existing, const std::wstring& link);
 
 // The run time's error number of the last failed call, and its system text.
 int LastErrorNumber();
 std::wstring ErrorText(int error_number);
 
+// Creates one directory (its parent must exist).
+bool MakeDirectory(const std::wstring& path);
 // A new empty directory for scratch files (tests, benchmarks).
 std::wstring MakeTempDirectory();
 // Removes a directory and everything below it.

@@ -1,0 +1,306 @@
+// The settings of one job, their checks, and the derived clip path.
+#include "job/job_config.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cwchar>
+#include <new>
+
+#include "core/alloc.h"
+#include "core/console_log.h"
+#include "core/scratch_text.h"
+#include "core/status.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr unsigned kTextSlots = 4;
+// Room of the slice suffix "[hh.mm.ss@hh.mm.ss]", terminator included.
+constexpr size_t kSuffixChars = 24;
+// Local storage for the time texts of one message.
+constexpr size_t kTimeTextChars = 512;
+
+constexpr wchar_t kParsePathSetting[] = L"PARSE FILE PATH";
+constexpr wchar_t kStorePathSetting[] = L"STORE FILE PATH";
+
+bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return platform::ToLowerWide(a) == platform::ToLowerWide(b);
+}
+
+// "!" replaces the last character of the file name before the extension, or
+// "^" when that already is "!". A file name of only an extension gets "!".
+std::wstring MarkFileName(const std::wstring& path) {
+  platform::PathParts parts = platform::SplitPath(path);
+  if (parts.name.empty()) {
+    parts.name = L"!";
+  } else {
+    parts.name.back() = parts.name.back() == L'!' ? L'^' : L'!';
+  }
+  return platform::JoinPath(parts);
+}
+
+}  // namespace
+
+JobConfig::JobConfig() : locale_name_(platform::SelectUserLocale()) {}
+
+JobConfig::~JobConfig() {
+  FreeZeroed(text_block_);
+  text_block_ = nullptr;
+  for (bool& set : text_set_) set = false;
+  platform::SelectLocale(locale_name_);
+}
+
+wchar_t* JobConfig::Slot(TextSlot slot) const {
+  return text_block_ ? text_block_ + slot * kTextSlotChars : nullptr;
+}
+
+const wchar_t* JobConfig::ParseFilePath() const { return text_set_[PARSE_PATH] ? Slot(PARSE_PATH) : nullptr; }
+const wchar_t* JobConfig::StoreFilePath() const { return text_set_[STORE_PATH] ? Slot(STORE_PATH) : nullptr; }
+const wchar_t* JobConfig::IncludeExtensionList() const {
+  return text_set_[INCLUDE_LIST] ? Slot(INCLUDE_LIST) : nullptr;
+}
+const wchar_t* JobConfig::ExcludeExtensionList() const {
+  return text_set_[EXCLUDE_LIST] ? Slot(EXCLUDE_LIST) : nullptr;
+}
+
+int JobConfig::SettingOrder(int index) const {
+  if (index < 0 || index >= static_cast<int>(kSettingCount)) return -1;
+  return order_marks_[index];
+}
+
+void JobConfig::Accept(int index) {
+  order_marks_[index] = static_cast<uint8_t>(order_counter_);
+  ++order_counter_;
+}
+
+bool JobConfig::EnsureTextBlock(const wchar_t* setting_name) {
+  if (text_block_) return true;
+  // AllocZeroed has printed its own line when this fails.
+  text_block_ = static_cast<wchar_t*>(AllocZeroed(kTextSlots * kTextSlotChars * sizeof(wchar_t)));
+  if (text_block_) return true;
+  ConsoleLog::Error(L"SETTING ERROR[%ls]!\nmemory not enough!\n", setting_name);
+  return false;
+}
+
+void JobConfig::StoreText(TextSlot slot, const wchar_t* text, size_t length) {
+  wchar_t* out = Slot(slot);
+  std::wmemcpy(out, text, length);
+  std::wmemset(out + length, 0, kTextSlotChars - length);
+  text_set_[slot] = true;
+}
+
+bool JobConfig::SetText(TextSlot slot, const wchar_t* text, const wchar_t* setting_name,
+                        const wchar_t* empty_message) {
+  if (!text) {
+    ConsoleLog::Error(L"SETTING ERROR[%ls]!\n%ls\n", setting_name, empty_message);
+    return false;
+  }
+  if (!EnsureTextBlock(setting_name)) return false;
+  // Longer texts are cut; the last two characters of a slot stay 0.
+  StoreText(slot, text, std::min<size_t>(std::wcslen(text), kTextMaxChars));
+  Accept(slot);
+  return true;
+}
+
+bool JobConfig::SetParseFilePath(const wchar_t* path) {
+  if (!path) {
+    ConsoleLog::Error(L"SETTING ERROR[PARSE FILE PATH]!\nsystem can't accept empty parse file path!\n");
+    return false;
+  }
+  // NOTE: a path cut to the slot would name another file: refuse it instead.
+  int error_number = ENAMETOOLONG;
+  bool opened = false;
+  if (std::wcslen(path) <= kTextMaxChars) {
+    platform::File file;
+    opened = file.Open(path, platform::FileMode::READ);
+    if (!opened) error_number = platform::LastErrorNumber();
+  }
+  if (!opened) {
+    ConsoleLog::Error(
+        L"SETTING ERROR[PARSE FILE PATH]!---: [%d]%ls\nsystem can't find or open file[%ls]!\n",
+        error_number, platform::ErrorText(error_number).c_str(), path);
+    return false;
+  }
+  return SetText(PARSE_PATH, path, kParsePathSetting, L"");
+}
+
+bool JobConfig::SetStoreFilePath(const wchar_t* path) {
+  if (path && std::wcslen(path) > kTextMaxChars) {
+    // A clip path cut to the slot would write somewhere the user never named.
+    ConsoleLog::Error(L"SETTING ERROR[STORE FILE PATH]!---: [%d]%ls\nsystem can't accept store file path[%ls]!\n",
+                      ENAMETOOLONG, platform::ErrorText(ENAMETOOLONG).c_str(), path);
+    return false;
+  }
+  return SetText(STORE_PATH, path, kStorePathSetting, L"system can't accept empty store file path!");
+}
+
+bool JobConfig::SetIncludeExtensionList(const wchar_t* list) {
+  return SetText(INCLUDE_LIST, list, L"INCLUDE EXTENSION LIST",
+                 L"system can't accept empty include extension list!");
+}
+
+bool JobConfig::SetExcludeExtensionList(const wchar_t* list) {
+  return SetText(EXCLUDE_LIST, list, L"EXCLUDE EXTENSION LIST",
+                 L"system can't accept empty exclude extension list!");
+}
+
+void JobConfig::SetParseTags(uint32_t flag) {
+  parse_tags_ = flag;
+  Accept(SETTING_PARSE_TAGS);
+}
+
+void JobConfig::SetMaxPts(uint32_t ms) {
+  max_pts_ = ms;
+  split_end_ = std::min(split_end_, max_pts_);
+  Accept(SETTING_MAX_PTS);
+}
+
+bool JobConfig::SetSplitStartTime(uint32_t ms) {
+  if (ms >= split_end_) {
+    ConsoleLog::Error(L"SETTING ERROR[SPLIT START TIME]!---: start[%u] >= slice_end[%u]\n"
+                      L"system will used the default start time!\n",
+                      ms, split_end_);
+    return false;
+  }
+  split_start_ = ms;
+  Accept(SETTING_SPLIT_START);
+  return true;
+}
+
+bool JobConfig::SetSplitEndTime(uint32_t ms) {
+  if (ms <= split_start_) {
+    ConsoleLog::Error(L"SETTING ERROR[SPLIT END TIME]!---: end[%u] <= slice_start[%u]\n"
+                      L"system will used the default end time!\n",
+                      ms, split_start_);
+    return false;
+  }
+  split_end_ = ms;
+  Accept(SETTING_SPLIT_END);
+  return true;
+}
+
+bool JobConfig::SetBufferSize(uint32_t bytes) {
+  if (bytes < kMinimumBufferSize) {
+    ConsoleLog::Error(L"SETTING ERROR[BUFFER SIZE]!---: size[%u] < min[%u]\n"
+                      L"system will use the default buffer size[%u]!\n",
+                      bytes, kMinimumBufferSize, kDefaultBufferSize);
+    buffer_size_ = kDefaultBufferSize;
+    return false;
+  }
+  buffer_size_ = bytes;
+  Accept(SETTING_BUFFER_SIZE);
+  return true;
+}
+
+bool JobConfig::SetPickedStartTime(uint32_t ms) {
+  if (ms >= max_pts_) {
+    wchar_t storage[kTimeTextChars];
+    ScratchText times(storage, kTimeTextChars);
+    ConsoleLog::Error(L"SETTING ERROR[PICKED START TIME]!---: start_time[%ls] >= max_pts[%ls]\n"
+                      L"system will use the default setting start time[%ls]!\n",
+                      times.FormatPts(ms), times.FormatPts(max_pts_), times.FormatPts(0));
+    return false;
+  }
+  picked_start_ = ms;
+  Accept(SETTING_PICKED_START);
+  return true;
+}
+
+bool JobConfig::Build() {
+  wchar_t storage[kTimeTextChars];
+  ScratchText times(storage, kTimeTextChars);
+  if (split_start_ >= max_pts_) {
+    ConsoleLog::Error(L"BUILD ERROR ---: start_time[%ls] >= max_pts[%ls]\n", times.FormatPts(split_start_),
+                      times.FormatPts(max_pts_));
+    return false;
+  }
+  if (picked_start_ >= max_pts_) {
+    ConsoleLog::Error(L"BUILD ERROR ---: picked_start[%ls] >= max_pts[%ls]\n", times.FormatPts(picked_start_),
+                      times.FormatPts(max_pts_));
+    return false;
+  }
+  split_end_ = std::min(split_end_, max_pts_);
+
+  // The slice in whole seconds: [hh.mm.ss@hh.mm.ss].
+  unsigned s = split_start_ / 1000u;
+  unsigned e = split_end_ / 1000u;
+  wchar_t suffix[kSuffixChars];
+  std::swprintf(suffix, kSuffixChars, L"[%02u.%02u.%02u@%02u.%02u.%02u]", s / 3600u, (s % 3600u) / 60u, s % 60u,
+                e / 3600u, (e % 3600u) / 60u, e % 60u);
+  return DeriveClipPath(suffix);
+}
+
+bool JobConfig::DeriveClipPath(const wchar_t* suffix) {
+  const wchar_t* source = ParseFilePath();
+  if (!source) return false;
+  const size_t suffix_length = std::wcslen(suffix);
+  platform::PathParts source_parts = platform::SplitPath(source);
+  const wchar_t* store = StoreFilePath();
+  if (!store) {
+    // Beside the source; "!" in place of a suffix that would pass the limit.
+    platform::PathParts parts = source_parts;
+    parts.name += suffix_length + std::wcslen(source) < kTextMaxChars ? suffix : L"!";
+    RCHECK(StoreClipPath(platform::JoinPath(parts)));
+  } else {
+    platform::PathParts parts = platform::SplitPath(store);
+    if (parts.name.empty()) {
+      // The setting names a directory: the source's name goes into it.
+      size_t total = suffix_length + std::wcslen(store) + source_parts.name.size() + source_parts.extension.size();
+      parts.name = source_parts.name + (total < kTextMaxChars ? suffix : L"!");
+      parts.extension = source_parts.extension;
+      RCHECK(StoreClipPath(platform::JoinPath(parts)));
+    }
+  }
+  return AvoidOverwritingSource();
+}
+
+bool JobConfig::StoreClipPath(const std::wstring& clip) {
+  // The derived path may use the slot's two spare characters, one of them
+  // for the terminator; past that it cannot be stored.
+  if (clip.size() >= kTextSlotChars) {
+    ConsoleLog::Error(L"BUILD ERROR ---: clip path[%ls] is too long!\n", clip.c_str());
+    return false;
+  }
+  StoreText(STORE_PATH, clip.c_str(), clip.size());
+  return true;
+}
+
+bool JobConfig::AvoidOverwritingSource() {
+  const std::wstring source = ParseFilePath();
+  std::wstring clip = StoreFilePath();
+  // The text compare catches another case; the file identity catches every
+  // other spelling of an existing source ("./a.mp3", "x/../a.mp3", a link).
+  auto names_source = [&source](const std::wstring& path) {
+    return platform::PathExists(path) && platform::IsSameFile(path, source);
+  };
+  if (!EqualIgnoringCase(clip, source) && !names_source(clip)) return true;
+  // A second name of the source may itself carry the mark: try both marks.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    clip = MarkFileName(clip);
+    RCHECK(StoreClipPath(clip));
+    if (!names_source(clip)) return true;
+  }
+  ConsoleLog::Error(L"BUILD ERROR ---: clip path[%ls] names the source file!\n", clip.c_str());
+  return false;
+}
+
+JobConfig* CreateJobConfig() {
+  JobConfig* config = new (std::nothrow) JobConfig();
+  if (!config) {
+    FailStatus(STATUS_CONFIG_CREATE);
+    ConsoleLog::Error(L"%ls\n", L"config create failed!");
+  }
+  return config;
+}
+
+JobControl* CreateJobControl() {
+  JobControl* control = new (std::nothrow) JobControl();
+  if (!control) {
+    FailStatus(STATUS_CONTROL_CREATE);
+    ConsoleLog::Error(L"%ls\n", L"control create failed!");
+  }
+  return control;
+}
