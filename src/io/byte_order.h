@@ -20,6 +20,15 @@ inline uint16_t LoadU16LE(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)
 inline uint32_t LoadU32LE(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
+inline uint64_t LoadU64LE(const uint8_t* p) {
+  return uint64_t(LoadU32LE(p)) | (uint64_t(LoadU32LE(p + 4)) << 32);
+}
+// The first `count` (0 to 8) bytes as one big-endian number.
+inline uint64_t LoadUBE(const uint8_t* p, unsigned count) {
+  uint64_t value = 0;
+  for (unsigned i = 0; i < count; ++i) value = (value << 8) | p[i];
+  return value;
+}
 // ID3v2 synchsafe integer: the low 7 bits of each of four bytes, MSB first.
 inline uint32_t LoadSyncSafe32(const uint8_t* p) {
   return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14) |
@@ -54,6 +63,10 @@ inline void StoreU16LE(uint8_t* p, uint16_t v) {
 inline void StoreU32LE(uint8_t* p, uint32_t v) {
   StoreU16LE(p, uint16_t(v));
   StoreU16LE(p + 2, uint16_t(v >> 16));
+}
+inline void StoreU64LE(uint8_t* p, uint64_t v) {
+  StoreU32LE(p, uint32_t(v));
+  StoreU32LE(p + 4, uint32_t(v >> 32));
 }
 
 }  // namespace io

@@ -2,9 +2,12 @@
 // positions, that also owns the clip file.
 //
 // The window holds the source bytes [read_position - window_bytes,
-// read_position) at its start; every byte after them up to buffer_size is
-// zero, and the last 1024 bytes of the buffer are never filled, so a look that
-// runs past the end of the source (or slightly past the window) sees zeros.
+// read_position) at its start; every byte after them up to the end of the
+// buffer is zero after each fill, and the last 1024 bytes of the buffer are
+// never filled, so a look that runs past the end of the source (or slightly
+// past the window) sees zeros. The cursor never stands past the valid bytes.
+//
+//   Position() = read_position - window_bytes + cursor
 //
 // The clip is written only by the copy moves: SkipCopy writes the source
 // bytes the cursor passes over, as they stand in the window (a parser may
@@ -28,6 +31,10 @@ class MediaReader {
   static constexpr uint64_t kZeroTailBytes = 1024;
   // Bytes kept before the target of a long backward move.
   static constexpr uint64_t kBackMarginBytes = 2048;
+  // Share of the window (1/n) that a look-ahead refill (Search, PeekAt)
+  // keeps behind the cursor, so that stepping back to where a frame search
+  // began stays in memory.
+  static constexpr uint64_t kSearchHistoryShare = 8;
 
   MediaReader() = default;
   virtual ~MediaReader();
@@ -35,23 +42,29 @@ class MediaReader {
   MediaReader& operator=(const MediaReader&) = delete;
 
   // --- Opening and closing --------------------------------------------
-  // False, changing nothing, below 65536. Effective before the first fill.
+  // False, changing nothing, below 65536. Effective before the first fill
+  // only; later calls change nothing and give true.
   [[nodiscard]] bool SetBufferSize(uint64_t size);
   uint64_t BufferSize() const { return buffer_size_; }
+  // The most source bytes one fill reads: the buffer less its zero tail. A
+  // look larger than the window grows both.
   uint64_t WindowCapacity() const { return window_capacity_; }
-  // Opens the source (closing one already open) and measures its size; the
-  // window stays empty until the first read. Failure prints
-  // "File[%ls] not exist OR can't be opend!\n".
+  // Opens the source (closing one already open and emptying the window) and
+  // measures its size; the window stays empty until the first read. Failure
+  // prints "File[%ls] not exist OR can't be opend!\n".
   [[nodiscard]] bool OpenSource(const std::wstring& path);
-  // Creates or truncates the clip. Failure prints "Can't create file[%ls]!\n".
+  // Creates or truncates the clip (closing one already open). Failure
+  // prints "Can't create file[%ls]!\n".
   [[nodiscard]] bool CreateClip(const std::wstring& path);
   // Flushes and closes the clip, then closes the source. A failed flush
-  // prints "Flush file failed!\n" and leaves both open.
+  // prints "Flush file failed!\n" and leaves both open. The window stays
+  // allocated until the reader dies.
   [[nodiscard]] bool Close();
   bool HasSource() const { return source_.IsOpen(); }
   bool HasClip() const { return clip_.IsOpen(); }
 
   // --- Positions --------------------------------------------------------
+  // Source position of the cursor; 0 without a source.
   uint64_t Position() const;
   uint64_t FileSize() const { return file_size_; }
   int64_t DistanceFrom(uint64_t position) const { return int64_t(Position() - position); }
@@ -64,15 +77,18 @@ class MediaReader {
   // for it, so the pointer is always backed by `count` readable bytes (zeros
   // past the end of the source). Valid until the next move or refill; the
   // bytes are writable and a later SkipCopy copies them as they then are.
+  // None only when the memory for the window cannot be had (after the
+  // "Memory not enough" line).
   uint8_t* PeekAt(uint64_t offset, uint64_t count);
   uint8_t* Peek(uint64_t count) { return PeekAt(0, count); }
+  // Values at the cursor; 0 when the window cannot be had.
   uint8_t PeekU8();
   uint16_t PeekU16BE();
   uint32_t PeekU32BE();
   uint32_t PeekU32LE();
   // The bit field starting `bit_offset` bits after the first bit of the
   // cursor byte (MSB first), `bit_count` bits (1 to 64, with
-  // bit_offset % 8 + bit_count <= 64).
+  // bit_offset % 8 + bit_count <= 64); 0 for any other request.
   uint64_t PeekBits(uint32_t bit_offset, uint32_t bit_count);
   // Copies count bytes from the cursor into caller storage; gives it.
   void* CopyOut(void* destination, uint64_t count);
@@ -80,16 +96,19 @@ class MediaReader {
   // is not changed) and gives the pointer; the cursor does not move.
   uint8_t* Poke(const void* bytes, uint64_t count);
   // Looks for the pattern at and after the cursor, at most `limit` start
-  // positions. Match: the cursor rests on it, true. Else the cursor has moved
-  // past every examined position, false.
+  // positions; a match lies wholly inside the source. Match: the cursor
+  // rests on it, true. Else the cursor has moved past every examined
+  // position (at most to the end of the source), false.
   [[nodiscard]] bool Search(const uint8_t* pattern, uint64_t length, uint64_t limit);
 
   // --- Moving -----------------------------------------------------------
   // Forward for count >= 0, else Back(-count). Past the end the cursor rests
-  // at the end of the source, on zeros.
+  // at the end of the source, on zeros; before the start, at the start.
   void Skip(int64_t count);
   void Back(int64_t count);
-  // To offset from the start, or to FileSize() + offset from the end.
+  // To offset from the start, or to FileSize() + offset from the end. A
+  // target before the start fails and moves nothing; one past the end puts
+  // the cursor at the end.
   [[nodiscard]] bool Seek(int64_t offset, SeekFrom origin);
   // Back(Position() - position): works in both directions.
   void SeekTo(uint64_t position);
@@ -101,36 +120,46 @@ class MediaReader {
   // The clip's write position, 0 without a clip.
   uint64_t ClipPosition();
   // Moves forward by count and writes the bytes passed over to the clip
-  // (count < 0: BackCopy(-count)). Stops at the end of the source.
+  // straight from the window (count < 0: BackCopy(-count)). Stops at the end
+  // of the source. Write results are not checked here: compare
+  // ClipPosition() before and after.
   void SkipCopy(int64_t count);
-  // Moves back by count and moves the clip's write position back as well, so
-  // the next copy overwrites what was copied last.
+  // Moves back by count and moves the clip's write position back as well
+  // (not below 0), so the next copy overwrites what was copied last.
   void BackCopy(int64_t count);
   // Writes `count` bytes at absolute clip `offset` (the fix list's patches);
   // the clip's write position is restored afterwards. False on failure.
   [[nodiscard]] bool PatchClip(uint64_t offset, const uint8_t* bytes, uint64_t count);
 
  private:
-  bool Fill(uint64_t keep, uint64_t count);
-  bool RefillKeepingUnread();
-  bool EnsureWindow();
-  bool SourceExhausted();
-  uint64_t Available() const;
+  [[nodiscard]] bool Fill(uint64_t keep, uint64_t count);
+  [[nodiscard]] bool RefillFrom(uint64_t keep_start);
+  [[nodiscard]] bool RefillKeepingHistory(uint64_t need);
+  [[nodiscard]] bool EnsureWindow();
+  [[nodiscard]] bool GrowWindow(uint64_t capacity);
+  [[nodiscard]] bool SeekSource(uint64_t position);
+  bool SourceExhausted() const;
+  // Source bytes remain after the window.
+  bool MoreSource() const { return source_.IsOpen() && read_position_ < file_size_; }
+  uint64_t Available() const { return window_bytes_ - cursor_; }
+  void EmptyWindow();
+  void ParkAt(uint64_t position);
   void Advance(int64_t count, bool copy);
+  void ForwardJump(uint64_t count);
   void ForwardCopy(uint64_t count);
   void ReloadAround(uint64_t target);
-  bool GrowWindow(uint64_t bytes);
-  void WriteClip(const uint8_t* bytes, uint64_t count);
+  void MoveClipBack(uint64_t count);
+  void WriteClip(uint64_t window_offset, uint64_t count);
 
   platform::File source_;
   platform::File clip_;
-  std::wstring source_path_;
-  uint8_t* window_ = nullptr;
-  uint8_t* cursor_ = nullptr;
+  uint8_t* window_ = nullptr;         // allocated_ bytes, owned
+  uint64_t cursor_ = 0;               // offset of the next unread byte
   uint64_t buffer_size_ = kDefaultBufferSize;
   uint64_t window_capacity_ = kDefaultBufferSize - kZeroTailBytes;
-  uint64_t allocated_ = 0;
+  uint64_t allocated_ = 0;            // window_capacity_ + kZeroTailBytes once allocated
   uint64_t file_size_ = 0;
   uint64_t window_bytes_ = 0;
   uint64_t read_position_ = 0;
+  uint64_t file_position_ = 0;        // the source stream's position
 };

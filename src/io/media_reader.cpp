@@ -1,0 +1,401 @@
+// The window, the cursor and reading. The clip side of the reader (copies,
+// patches, Close) is in media_reader_clip.cpp.
+#include "io/media_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/console_log.h"
+#include "io/byte_order.h"
+
+namespace {
+
+// The largest buffer the reader asks for: half the address space, so that
+// offsets inside it always fit size_t (also on 32-bit targets).
+constexpr uint64_t kLargestBufferBytes = uint64_t(SIZE_MAX / 2);
+// A grown window is rounded up to this many bytes.
+constexpr uint64_t kGrowStepBytes = 65536;
+constexpr uint64_t kNoLimit = ~uint64_t(0);
+
+uint64_t Smaller(uint64_t a, uint64_t b) { return a < b ? a : b; }
+
+void PrintMemoryLine(uint64_t bytes) {
+  ConsoleLog::Error(L"Memory not enough[0x%x]!\n", unsigned(uint32_t(bytes)));
+}
+
+}  // namespace
+
+MediaReader::~MediaReader() {
+  (void)Close();
+  std::free(window_);
+}
+
+// --- Opening -------------------------------------------------------------
+
+bool MediaReader::SetBufferSize(uint64_t size) {
+  if (size < kMinimumBufferSize) return false;
+  if (window_ != nullptr) return true;  // the window is already in use
+  buffer_size_ = size;
+  window_capacity_ = size - kZeroTailBytes;
+  return true;
+}
+
+bool MediaReader::OpenSource(const std::wstring& path) {
+  if (source_.IsOpen()) source_.Close();
+  EmptyWindow();
+  if (source_.Open(path, platform::FileMode::READ)) {
+    int64_t size = -1;
+    if (source_.Seek(0, platform::SeekOrigin::FROM_END)) size = source_.Tell();
+    if (size >= 0 && source_.Seek(0, platform::SeekOrigin::FROM_START)) {
+      file_size_ = uint64_t(size);
+      return true;
+    }
+    source_.Close();  // a stream without a size (a pipe, a device) is no source
+  }
+  ConsoleLog::Error(L"File[%ls] not exist OR can't be opend!\n", path.c_str());
+  return false;
+}
+
+// No valid bytes, every position 0, the buffer (if any) all zero.
+void MediaReader::EmptyWindow() {
+  window_bytes_ = 0;
+  read_position_ = 0;
+  file_position_ = 0;
+  file_size_ = 0;
+  cursor_ = 0;
+  if (window_ != nullptr) std::memset(window_, 0, size_t(allocated_));
+}
+
+// --- The window ----------------------------------------------------------
+
+bool MediaReader::EnsureWindow() {
+  if (window_ != nullptr) return true;
+  void* block = buffer_size_ <= kLargestBufferBytes ? std::calloc(size_t(buffer_size_), 1) : nullptr;
+  if (block == nullptr) {
+    PrintMemoryLine(buffer_size_);
+    return false;
+  }
+  window_ = static_cast<uint8_t*>(block);
+  allocated_ = buffer_size_;
+  window_capacity_ = buffer_size_ - kZeroTailBytes;
+  cursor_ = 0;
+  return true;
+}
+
+// Makes room for a look of `capacity` bytes: a larger buffer with the same
+// contents (valid bytes, cursor and zero tail keep their offsets).
+bool MediaReader::GrowWindow(uint64_t capacity) {
+  uint64_t bytes = kNoLimit;
+  if (capacity <= kLargestBufferBytes - kZeroTailBytes - kGrowStepBytes)
+    bytes = (capacity + kZeroTailBytes + kGrowStepBytes - 1) / kGrowStepBytes * kGrowStepBytes;
+  void* block = bytes <= kLargestBufferBytes ? std::calloc(size_t(bytes), 1) : nullptr;
+  if (block == nullptr) {
+    PrintMemoryLine(bytes);
+    return false;
+  }
+  std::memcpy(block, window_, size_t(allocated_));
+  std::free(window_);
+  window_ = static_cast<uint8_t*>(block);
+  allocated_ = bytes;
+  window_capacity_ = bytes - kZeroTailBytes;
+  return true;
+}
+
+bool MediaReader::SeekSource(uint64_t position) {
+  if (!source_.IsOpen() || position > uint64_t(INT64_MAX)) return false;
+  if (!source_.Seek(int64_t(position), platform::SeekOrigin::FROM_START)) return false;
+  file_position_ = position;
+  return true;
+}
+
+bool MediaReader::SourceExhausted() const {
+  return window_bytes_ == 0 && (!source_.IsOpen() || file_position_ >= file_size_);
+}
+
+// After a read error: no valid bytes, the cursor (and the source stream) at
+// `position`, so that Position() still tells where the reading stopped.
+void MediaReader::ParkAt(uint64_t position) {
+  window_bytes_ = 0;
+  cursor_ = 0;
+  (void)SeekSource(position);
+  read_position_ = position;
+}
+
+// The only place that reads the source: up to `count` bytes after the
+// `keep` bytes already at the start of the window.
+bool MediaReader::Fill(uint64_t keep, uint64_t count) {
+  if (!EnsureWindow()) return false;
+  if (window_bytes_ == 0 && SourceExhausted()) {
+    read_position_ = source_.IsOpen() ? file_position_ : 0;
+    cursor_ = 0;
+    return true;
+  }
+  uint64_t start = file_position_ - keep;  // source position of the window
+  size_t got = 0;
+  if (count > 0 && source_.IsOpen()) got = source_.Read(window_ + keep, size_t(count));
+  file_position_ += got;
+  if (got < count && source_.HasError()) {
+    int error = platform::LastErrorNumber();
+    ConsoleLog::Error(L"File read error!\n[%u] - %ls\n", unsigned(error),
+                      platform::ErrorText(error).c_str());
+    std::memset(window_, 0, size_t(allocated_));
+    ParkAt(start);
+    return false;
+  }
+  // A short read without the error indicator is the end of the file.
+  window_bytes_ = keep + got;
+  read_position_ = file_position_;
+  std::memset(window_ + window_bytes_, 0, size_t(allocated_ - window_bytes_));
+  cursor_ = 0;
+  return true;
+}
+
+// Moves the window bytes from `keep_start` on (at most up to the cursor:
+// the unread bytes always stay) to the start of the window and fills after
+// them; the cursor keeps its source position.
+bool MediaReader::RefillFrom(uint64_t keep_start) {
+  uint64_t keep = window_bytes_ - keep_start;
+  uint64_t cursor = cursor_ - keep_start;
+  std::memmove(window_, window_ + keep_start, size_t(keep));
+  window_bytes_ = keep;
+  if (!Fill(keep, window_capacity_ - keep)) {
+    ParkAt(read_position_ + cursor);
+    return false;
+  }
+  cursor_ = cursor < window_bytes_ ? cursor : window_bytes_;
+  return true;
+}
+
+// A refill for a look of `need` bytes at the cursor that also keeps some
+// bytes behind the cursor, so that a walk that looks ahead (a search for the
+// next frame) can still step back to where it began without re-reading.
+bool MediaReader::RefillKeepingHistory(uint64_t need) {
+  uint64_t history = Smaller(cursor_, window_capacity_ / kSearchHistoryShare);
+  history = Smaller(history, window_capacity_ - need);
+  return RefillFrom(cursor_ - history);
+}
+
+// --- Positions -----------------------------------------------------------
+
+uint64_t MediaReader::Position() const {
+  if (!source_.IsOpen()) return 0;
+  return read_position_ - window_bytes_ + cursor_;
+}
+
+bool MediaReader::AtEnd() const {
+  return read_position_ >= file_size_ && cursor_ >= window_bytes_;
+}
+
+// --- Looking -------------------------------------------------------------
+
+uint8_t* MediaReader::PeekAt(uint64_t offset, uint64_t count) {
+  if (!EnsureWindow()) return nullptr;
+  uint64_t need = count <= kNoLimit - offset ? offset + count : kNoLimit;
+  if (need <= Available()) return window_ + cursor_ + offset;
+  // Past the end of the source the look sees the zeros after the valid
+  // bytes, as long as they are inside the buffer.
+  if (!MoreSource() && need <= allocated_ - cursor_) return window_ + cursor_ + offset;
+  if (need > window_capacity_ && !GrowWindow(need)) return nullptr;
+  // NOTE: on a read error the window is empty and the cursor at its start,
+  // so the look still lies inside the buffer, on zeros.
+  if (MoreSource() || need > allocated_ - cursor_) (void)RefillKeepingHistory(need);
+  return window_ + cursor_ + offset;
+}
+
+uint8_t MediaReader::PeekU8() {
+  const uint8_t* p = Peek(1);
+  return p ? p[0] : 0;
+}
+
+uint16_t MediaReader::PeekU16BE() {
+  const uint8_t* p = Peek(2);
+  return p ? io::LoadU16BE(p) : 0;
+}
+
+uint32_t MediaReader::PeekU32BE() {
+  const uint8_t* p = Peek(4);
+  return p ? io::LoadU32BE(p) : 0;
+}
+
+uint32_t MediaReader::PeekU32LE() {
+  const uint8_t* p = Peek(4);
+  return p ? io::LoadU32LE(p) : 0;
+}
+
+uint64_t MediaReader::PeekBits(uint32_t bit_offset, uint32_t bit_count) {
+  uint32_t total = bit_offset % 8 + bit_count;  // bits from the first byte's MSB
+  if (bit_count == 0 || bit_count > 64 || total > 64) return 0;
+  unsigned bytes = (total + 7) / 8;
+  const uint8_t* p = PeekAt(bit_offset / 8, bytes);
+  if (p == nullptr) return 0;
+  uint64_t value = io::LoadUBE(p, bytes) >> (bytes * 8 - total);
+  return bit_count == 64 ? value : value & ((uint64_t(1) << bit_count) - 1);
+}
+
+void* MediaReader::CopyOut(void* destination, uint64_t count) {
+  const uint8_t* p = Peek(count);
+  if (p != nullptr)
+    std::memcpy(destination, p, size_t(count));
+  else if (count <= SIZE_MAX)
+    std::memset(destination, 0, size_t(count));
+  return destination;
+}
+
+uint8_t* MediaReader::Poke(const void* bytes, uint64_t count) {
+  uint8_t* p = Peek(count);
+  if (p != nullptr) std::memcpy(p, bytes, size_t(count));
+  return p;
+}
+
+bool MediaReader::Search(const uint8_t* pattern, uint64_t length, uint64_t limit) {
+  if (pattern == nullptr || length == 0 || !EnsureWindow()) return false;
+  while (limit > 0) {
+    if (Available() == 0) {
+      if (!MoreSource() || !RefillKeepingHistory(0) || Available() == 0) return false;
+    }
+    // The first byte by memchr over what the window holds; never past it.
+    const uint8_t* from = window_ + cursor_;
+    uint64_t span = Smaller(Available(), limit);
+    const void* hit = std::memchr(from, pattern[0], size_t(span));
+    if (hit == nullptr) {
+      cursor_ += span;
+      limit -= span;
+      continue;
+    }
+    uint64_t skipped = uint64_t(static_cast<const uint8_t*>(hit) - from);
+    cursor_ += skipped;
+    limit -= skipped;
+    if (length > Available() && MoreSource() && PeekAt(0, length) == nullptr) return false;
+    if (length > Available()) {
+      // The source ends before a whole pattern: no later start can hold one.
+      cursor_ += Smaller(Available(), limit);
+      return false;
+    }
+    if (std::memcmp(window_ + cursor_ + 1, pattern + 1, size_t(length - 1)) == 0) return true;
+    cursor_ += 1;
+    limit -= 1;
+  }
+  return false;
+}
+
+// --- Moving --------------------------------------------------------------
+
+namespace {
+// -count without overflow for the most negative value.
+uint64_t Magnitude(int64_t count) {
+  return count >= 0 ? uint64_t(count) : uint64_t(-(count + 1)) + 1;
+}
+}  // namespace
+
+void MediaReader::Skip(int64_t count) {
+  if (count >= 0)
+    Advance(count, false);
+  else
+    Back(int64_t(Smaller(Magnitude(count), uint64_t(INT64_MAX))));
+}
+
+void MediaReader::Back(int64_t count) {
+  if (count >= 0 && window_ != nullptr && uint64_t(count) <= cursor_) {
+    cursor_ -= uint64_t(count);  // still the window's own (maybe changed) bytes
+    return;
+  }
+  if (count < 0)
+    Advance(int64_t(Smaller(Magnitude(count), uint64_t(INT64_MAX))), false);
+  else
+    Advance(-count, false);
+}
+
+// The one move behind Skip, Back, SkipCopy and BackCopy.
+void MediaReader::Advance(int64_t count, bool copy) {
+  if (window_ == nullptr && !Fill(0, window_capacity_)) return;
+  if (count >= 0) {
+    if (SourceExhausted()) return;  // nothing to move over
+    uint64_t forward = uint64_t(count);
+    if (forward <= Available()) {
+      if (copy) WriteClip(cursor_, forward);
+      cursor_ += forward;
+    } else if (copy) {
+      ForwardCopy(forward);
+    } else {
+      ForwardJump(forward);
+    }
+    return;
+  }
+  uint64_t back = Magnitude(count);
+  if (copy) MoveClipBack(back);
+  if (back <= cursor_) {
+    cursor_ -= back;
+    return;
+  }
+  uint64_t position = Position();
+  ReloadAround(back < position ? position - back : 0);
+}
+
+// Forward past the window: seek the source to the target (at most its end)
+// instead of reading the bytes in between.
+void MediaReader::ForwardJump(uint64_t count) {
+  uint64_t beyond = count - Available();
+  uint64_t target = beyond < file_size_ - Smaller(read_position_, file_size_) ? read_position_ + beyond
+                                                                              : file_size_;
+  if (!SeekSource(target)) return;
+  (void)Fill(0, window_capacity_);
+}
+
+// Backward past the window: re-read from a little before the target, so
+// that small further steps back stay in memory.
+void MediaReader::ReloadAround(uint64_t target) {
+  uint64_t margin = Smaller(window_capacity_ / 16, kBackMarginBytes);
+  uint64_t start = target > margin ? target - margin : 0;
+  if (!SeekSource(start)) return;
+  if (!Fill(0, window_capacity_)) {
+    ParkAt(target);
+    return;
+  }
+  cursor_ = Smaller(target - start, window_bytes_);
+}
+
+bool MediaReader::Seek(int64_t offset, SeekFrom origin) {
+  if (!source_.IsOpen()) return false;
+  uint64_t target;
+  if (origin == SeekFrom::FROM_START) {
+    if (offset < 0) return false;
+    target = uint64_t(offset);
+  } else {
+    if (offset < 0 && Magnitude(offset) > file_size_) return false;  // before the start
+    target = offset < 0 ? file_size_ - Magnitude(offset) : file_size_ + uint64_t(offset);
+  }
+  target = Smaller(target, file_size_);
+  uint64_t window_start = read_position_ - window_bytes_;
+  if (window_ != nullptr && window_start <= target && target < read_position_) {
+    cursor_ = target - window_start;
+    return true;
+  }
+  if (!SeekSource(target)) return false;
+  return Fill(0, window_capacity_);
+}
+
+void MediaReader::SeekTo(uint64_t position) {
+  uint64_t here = Position();
+  if (position >= here)
+    Skip(int64_t(Smaller(position - here, uint64_t(INT64_MAX))));
+  else
+    Back(int64_t(Smaller(here - position, uint64_t(INT64_MAX))));
+}
+
+uint8_t MediaReader::ReadU8() {
+  uint8_t value = PeekU8();
+  Skip(1);
+  return value;
+}
+
+uint16_t MediaReader::ReadU16BE() {
+  uint16_t value = PeekU16BE();
+  Skip(2);
+  return value;
+}
+
+uint32_t MediaReader::ReadU32LE() {
+  uint32_t value = PeekU32LE();
+  Skip(4);
+  return value;
+}
