@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "io/media_reader.h"
+#include "io/reader_fixture.h"
+#include "platform/file.h"
+#include "support/test_support.h"
+
+namespace {
+
+using test::Bytes;
+using test::PatternBytes;
+using test::TempDir;
+
+constexpr uint64_t kSmallBuffer = MediaReader::kMinimumBufferSize;
+constexpr uint64_t kSmallCapacity = kSmallBuffer - MediaReader::kZeroTailBytes;
+
+class ClipWriterTest : public ::testing::Test {
+ protected:
+  void Open(uint64_t size) {
+    source_ = test::WritePatternFile(dir_, L"source.bin", size);
+    clip_ = dir_.File(L"clip.bin");
+    ASSERT_TRUE(reader_.SetBufferSize(kSmallBuffer));
+    ASSERT_TRUE(reader_.OpenSource(source_));
+    ASSERT_TRUE(reader_.CreateClip(clip_));
+  }
+  Bytes CloseAndReadClip() {
+    EXPECT_TRUE(reader_.Close());
+    return test::ReadFileBytes(clip_);
+  }
+
+  TempDir dir_;
+  std::wstring source_;
+  std::wstring clip_;
+  MediaReader reader_;
+  test::ConsoleCapture console_;
+};
+
+TEST_F(ClipWriterTest, CopyOfZeroWritesNothing) {
+  Open(100);
+  reader_.Skip(10);
+  reader_.SkipCopy(0);
+  EXPECT_EQ(reader_.Position(), 10u);
+  EXPECT_EQ(reader_.ClipPosition(), 0u);
+  EXPECT_TRUE(CloseAndReadClip().empty());
+}
+
+TEST_F(ClipWriterTest, CopyPastTheEndCopiesWhatExists) {
+  Open(1000);
+  reader_.Skip(900);
+  reader_.SkipCopy(5000);
+  EXPECT_TRUE(reader_.AtEnd());
+  EXPECT_EQ(reader_.Position(), 1000u);
+  EXPECT_EQ(reader_.ClipPosition(), 100u);
+  EXPECT_EQ(CloseAndReadClip(), PatternBytes(900, 100));
+}
+
+TEST_F(ClipWriterTest, BackCopyInsideTheWindowRewritesTheSameBytes) {
+  Open(5000);
+  reader_.SkipCopy(100);
+  reader_.SkipCopy(300);
+  reader_.BackCopy(300);
+  EXPECT_EQ(reader_.Position(), 100u);
+  EXPECT_EQ(reader_.ClipPosition(), 100u);
+  reader_.SkipCopy(300);
+  EXPECT_EQ(reader_.ClipPosition(), 400u);
+  EXPECT_EQ(CloseAndReadClip(), PatternBytes(0, 400));
+}
+
+TEST_F(ClipWriterTest, PokedBytesReachTheClipOnly) {
+  Open(1000);
+  reader_.Skip(10);
+  const uint8_t poked[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+  reader_.Poke(poked, 4);
+  EXPECT_EQ(reader_.Position(), 10u);
+  reader_.SkipCopy(4);
+  EXPECT_EQ(CloseAndReadClip(), Bytes(poked, poked + 4));
+  EXPECT_EQ(test::ReadFileBytes(source_), PatternBytes(0, 1000));
+}
+
+// Changed bytes ahead of the cursor survive a copy that has to refill: the
+// unread bytes are moved, not read again.
+TEST_F(ClipWriterTest, ChangesAheadOfTheCursorSurviveARefill) {
+  Open(3 * kSmallCapacity);
+  reader_.Skip(int64_t(kSmallCapacity - 10));
+  const uint8_t poked[4] = {1, 2, 3, 4};
+  reader_.Poke(poked, 4);
+  reader_.SkipCopy(1000);  // past the end of the first window
+  Bytes expected = PatternBytes(kSmallCapacity - 10, 1000);
+  std::copy(poked, poked + 4, expected.begin());
+  reader_.BackCopy(1000);  // still in memory: the clip gets the change again
+  reader_.SkipCopy(1000);
+  EXPECT_EQ(CloseAndReadClip(), expected);
+}
+
+TEST_F(ClipWriterTest, CopySpanningManyWindows) {
+  const uint64_t size = 20 * kSmallCapacity + 333;
+  Open(size);
+  reader_.Skip(77);
+  const uint64_t count = 15 * kSmallCapacity + 4321;
+  reader_.SkipCopy(int64_t(count));
+  EXPECT_EQ(reader_.Position(), 77 + count);
+  EXPECT_EQ(reader_.ClipPosition(), count);
+  reader_.SkipCopy(10);
+  EXPECT_EQ(CloseAndReadClip(), PatternBytes(77, count + 10));
+}
+
+TEST_F(ClipWriterTest, BackCopyBeyondTheWindowReadsAgain) {
+  Open(6 * kSmallCapacity);
+  reader_.SkipCopy(int64_t(4 * kSmallCapacity));
+  reader_.BackCopy(int64_t(3 * kSmallCapacity));
+  EXPECT_EQ(reader_.Position(), kSmallCapacity);
+  EXPECT_EQ(reader_.ClipPosition(), kSmallCapacity);
+  reader_.SkipCopy(100);
+  // Further back than the clip has bytes: the clip goes back to 0.
+  reader_.Skip(int64_t(kSmallCapacity));
+  reader_.BackCopy(int64_t(2 * kSmallCapacity));
+  EXPECT_EQ(reader_.Position(), 100u);
+  EXPECT_EQ(reader_.ClipPosition(), 0u);
+  reader_.SkipCopy(10);
+  Bytes expected = PatternBytes(100, 10);
+  Bytes rest = PatternBytes(10, kSmallCapacity + 100 - 10);
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  Bytes clip = CloseAndReadClip();
+  // The clip keeps its length; its first bytes are rewritten.
+  EXPECT_EQ(clip.size(), 4 * kSmallCapacity);
+  EXPECT_EQ(Bytes(clip.begin(), clip.begin() + ptrdiff_t(expected.size())), expected);
+}
+
+// Random copies, skips and back-copies against a model of the clip.
+TEST_F(ClipWriterTest, RandomCopiesMatchAModel) {
+  const uint64_t size = 12 * kSmallCapacity + 5;
+  Open(size);
+  Bytes model;
+  uint64_t position = 0;
+  uint64_t clip_position = 0;
+  std::mt19937_64 random(99);
+  for (int step = 0; step < 400; ++step) {
+    uint64_t kind = random() % 4;
+    uint64_t count = random() % (kind == 3 && step % 2 ? 300 : 2 * kSmallCapacity);
+    if (kind <= 1) {
+      uint64_t copied = std::min(count, size - position);
+      reader_.SkipCopy(int64_t(count));
+      Bytes bytes = PatternBytes(position, copied);
+      if (model.size() < clip_position + copied) model.resize(size_t(clip_position + copied));
+      std::copy(bytes.begin(), bytes.end(), model.begin() + ptrdiff_t(clip_position));
+      position += copied;
+      clip_position += copied;
+    } else if (kind == 2) {
+      reader_.Skip(int64_t(count));
+      position = std::min(position + count, size);
+    } else {
+      reader_.BackCopy(int64_t(count));
+      position = count > position ? 0 : position - count;
+      clip_position = count > clip_position ? 0 : clip_position - count;
+    }
+    ASSERT_EQ(reader_.Position(), position) << "step " << step;
+    ASSERT_EQ(reader_.ClipPosition(), clip_position) << "step " << step;
+  }
+  EXPECT_EQ(CloseAndReadClip(), model);
+}
+
+TEST_F(ClipWriterTest, WithoutAClipCopiesOnlyMove) {
+  source_ = test::WritePatternFile(dir_, L"source.bin", 1000);
+  ASSERT_TRUE(reader_.OpenSource(source_));
+  reader_.SkipCopy(600);
+  EXPECT_EQ(reader_.Position(), 600u);
+  reader_.BackCopy(100);
+  EXPECT_EQ(reader_.Position(), 500u);
+  EXPECT_EQ(reader_.ClipPosition(), 0u);
+  const uint8_t byte = 1;
+  EXPECT_FALSE(reader_.PatchClip(0, &byte, 1));
+  EXPECT_TRUE(reader_.Close());
+  EXPECT_TRUE(reader_.Close());
+  EXPECT_FALSE(reader_.HasSource());
+  EXPECT_EQ(reader_.Position(), 0u);
+}
+
+TEST_F(ClipWriterTest, PatchWritesAtAnOffsetAndRestoresThePosition) {
+  Open(100);
+  reader_.SkipCopy(50);
+  const uint8_t patch[3] = {0xA1, 0xA2, 0xA3};
+  ASSERT_TRUE(reader_.PatchClip(10, patch, 3));
+  EXPECT_EQ(reader_.ClipPosition(), 50u);
+  reader_.SkipCopy(10);
+  Bytes expected = PatternBytes(0, 60);
+  std::copy(patch, patch + 3, expected.begin() + 10);
+  EXPECT_EQ(CloseAndReadClip(), expected);
+}
+
+TEST_F(ClipWriterTest, SecondClipClosesTheFirst) {
+  Open(100);
+  reader_.SkipCopy(20);
+  std::wstring second = dir_.File(L"second.bin");
+  ASSERT_TRUE(reader_.CreateClip(second));
+  reader_.SkipCopy(5);
+  ASSERT_TRUE(reader_.Close());
+  EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(0, 20));
+  EXPECT_EQ(test::ReadFileBytes(second), PatternBytes(20, 5));
+}
+
+// Paths that cannot be created print the create line with the path.
+TEST_F(ClipWriterTest, ClipThatCannotBeCreated) {
+  source_ = test::WritePatternFile(dir_, L"source.bin", 10);
+  std::vector<std::wstring> paths = {
+      dir_.File(L"missing") + L"/clip.mp3",  // a directory that does not exist
+      source_ + L"/clip.mp3",                // a "directory" that is a file
+  };
+  // NOTE: the tests run as root, where a directory's missing write permission
+  // stops nothing; /proc is a directory that no one can create files in.
+  if (platform::IsDirectory(L"/proc")) paths.push_back(L"/proc/clip.mp3");
+  for (const std::wstring& path : paths) {
+    console_.Clear();
+    EXPECT_FALSE(reader_.CreateClip(path));
+    EXPECT_EQ(console_.Errors(), L"Can't create file[" + path + L"]!\n");
+    EXPECT_FALSE(reader_.HasClip());
+    EXPECT_EQ(reader_.ClipPosition(), 0u);
+  }
+  ASSERT_TRUE(reader_.OpenSource(source_));
+  reader_.SkipCopy(5);  // moves, writes nothing
+  EXPECT_EQ(reader_.Position(), 5u);
+  EXPECT_TRUE(reader_.Close());
+}
+
+}  // namespace
