@@ -138,6 +138,7 @@ TEST_F(MediaReaderTest, SeekFromTheEnd) {
 
 TEST_F(MediaReaderTest, SeekInsideTheWindowMovesTheCursorOnly) {
   OpenPattern(3 * kSmallCapacity);
+  ASSERT_TRUE(reader_.Seek(0, SeekFrom::FROM_START));  // the window is [0, capacity)
   ASSERT_TRUE(reader_.Seek(10, SeekFrom::FROM_START));
   const uint8_t changed[2] = {0xAA, 0x55};
   reader_.Poke(changed, 2);
@@ -347,7 +348,7 @@ TEST_F(MediaReaderTest, SearchRandomPatterns) {
     if (found)
       ASSERT_EQ(reader_.Position(), expected);
     else
-      ASSERT_EQ(reader_.Position(), std::min(from + limit, size)) << "round " << round;
+      ASSERT_EQ(reader_.Position(), from + std::min(limit, size - from)) << "round " << round;
   }
 }
 

@@ -14,7 +14,7 @@ inline uint8_t PatternByte(uint64_t offset) {
 }
 
 inline Bytes PatternBytes(uint64_t start, uint64_t count) {
-  Bytes bytes(size_t(count));
+  Bytes bytes(static_cast<size_t>(count));
   for (uint64_t i = 0; i < count; ++i) bytes[size_t(i)] = PatternByte(start + i);
   return bytes;
 }
