@@ -1,0 +1,187 @@
+#include "formats/realaudio/real_audio_parser.h"
+
+#include "core/console_log.h"
+#include "core/scratch_text.h"
+#include "core/status.h"
+#include "formats/realaudio/real_audio_footer.h"
+#include "formats/realaudio/real_audio_slice.h"
+#include "job/job_config.h"
+
+namespace {
+
+constexpr StatusCode kStatusFileFormat = FAMILY_REALAUDIO | STATUS_FILE_FORMAT;
+constexpr StatusCode kStatusNoMediaData = FAMILY_REALAUDIO | STATUS_NO_MEDIA_DATA_TO_WRITE;
+constexpr StatusCode kStatusVersion = FAMILY_REALAUDIO | STATUS_VERSION_NOT_SUPPORTED;
+constexpr StatusCode kStatusFourcc = FAMILY_REALAUDIO | STATUS_FOURCC_NOT_SUPPORTED;
+constexpr StatusCode kStatusHeader = FAMILY_REALAUDIO | STATUS_FILE_HEADER_INVALID;
+constexpr StatusCode kStatusFooter = FAMILY_REALAUDIO | 0x0100;          // "footer chunk header error!"
+constexpr StatusCode kStatusStreamProperty = FAMILY_REALAUDIO | 0x0101;  // "stream property error!"
+
+// The signature test reads the signature and the version.
+constexpr uint64_t kHeadBytes = RealAudioHeader::kVersionOffsetBytes + 2;
+
+// The fixed stream of version 3 files, as printed.
+constexpr double kV3SampleRateKhz = 8.0;
+constexpr unsigned kV3SampleSizeBits = 16;
+constexpr unsigned kV3Channels = 1;
+
+// Version 4 sizes that the clip's length is reduced by: the fields before the
+// data size's base, and the footer after the data.
+constexpr uint32_t kV4SizeBaseBytes = uint32_t(RealAudioHeader::kV4SizeBaseBytes);
+constexpr uint32_t kFooterBytes = uint32_t(RealAudioFooter::kFooterBytes);
+
+const wchar_t* const kTextLines[RealAudioHeader::kTextCount] = {
+    L"0x%08X : [.RA%lc] --- title=%ls\n",
+    L"0x%08X : [.RA%lc] --- author=%ls\n",
+    L"0x%08X : [.RA%lc] --- copyright=%ls\n",
+    L"0x%08X : [.RA%lc] --- comment=%ls\n",
+};
+
+}  // namespace
+
+RealAudioParser::RealAudioParser(JobConfig* config) : MediaParser(config) {
+  Descriptor().format_id = FORMAT_REALAUDIO;
+}
+
+RealAudioParser::~RealAudioParser() = default;
+
+bool RealAudioParser::CheckSignature() {
+  uint8_t head[kHeadBytes];
+  RCHECK(LoadHead(head, sizeof head));
+  if (!RealAudioHeader::HasSignature(head, sizeof head)) return Fail(kStatusFileFormat);
+  return true;
+}
+
+bool RealAudioParser::Process() {
+  return WriteHead() && WriteMedia() && WriteFooter() && WriteTail() && SetFixValues();
+}
+
+bool RealAudioParser::WriteHead() {
+  RCHECK(MediaParser::WriteHead());
+  MediaReader& reader = Reader();
+  const uint64_t header_position = reader.Position();
+  const uint8_t* bytes = reader.Peek(RealAudioHeader::kLookBytes);
+  const uint16_t version = RealAudioHeader::ReadVersion(bytes, RealAudioHeader::kLookBytes);
+  Descriptor().format_variant = version;
+  if (version != 3 && version != 4) return Fail(kStatusVersion);
+  if (!header_.Parse(bytes, RealAudioHeader::kLookBytes)) return Fail(kStatusHeader);
+  PrintRaHeader(bytes, header_position);
+  RCHECK(SetStreamProperties());
+  // The whole header, texts and trailer included, goes into the clip as it
+  // stands; its size fields are patched at the end.
+  RCHECK(CopyChecked(header_.media_start()));
+  const StreamInfo* stream = Stream();
+  if (stream->bit_rate == 0 || stream->block_bytes == 0) return Fail(kStatusStreamProperty);
+  return true;
+}
+
+void RealAudioParser::PrintRaHeader(const uint8_t* bytes, uint64_t header_position) {
+  ScratchText scratch;
+  const unsigned position = unsigned(header_position & 0xFFFFFFFFu);
+  if (header_.version() == 3) {
+    ConsoleLog::Info(L"0x%08X : [.RA3] --- sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=lpcJ\n",
+                     position, kV3SampleRateKhz, kV3SampleSizeBits, kV3Channels);
+  } else {
+    ConsoleLog::Info(L"0x%08X : [.RA4] --- sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=%ls\n",
+                     position, header_.sample_rate() / 1000.0, unsigned(header_.sample_size()),
+                     unsigned(header_.channels()), scratch.FormatFourcc(header_.codec()));
+  }
+  const wint_t digit = header_.version() == 3 ? L'3' : L'4';
+  for (unsigned i = 0; i < RealAudioHeader::kTextCount; ++i) {
+    const RealAudioHeader::Text& text = header_.text(i);
+    const wchar_t* value =
+        scratch.AppendAnsi(bytes + text.offset + RealAudioHeader::kTextLengthBytes, text.length);
+    ConsoleLog::Info(kTextLines[i], unsigned((header_position + text.offset) & 0xFFFFFFFFu), digit,
+                     value);
+  }
+}
+
+// Bit rate, block size, where the audio lies, and the header fields that the
+// clip will need patched, recorded at the header's first clip byte.
+bool RealAudioParser::SetStreamProperties() {
+  MediaLayout* layout = Layout();
+  StreamInfo* stream = Stream();
+  if (layout == nullptr || stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  uint32_t bit_rate = 0;
+  uint64_t block_bytes = 0;
+  if (!header_.StreamProperties(&bit_rate, &block_bytes)) return Fail(kStatusFourcc);
+  stream->bit_rate = bit_rate;
+  stream->block_bytes = block_bytes;
+  layout->media_start = Reader().Position() + header_.media_start();
+  layout->media_size = header_.media_size();
+  if (header_.version() == 3) {
+    Fixes().MarkField(L"data_size_v3");
+  } else {
+    stream->header_bytes = 0;
+    Fixes().MarkField(L"data_size_v4");
+    Fixes().MarkField(L"audio_size_v4");
+  }
+  return true;
+}
+
+bool RealAudioParser::WriteMedia() {
+  RCHECK(ComputeSlice());
+  return CopySlice();
+}
+
+bool RealAudioParser::ComputeSlice() {
+  const MediaLayout* layout = Layout();
+  const StreamInfo* stream = Stream();
+  FrameInfo* frame = Frame();
+  if (layout == nullptr || stream == nullptr || frame == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  if (stream->bit_rate == 0 || stream->block_bytes == 0) return Fail(kStatusStreamProperty);
+  RealAudioSlice slice;
+  if (!ComputeRealAudioSlice(stream->bit_rate, stream->block_bytes, Config()->SplitStart(),
+                             Config()->SplitEnd(), layout->media_size, &slice)) {
+    return Fail(kStatusNoMediaData);
+  }
+  // A start at or past the end of the audio is left to CopySlice, which
+  // refuses it; the byte count is then 0 rather than a wrapped difference.
+  frame->start = layout->media_start + slice.start_offset;
+  frame->bytes = slice.bytes();
+  return true;
+}
+
+// The reader stands at the end of the audio. A footer, if any, sits at the
+// next multiple of 4 after 1 to 4 padding bytes; in the clip it sits at the
+// next multiple of 4 (zero padding, possibly none) and records that position.
+bool RealAudioParser::WriteFooter() {
+  MediaReader& reader = Reader();
+  if (reader.AtEnd()) return true;
+  const uint64_t alignment = RealAudioFooter::kAlignmentBytes;
+  reader.Skip(int64_t(alignment - reader.Position() % alignment));
+  if (reader.AtEnd()) return true;
+
+  uint8_t footer[RealAudioFooter::kFooterBytes];
+  reader.CopyOut(footer, sizeof footer);
+  if (!RealAudioFooter::IsFooterAt(footer, reader.Position())) return Fail(kStatusFooter);
+  SetFlags(RA_FOOTER);
+  StreamInfo* stream = Stream();
+  if (stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  stream->header_bytes = PadClip(alignment);
+  RealAudioFooter::SetPosition(footer, uint32_t(reader.ClipPosition()));
+  reader.Poke(footer, sizeof footer);
+  return CopyChecked(sizeof footer);
+}
+
+// L is the clip's length and H the header's: version 3 data size L - H;
+// version 4 data size (from offset 16, without the footer) and audio size
+// (without the header and the zero padding before the footer).
+bool RealAudioParser::SetFixValues() {
+  const MediaLayout* layout = Layout();
+  const StreamInfo* stream = Stream();
+  if (layout == nullptr || stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  const uint32_t clip_length = uint32_t(Reader().ClipPosition());
+  const uint32_t header_length = uint32_t(layout->media_start);
+  if (header_.version() == 3) {
+    Fixes().SetFieldHere(L"data_size_v3_^", uint32_t(clip_length - header_length));
+    return true;
+  }
+  const uint32_t tail = HasFlags(RA_FOOTER) ? kV4SizeBaseBytes + kFooterBytes : kV4SizeBaseBytes;
+  const uint32_t data_size = clip_length - tail;
+  const uint32_t audio_size =
+      data_size - uint32_t(stream->header_bytes) - header_length + kV4SizeBaseBytes;
+  Fixes().SetFieldHere(L"data_size_v4_^", data_size);
+  Fixes().SetFieldHere(L"audio_size_v4_^", audio_size);
+  return true;
+}
