@@ -38,10 +38,9 @@ uint16_t RealAudioHeader::ReadVersion(const uint8_t* bytes, uint64_t count) {
 
 bool RealAudioHeader::Parse(const uint8_t* bytes, uint64_t count) {
   *this = RealAudioHeader();
-  if (count < kV4TextsOffsetBytes) return false;
   version_ = ReadVersion(bytes, count);
-  if (version_ == 3) return ParseV3(bytes, count);
-  if (version_ == 4) return ParseV4(bytes, count);
+  if (version_ == 3 && count >= kV3TextsOffsetBytes) return ParseV3(bytes, count);
+  if (version_ == 4 && count >= kV4TextsOffsetBytes) return ParseV4(bytes, count);
   return false;
 }
 
