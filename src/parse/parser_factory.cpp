@@ -4,7 +4,7 @@
 #include "parse/format_table.h"
 #include "parse/media_parser.h"
 
-// #include "formats/realaudio/real_audio_parser.h"
+#include "formats/realaudio/real_audio_parser.h"
 
 // #include "formats/mpeg/mpeg_audio_parser.h"
 
@@ -16,7 +16,7 @@
 
 MediaParser* CreateParser(JobConfig* config, FormatId id) {
   switch (id) {
-    // case FORMAT_REALAUDIO: return new (std::nothrow) RealAudioParser(config);
+    case FORMAT_REALAUDIO: return new (std::nothrow) RealAudioParser(config);
 
     // case FORMAT_MPEG_AUDIO: return new (std::nothrow) MpegAudioParser(config);
 
