@@ -226,6 +226,20 @@ TEST_F(MediaReaderTest, PeekLargerThanTheWindowGrowsIt) {
   ExpectPatternAt(250000, 16);
 }
 
+TEST_F(MediaReaderTest, WindowThatCannotBeAllocated) {
+  path_ = test::WritePatternFile(dir_, L"source.bin", 100);
+  ASSERT_TRUE(reader_.SetBufferSize((1ull << 63) + 0x12345));
+  ASSERT_TRUE(reader_.OpenSource(path_));
+  EXPECT_FALSE(reader_.Seek(0, SeekFrom::FROM_START));
+  EXPECT_EQ(console_.Errors(), L"Memory not enough[0x12345]!\n");
+  EXPECT_EQ(reader_.Peek(4), nullptr);
+  EXPECT_EQ(reader_.ReadU8(), 0);
+  reader_.SkipCopy(10);
+  const uint8_t byte = 1;
+  EXPECT_FALSE(reader_.Search(&byte, 1, 10));
+  EXPECT_EQ(reader_.Position(), 0u);
+}
+
 TEST_F(MediaReaderTest, ImpossibleLookGivesNone) {
   OpenPattern(100);
   EXPECT_EQ(reader_.PeekAt(~uint64_t(0) - 4, 16), nullptr);
