@@ -3,11 +3,15 @@
 // Header, 10 bytes:
 //   0  3  "ID3"
 //   3  1  major version (2, 3, 4 understood)
-//   4  1  revision
-//   5  1  flags: 0x40 extended header (2.3, 2.4), 0x10 footer (2.4)
+//   4  1  revision (not used)
+//   5  1  flags: 0x40 extended header (2.3, 2.4), 0x10 footer (2.4); the
+//         others, unsynchronisation among them, are not interpreted
 //   6  4  tag size, synchsafe: bytes after the header, without a footer
-// Frames: 2.2 has 6-byte headers (3-byte id, 24-bit size); 2.3 and 2.4 have
-// 10-byte headers (4-byte id, 32-bit size; synchsafe in 2.4).
+// Extended header (flag 0x40): 2.3 has a 4-byte big-endian size that does
+// not count itself; 2.4 a synchsafe size that counts the whole extended
+// header. 2.2 has none.
+// Frames follow (see Id3v2FrameHeader), then padding; a 2.4 tag may end with
+// a 10-byte footer beginning "3DI".
 //
 // A view on the reader's cursor (the tag's first byte); every operation
 // returns with the cursor there.
@@ -16,29 +20,51 @@
 #include <cstdint>
 
 class MediaReader;
+class Id3v2FrameHeader;
+class ScratchText;
 
 class Id3v2Tag {
  public:
   static constexpr uint64_t kHeaderBytes = 10;
   static constexpr uint64_t kFooterBytes = 10;
+  static constexpr uint64_t kIdentifierBytes = 3;
   static constexpr uint64_t kVersionOffsetBytes = 3;
   static constexpr uint64_t kFlagsOffsetBytes = 5;
   static constexpr uint64_t kSizeOffsetBytes = 6;
+  static constexpr uint64_t kExtendedSizeBytes = 4;
   static constexpr uint8_t kFlagExtendedHeader = 0x40;
   static constexpr uint8_t kFlagFooter = 0x10;
+  static constexpr uint8_t kMinVersion = 2;
+  static constexpr uint8_t kMaxUnderstoodVersion = 4;
+  static constexpr uint32_t kMinSizeBytes = 10;
   static constexpr uint32_t kMaxSizeBytes = 4194304;
 
   explicit Id3v2Tag(MediaReader& reader) : reader_(reader) {}
 
   // "ID3", major version at least 2, synchsafe size in [10, 4 MiB).
   bool Check();
-  // Header + size (+ footer).
+  // The tag's bytes: header + size (+ footer when its flag is set).
   uint64_t TotalSize();
-  // True when the frames fit the declared size (and a 2.4 footer is there).
+  // True when the frames fit the declared size and, for 2.4 with the
+  // footer flag, "3DI" ends the tag. False for versions other than 2, 3, 4
+  // and for a tag that runs past the end of the file.
   bool ValidateFrames();
-  // One [ID32]/[ID33]/[ID34] line per frame on the information stream.
+  // One [ID32]/[ID33]/[ID34] line per frame on the information stream, for
+  // the frames within total_size bytes; gives the number of characters
+  // printed. Prints nothing for versions other than 2, 3, 4. Needs a
+  // prepared scratch arena.
   int Print(uint64_t total_size);
 
  private:
+  // Where the frames begin, from the tag's first byte (the cursor).
+  uint64_t FramesOffset(uint8_t version, uint8_t flags);
+  // Steps over frames from `offset` while it is below `end`; gives the offset
+  // where the walk stopped. `start` is the tag's first byte.
+  uint64_t SkipFrames(uint64_t start, uint64_t offset, uint64_t end, uint8_t version);
+  // Prints the frame at the cursor; false when the frames end here (a 2.4
+  // frame with an unknown text encoding).
+  bool PrintFrame(const Id3v2FrameHeader& header, uint8_t version, uint64_t bytes_left,
+                  int* printed);
+
   MediaReader& reader_;
 };

@@ -1,0 +1,47 @@
+// ID3v2 frame header, versions 2.2, 2.3 and 2.4.
+//
+//   version  length  identifier   size field
+//   2.2      6       3 bytes at 0 3 bytes at 3, big-endian
+//   2.3      10      4 bytes at 0 4 bytes at 4, big-endian
+//   2.4      10      4 bytes at 0 4 bytes at 4, synchsafe
+// Bytes 8 and 9 of a 2.3/2.4 header (frame flags) are not interpreted. The
+// frame's length is the header plus the size; the first content byte is
+// taken as the text encoding.
+#pragma once
+
+#include <cstdint>
+
+class Id3v2FrameHeader {
+ public:
+  static constexpr uint64_t kV22HeaderBytes = 6;
+  static constexpr uint64_t kV22IdentifierBytes = 3;
+  static constexpr uint64_t kV22SizeOffsetBytes = 3;
+  static constexpr uint64_t kHeaderBytes = 10;
+  static constexpr uint64_t kIdentifierBytes = 4;
+  static constexpr uint64_t kSizeOffsetBytes = 4;
+  // A larger size is not a frame (typically it is padding or garbage).
+  static constexpr uint32_t kMaxSizeBytes = 4194304;
+
+  // The header length of a major version (2, 3 or 4).
+  static uint64_t HeaderBytesOf(uint8_t major_version);
+
+  // Reads the HeaderBytesOf(major_version) bytes at `bytes` (not kept).
+  Id3v2FrameHeader(const uint8_t* bytes, uint8_t major_version);
+
+  // The frame test: every identifier byte printable and the size below
+  // 4 MiB. The first header that fails it ends the frames.
+  bool IsFrame() const;
+  // The identifier as a four-character code, first byte most significant;
+  // a 2.2 identifier is preceded by '-' (-TT2).
+  uint32_t Code() const { return code_; }
+  uint32_t ContentBytes() const { return size_; }
+  uint64_t HeaderBytes() const { return header_bytes_; }
+  // Header plus content: never 0, so a walk always advances.
+  uint64_t FrameBytes() const { return header_bytes_ + size_; }
+
+ private:
+  uint64_t header_bytes_;
+  bool printable_identifier_;
+  uint32_t size_;
+  uint32_t code_;
+};

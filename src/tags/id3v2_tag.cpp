@@ -1,0 +1,139 @@
+#include "tags/id3v2_tag.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/console_log.h"
+#include "core/scratch_text.h"
+#include "io/byte_order.h"
+#include "io/media_reader.h"
+#include "tags/id3v2_frame_header.h"
+#include "tags/tag_cursor.h"
+
+namespace {
+
+// One line format per understood major version, 2 to 4.
+constexpr const wchar_t* kFrameLines[] = {
+    L"0x%08X : [ID32] --- %ls=%ls\n",
+    L"0x%08X : [ID33] --- %ls=%ls\n",
+    L"0x%08X : [ID34] --- %ls=%ls\n",
+};
+
+// ID3v2.4 text encodings (structure document, section 4): $00 ISO-8859-1,
+// $01 UTF-16 with BOM, $02 UTF-16BE, $03 UTF-8.
+constexpr uint8_t kEncodingLatin1 = 0;
+constexpr uint8_t kEncodingUtf8 = 3;
+
+bool IsUnderstood(uint8_t version) {
+  return version >= Id3v2Tag::kMinVersion && version <= Id3v2Tag::kMaxUnderstoodVersion;
+}
+
+// 2.2 and 2.3 texts are shown in the ANSI code page whatever their encoding
+// byte says; 2.4 follows the encoding byte.
+// NOTE: both UTF-16 encodings are copied as little-endian code units as they
+// stand, so a byte-order mark stays in the text.
+const wchar_t* ConvertValue(ScratchText& text, uint8_t version, uint8_t encoding,
+                            const uint8_t* bytes, uint64_t count) {
+  if (version != 4 || encoding == kEncodingLatin1) return text.AppendAnsi(bytes, size_t(count));
+  if (encoding == kEncodingUtf8) return text.AppendUtf8(bytes, size_t(count));
+  return text.AppendUtf16(bytes, size_t(count));
+}
+
+}  // namespace
+
+bool Id3v2Tag::Check() {
+  const uint8_t* header = reader_.Peek(kHeaderBytes);
+  if (std::memcmp(header, "ID3", kIdentifierBytes) != 0) return false;
+  if (header[kVersionOffsetBytes] < kMinVersion) return false;
+  const uint32_t size = io::LoadSyncSafe32(header + kSizeOffsetBytes);
+  return size >= kMinSizeBytes && size < kMaxSizeBytes;
+}
+
+uint64_t Id3v2Tag::TotalSize() {
+  const uint8_t* header = reader_.Peek(kHeaderBytes);
+  uint64_t total = kHeaderBytes + io::LoadSyncSafe32(header + kSizeOffsetBytes);
+  if (header[kFlagsOffsetBytes] & kFlagFooter) total += kFooterBytes;
+  return total;
+}
+
+uint64_t Id3v2Tag::FramesOffset(uint8_t version, uint8_t flags) {
+  if (version == 2 || !(flags & kFlagExtendedHeader)) return kHeaderBytes;
+  const uint8_t* size = reader_.PeekAt(kHeaderBytes, kExtendedSizeBytes);
+  if (version == 3) return kHeaderBytes + kExtendedSizeBytes + io::LoadU32BE(size);
+  return kHeaderBytes + io::LoadSyncSafe32(size);
+}
+
+uint64_t Id3v2Tag::SkipFrames(uint64_t start, uint64_t offset, uint64_t end, uint8_t version) {
+  const uint64_t header_bytes = Id3v2FrameHeader::HeaderBytesOf(version);
+  while (offset < end) {
+    reader_.SeekTo(start + offset);
+    const Id3v2FrameHeader header(reader_.Peek(header_bytes), version);
+    if (!header.IsFrame()) break;  // padding, or the end of the frames
+    offset += header.FrameBytes();
+  }
+  return offset;
+}
+
+bool Id3v2Tag::ValidateFrames() {
+  TagCursor cursor(reader_);
+  const uint8_t* header = reader_.Peek(kHeaderBytes);
+  const uint8_t version = header[kVersionOffsetBytes];
+  const uint8_t flags = header[kFlagsOffsetBytes];
+  if (!IsUnderstood(version)) return false;
+  const uint64_t total = TotalSize();
+  // A tag cut short by the end of the file cannot hold what it declares.
+  if (cursor.BytesLeftFrom(cursor.Start()) < total) return false;
+
+  const uint64_t end = SkipFrames(cursor.Start(), FramesOffset(version, flags), total, version);
+  if (version != 4) return end <= total;
+  const uint64_t footer_bytes = (flags & kFlagFooter) ? kFooterBytes : 0;
+  if (end + footer_bytes > total) return false;
+  if (footer_bytes == 0) return true;
+  reader_.SeekTo(cursor.Start() + total - kFooterBytes);
+  return std::memcmp(reader_.Peek(kFooterBytes), "3DI", kIdentifierBytes) == 0;
+}
+
+int Id3v2Tag::Print(uint64_t total_size) {
+  TagCursor cursor(reader_);
+  const uint8_t* header = reader_.Peek(kHeaderBytes);
+  const uint8_t version = header[kVersionOffsetBytes];
+  const uint8_t flags = header[kFlagsOffsetBytes];
+  if (!IsUnderstood(version)) return 0;
+
+  const uint64_t start = cursor.Start();
+  // Past the end of the file there are only zeros, which end the frames.
+  const uint64_t end = std::min(total_size, cursor.BytesLeftFrom(start));
+  const uint64_t header_bytes = Id3v2FrameHeader::HeaderBytesOf(version);
+  int printed = 0;
+  for (uint64_t offset = FramesOffset(version, flags); offset < end;) {
+    reader_.SeekTo(start + offset);
+    const Id3v2FrameHeader frame(reader_.Peek(header_bytes), version);
+    if (!frame.IsFrame()) break;
+    if (!PrintFrame(frame, version, cursor.BytesLeftFrom(start + offset), &printed)) break;
+    offset += frame.FrameBytes();
+  }
+  return printed;
+}
+
+bool Id3v2Tag::PrintFrame(const Id3v2FrameHeader& header, uint8_t version, uint64_t bytes_left,
+                          int* printed) {
+  const uint64_t content_bytes = header.ContentBytes();
+  // NOTE: a frame of size 0 has no encoding byte; the byte after its header
+  // belongs to the next frame and is not taken as one.
+  const uint8_t encoding = content_bytes > 0 ? reader_.PeekAt(header.HeaderBytes(), 1)[0] : 0;
+  if (version == 4 && encoding > kEncodingUtf8) return false;
+
+  // The value is the content after the encoding byte, looked at only as far
+  // as the file goes (the bytes beyond would be zeros).
+  const uint64_t value_offset = header.HeaderBytes() + 1;
+  uint64_t value_bytes = content_bytes > 1 ? content_bytes - 1 : 0;
+  value_bytes = std::min(value_bytes, bytes_left > value_offset ? bytes_left - value_offset : 0);
+  const uint8_t* value_start = reader_.PeekAt(value_offset, value_bytes);
+
+  ScratchText text;
+  const wchar_t* value = ConvertValue(text, version, encoding, value_start, value_bytes);
+  const wchar_t* name = text.FormatFourcc(header.Code());
+  *printed += ConsoleLog::Info(kFrameLines[version - kMinVersion],
+                               unsigned(uint32_t(reader_.Position())), name, value);
+  return true;
+}

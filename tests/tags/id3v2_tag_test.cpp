@@ -1,0 +1,242 @@
+#include "tags/id3v2_tag.h"
+
+#include <gtest/gtest.h>
+
+#include "tag_fixtures.h"
+
+namespace {
+
+using tagfix::Append;
+using tagfix::Bytes;
+using tagfix::Filler;
+using tagfix::Id3v2Frame;
+using tagfix::Id3v2Header;
+using tagfix::Id3v2TagBytes;
+using tagfix::TextContent;
+
+class Id3v2TagTest : public tagfix::TagTest {
+ protected:
+  // The tag followed by some media, so that nothing ends at the file's end.
+  MediaReader& OpenTag(const Bytes& tag) {
+    Bytes file = tag;
+    Append(file, Filler(64));
+    return Open(file);
+  }
+};
+
+TEST_F(Id3v2TagTest, CheckAndTotalSize) {
+  struct Case {
+    const char* name;
+    Bytes header;
+    bool check;
+    uint64_t total;
+  };
+  const Case cases[] = {
+      {"v2.3 size 257", {'I', 'D', '3', 3, 0, 0x00, 0, 0, 2, 1}, true, 267},
+      {"footer flag", {'I', 'D', '3', 4, 0, 0x10, 0, 0, 2, 1}, true, 277},
+      // Only the low 7 bits of each size byte count: 0x81 counts as 1.
+      {"top bit set", {'I', 'D', '3', 3, 0, 0x00, 0, 0, 2, 0x81}, true, 267},
+      {"version 5", {'I', 'D', '3', 5, 0, 0x00, 0, 0, 0, 10}, true, 20},
+      {"version 1", {'I', 'D', '3', 1, 0, 0x00, 0, 0, 0, 10}, false, 20},
+      {"size 9", {'I', 'D', '3', 3, 0, 0x00, 0, 0, 0, 9}, false, 19},
+      {"size 10", {'I', 'D', '3', 3, 0, 0x00, 0, 0, 0, 10}, true, 20},
+      {"size 4 MiB - 1", {'I', 'D', '3', 3, 0, 0x00, 1, 0x7F, 0x7F, 0x7F}, true, 4194313},
+      {"size 4 MiB", {'I', 'D', '3', 3, 0, 0x00, 2, 0, 0, 0}, false, 4194314},
+      {"not ID3", {'I', 'D', '4', 3, 0, 0x00, 0, 0, 2, 1}, false, 267},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MediaReader& reader = OpenTag(c.header);
+    Id3v2Tag tag(reader);
+    EXPECT_EQ(tag.Check(), c.check);
+    EXPECT_EQ(tag.TotalSize(), c.total);
+    EXPECT_EQ(reader.Position(), 0u);
+  }
+}
+
+// A header one byte short at the end of the file: the missing size byte
+// reads as 0, so the size 10 becomes 0 and the header is no tag.
+TEST_F(Id3v2TagTest, HeaderOneByteShortFailsCheck) {
+  Bytes header = Id3v2Header(3, 0, 10);
+  header.pop_back();
+  EXPECT_FALSE(Id3v2Tag(Open(header)).Check());
+}
+
+// 2.3 frames, then zero padding up to the tag size.
+TEST_F(Id3v2TagTest, Version3FramesAndPadding) {
+  Bytes body = Id3v2Frame(3, "TIT2", TextContent(0, "Hello"));
+  Append(body, Id3v2Frame(3, "TPE1", TextContent(1, "Band")));  // encoding ignored in 2.3
+  const Bytes tag = Id3v2TagBytes(3, 0, body, 20);
+  MediaReader& reader = OpenTag(tag);
+  Id3v2Tag view(reader);
+  ASSERT_TRUE(view.Check());
+  EXPECT_EQ(view.TotalSize(), tag.size());
+  EXPECT_TRUE(view.ValidateFrames());
+  EXPECT_EQ(reader.Position(), 0u);
+
+  test::ConsoleCapture capture;
+  const int printed = view.Print(view.TotalSize());
+  const std::wstring expected =
+      L"0x0000000A : [ID33] --- TIT2=Hello\n"
+      L"0x0000001A : [ID33] --- TPE1=Band\n";
+  EXPECT_EQ(capture.Info(), expected);
+  EXPECT_EQ(printed, int(expected.size()));
+  EXPECT_EQ(reader.Position(), 0u);
+}
+
+// 2.2: six-byte frame headers, names printed as "-" and three characters.
+TEST_F(Id3v2TagTest, Version2Frames) {
+  Bytes body = Id3v2Frame(2, "TT2", {0x00, 'A', 'B'});
+  Append(body, Id3v2Frame(2, "TP1", {0x00, 'C'}));
+  MediaReader& reader = OpenTag(Id3v2TagBytes(2, 0, body, 10));
+  Id3v2Tag view(reader);
+  EXPECT_TRUE(view.ValidateFrames());
+  test::ConsoleCapture capture;
+  view.Print(view.TotalSize());
+  EXPECT_EQ(capture.Info(),
+            L"0x0000000A : [ID32] --- -TT2=AB\n"
+            L"0x00000013 : [ID32] --- -TP1=C\n");
+}
+
+// 2.4 with an extended header and a footer; the encodings are followed.
+TEST_F(Id3v2TagTest, Version4ExtendedHeaderFooterAndEncodings) {
+  Bytes body;
+  tagfix::AppendSyncSafe(body, 6);  // extended header: size counts itself
+  Append(body, {0x01, 0x00});
+  Append(body, Id3v2Frame(4, "TIT2", TextContent(3, "\xC3\xA9t\xC3\xA9")));  // UTF-8
+  Append(body, Id3v2Frame(4, "TPE1", {0x01, 0xFF, 0xFE, 'H', 0, 'i', 0}));   // UTF-16, BOM kept
+  Append(body, Id3v2Frame(4, "TALB", TextContent(0, "Plain")));
+  const Bytes tag = Id3v2TagBytes(4, 0x50, body, 4);
+  MediaReader& reader = OpenTag(tag);
+  Id3v2Tag view(reader);
+  ASSERT_TRUE(view.Check());
+  EXPECT_EQ(view.TotalSize(), tag.size());
+  EXPECT_TRUE(view.ValidateFrames());
+  test::ConsoleCapture capture;
+  view.Print(view.TotalSize());
+  EXPECT_EQ(capture.Info(),
+            L"0x00000010 : [ID34] --- TIT2=\u00E9t\u00E9\n"
+            L"0x00000020 : [ID34] --- TPE1=\uFEFFHi\n"
+            L"0x00000031 : [ID34] --- TALB=Plain\n");
+  EXPECT_EQ(reader.Position(), 0u);
+}
+
+// 2.3 extended header: a size that does not count its own four bytes.
+TEST_F(Id3v2TagTest, Version3ExtendedHeaderIsSteppedOver) {
+  Bytes body;
+  test::AppendU32BE(body, 6);
+  Append(body, Bytes(6, 0));
+  Append(body, Id3v2Frame(3, "TIT2", TextContent(0, "X")));
+  MediaReader& reader = OpenTag(Id3v2TagBytes(3, 0x40, body, 0));
+  Id3v2Tag view(reader);
+  EXPECT_TRUE(view.ValidateFrames());
+  test::ConsoleCapture capture;
+  view.Print(view.TotalSize());
+  EXPECT_EQ(capture.Info(), L"0x00000014 : [ID33] --- TIT2=X\n");
+}
+
+// A 2.4 frame with an unknown encoding ends the printing before it.
+TEST_F(Id3v2TagTest, Version4UnknownEncodingStopsPrinting) {
+  Bytes body = Id3v2Frame(4, "TIT2", TextContent(3, "A"));
+  Append(body, Id3v2Frame(4, "TPE1", TextContent(5, "B")));
+  Append(body, Id3v2Frame(4, "TALB", TextContent(3, "C")));
+  MediaReader& reader = OpenTag(Id3v2TagBytes(4, 0, body, 0));
+  test::ConsoleCapture capture;
+  Id3v2Tag view(reader);
+  view.Print(view.TotalSize());
+  EXPECT_EQ(capture.Info(), L"0x0000000A : [ID34] --- TIT2=A\n");
+}
+
+// Frames of size 0 still advance by their header; their values are empty.
+TEST_F(Id3v2TagTest, EmptyFramesAdvance) {
+  for (uint8_t version : {2, 3, 4}) {
+    SCOPED_TRACE(int(version));
+    const std::string id = version == 2 ? "TT2" : "TIT2";
+    const std::string id2 = version == 2 ? "TP1" : "TPE1";
+    Bytes body = Id3v2Frame(version, id, {});
+    Append(body, Id3v2Frame(version, id2, TextContent(0, "Z")));
+    MediaReader& reader = OpenTag(Id3v2TagBytes(version, 0, body, 0));
+    Id3v2Tag view(reader);
+    EXPECT_TRUE(view.ValidateFrames());
+    test::ConsoleCapture capture;
+    view.Print(view.TotalSize());
+    const std::wstring name = version == 2 ? L"-TP1" : L"TPE1";
+    EXPECT_NE(capture.Info().find(name + L"=Z\n"), std::wstring::npos) << capture.Info();
+  }
+}
+
+TEST_F(Id3v2TagTest, ValidateFramesFailures) {
+  const Bytes frame = Id3v2Frame(3, "TIT2", TextContent(0, "Hello"));  // 16 bytes
+  struct Case {
+    const char* name;
+    Bytes tag;
+  };
+  Bytes past_end = Id3v2Header(3, 0, 15);  // one byte short for the frame
+  Append(past_end, frame);
+  Bytes v4_past_footer = Id3v2Header(4, 0x10, 15);
+  Append(v4_past_footer, Id3v2Frame(4, "TIT2", TextContent(0, "Hello")));
+  Append(v4_past_footer, Bytes{'3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, 15});
+  Bytes bad_footer = Id3v2TagBytes(4, 0x10, Id3v2Frame(4, "TIT2", TextContent(0, "A")), 4);
+  bad_footer[bad_footer.size() - 10] = '4';
+  Bytes huge_extended = Id3v2Header(3, 0x40, 30);
+  test::AppendU32BE(huge_extended, 0xFFFFFFF0u);
+  Append(huge_extended, Bytes(26, 0));
+  const Case cases[] = {
+      {"frame runs past the tag", past_end},
+      {"2.4 frame runs into the footer", v4_past_footer},
+      {"2.4 footer without 3DI", bad_footer},
+      {"version 5", Id3v2TagBytes(5, 0, frame, 0)},
+      {"extended header near 2^32", huge_extended},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MediaReader& reader = OpenTag(c.tag);
+    Id3v2Tag view(reader);
+    EXPECT_FALSE(view.ValidateFrames());
+    EXPECT_EQ(reader.Position(), 0u);
+  }
+}
+
+// A tag exactly filled by its frames is valid; the same tag cut one byte
+// short by the end of the file is not.
+TEST_F(Id3v2TagTest, TagCutShortByTheEndOfTheFile) {
+  const Bytes tag = Id3v2TagBytes(3, 0, Id3v2Frame(3, "TIT2", TextContent(0, "Hello")), 0);
+  EXPECT_TRUE(Id3v2Tag(Open(tag)).ValidateFrames());
+  const Bytes cut(tag.begin(), tag.end() - 1);
+  MediaReader& reader = Open(cut);
+  Id3v2Tag view(reader);
+  EXPECT_TRUE(view.Check());
+  EXPECT_FALSE(view.ValidateFrames());
+  test::ConsoleCapture capture;
+  view.Print(view.TotalSize());  // prints what is there, reads no further
+  EXPECT_EQ(capture.Info(), L"0x0000000A : [ID33] --- TIT2=Hell\n");
+}
+
+// Version 5 is a tag by Check, but nothing is printed.
+TEST_F(Id3v2TagTest, UnknownVersionPrintsNothing) {
+  MediaReader& reader = OpenTag(Id3v2TagBytes(5, 0, Id3v2Frame(3, "TIT2", TextContent(0, "x")), 0));
+  Id3v2Tag view(reader);
+  EXPECT_TRUE(view.Check());
+  test::ConsoleCapture capture;
+  EXPECT_EQ(view.Print(view.TotalSize()), 0);
+  EXPECT_TRUE(capture.Info().empty());
+}
+
+// A tag behind other bytes: the lines carry absolute positions and every
+// operation comes back to the tag's first byte.
+TEST_F(Id3v2TagTest, TagNotAtTheStart) {
+  Bytes file = Filler(0x100);
+  Append(file, Id3v2TagBytes(3, 0, Id3v2Frame(3, "TIT2", TextContent(0, "Q")), 8));
+  Append(file, Filler(16));
+  MediaReader& reader = Open(file, 0x100);
+  Id3v2Tag view(reader);
+  EXPECT_TRUE(view.Check());
+  EXPECT_TRUE(view.ValidateFrames());
+  EXPECT_EQ(reader.Position(), 0x100u);
+  test::ConsoleCapture capture;
+  view.Print(view.TotalSize());
+  EXPECT_EQ(capture.Info(), L"0x0000010A : [ID33] --- TIT2=Q\n");
+  EXPECT_EQ(reader.Position(), 0x100u);
+}
+
+}  // namespace
