@@ -218,7 +218,9 @@ TEST(TagFuzzTest, MutatedTagsAreSurvived) {
     MediaReader reader;
     // Mostly the smallest window, so that looks cross refills; now and then
     // the default one.
-    if (i % 16 != 0) ASSERT_TRUE(reader.SetBufferSize(MediaReader::kMinimumBufferSize));
+    if (i % 16 != 0) {
+      ASSERT_TRUE(reader.SetBufferSize(MediaReader::kMinimumBufferSize));
+    }
     ASSERT_TRUE(reader.OpenSource(path));
     DriveFile(reader, bytes.size(), mutator);
     ASSERT_FALSE(HasFatalFailure()) << "iteration " << i << " of seed " << seed;
