@@ -167,6 +167,7 @@ class TagTest : public ::testing::Test {
 
   // Opens `bytes` as the source with the cursor at `position`.
   MediaReader& Open(const Bytes& bytes, uint64_t position = 0) {
+    reader_.reset();  // the old source is closed before its file is written again
     const std::wstring path = dir_.File(L"fixture.bin");
     EXPECT_TRUE(test::WriteFileBytes(path, bytes));
     reader_ = std::make_unique<MediaReader>();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/file.h"
 #include "tags/ape_tag.h"
 #include "tags/id3v1_tag.h"
 #include "tags/id3v2_tag.h"
@@ -224,6 +225,10 @@ TEST(TagFuzzTest, MutatedTagsAreSurvived) {
     ASSERT_TRUE(reader.OpenSource(path));
     DriveFile(reader, bytes.size(), mutator);
     ASSERT_FALSE(HasFatalFailure()) << "iteration " << i << " of seed " << seed;
+    // NOTE: a fresh file each time; truncating a written file costs far more
+    // than removing it on some file systems.
+    ASSERT_TRUE(reader.Close());
+    ASSERT_TRUE(platform::RemoveFile(path));
     EXPECT_TRUE(capture.Errors().empty()) << "iteration " << i;
     capture.Clear();
   }
