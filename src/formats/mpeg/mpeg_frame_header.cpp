@@ -1,0 +1,120 @@
+#include "formats/mpeg/mpeg_frame_header.h"
+
+#include "io/bit_reader.h"
+
+namespace {
+
+// Bit rates in kbit/s by bit-rate index (0 is free format, 15 is invalid).
+// Rows: MPEG-1 Layer I, II, III (ISO/IEC 11172-3, 2.4.2.3), then the lower
+// sampling frequencies of MPEG-2 and MPEG 2.5 Layer I, and Layers II and III
+// (ISO/IEC 13818-3, 2.4.2.3).
+constexpr uint32_t kBitRates[5][16] = {
+    // 0   1   2   3    4    5    6    7    8    9   10   11   12   13   14  15
+    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},  // 1 / I
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},     // 1 / II
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},      // 1 / III
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},     // 2, 2.5 / I
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},          // 2, 2.5 / II, III
+};
+
+// Sample rates in Hz by version bits and sample-rate index (3 is reserved).
+constexpr uint32_t kSampleRates[4][4] = {
+    {11025, 12000, 8000, 0},   // MPEG 2.5
+    {0, 0, 0, 0},              // reserved
+    {22050, 24000, 16000, 0},  // MPEG-2
+    {44100, 48000, 32000, 0},  // MPEG-1
+};
+
+constexpr const wchar_t* kVersionNames[4] = {L"MPEG2.5", L"reserved", L"MPEG2", L"MPEG1"};
+constexpr const wchar_t* kLayerNames[4] = {L"reserved", L"Layer3", L"Layer2", L"Layer1"};
+constexpr const wchar_t* kChannelModeNames[4] = {L"stereo", L"joint stereo", L"dual channel",
+                                                 L"single channel"};
+
+// Bytes per slot and the slot count factor of a frame: a Layer I slot is 4
+// bytes and a frame holds 12 x bitrate / fs of them; Layers II and III have
+// 1-byte slots, 144 x bitrate / fs per frame (72 for Layer III at the lower
+// sampling frequencies, whose granule count is halved).
+constexpr uint32_t kLayer1SlotBytes = 4;
+constexpr uint32_t kLayer1SlotsFactor = 12;
+constexpr uint32_t kSlotsFactor = 144;
+constexpr uint32_t kLowRateLayer3SlotsFactor = 72;
+
+}  // namespace
+
+bool MpegFrameHeader::Parse(const uint8_t* data, size_t size) {
+  if (size < kHeaderBytes) return false;
+  io::BitReader bits(data, kHeaderBytes);
+  if (!bits.Read(kSyncBits, &sync_) || !bits.Read(kVersionBits, &version_) ||
+      !bits.Read(kLayerBits, &layer_) || !bits.Read(kProtectionBits, &protection_) ||
+      !bits.Read(kBitRateIndexBits, &bit_rate_index_) ||
+      !bits.Read(kSampleRateIndexBits, &sample_rate_index_) ||
+      !bits.Read(kPaddingBits, &padding_) || !bits.Read(kPrivateBits, &private_) ||
+      !bits.Read(kChannelModeBits, &channel_mode_)) {
+    return false;
+  }
+  // Mode extension, copyright, original and emphasis are not used.
+  if (sync_ != kSyncWord) return false;
+  if (version_ == VERSION_RESERVED) return false;
+  if (layer_ == LAYER_RESERVED) return false;
+  if (bit_rate_index_ == 15) return false;
+  if (sample_rate_index_ == 3) return false;
+  return true;
+}
+
+uint32_t MpegFrameHeader::BitRate() const {
+  if (version_ == VERSION_RESERVED || layer_ == LAYER_RESERVED || bit_rate_index_ > 15) return 0;
+  const bool mpeg1 = version_ == MPEG_1;
+  unsigned row;
+  if (mpeg1) {
+    row = layer_ == LAYER_1 ? 0 : layer_ == LAYER_2 ? 1 : 2;
+  } else {
+    row = layer_ == LAYER_1 ? 3 : 4;
+  }
+  return kBitRates[row][bit_rate_index_];
+}
+
+uint32_t MpegFrameHeader::SampleRate() const {
+  if (version_ > 3 || sample_rate_index_ > 3) return 0;
+  return kSampleRates[version_][sample_rate_index_];
+}
+
+uint32_t MpegFrameHeader::SamplesPerFrame() const {
+  switch (layer_) {
+    case LAYER_1:
+      return 384;
+    case LAYER_2:
+      return 1152;
+    case LAYER_3:
+      return version_ == MPEG_1 ? 1152 : 576;
+    default:
+      return 0;
+  }
+}
+
+uint32_t MpegFrameHeader::FrameBytes() const {
+  const uint32_t bit_rate = BitRate();
+  const uint32_t sample_rate = SampleRate();
+  if (bit_rate == 0 || sample_rate == 0) return 0;
+  const uint32_t bits_per_second = bit_rate * 1000;
+  if (layer_ == LAYER_1) {
+    return (kLayer1SlotsFactor * bits_per_second / sample_rate + padding_) * kLayer1SlotBytes;
+  }
+  const uint32_t factor =
+      (layer_ == LAYER_3 && version_ != MPEG_1) ? kLowRateLayer3SlotsFactor : kSlotsFactor;
+  return factor * bits_per_second / sample_rate + padding_;
+}
+
+float MpegFrameHeader::DurationMs() const {
+  const uint32_t bit_rate = BitRate();
+  const uint32_t length = FrameBytes();
+  if (bit_rate == 0 || length == 0) return 0.0f;
+  // NOTE: 8 x length - 1, not 8 x length: the walk's timing has always been
+  // measured this way, and the slices of existing clips depend on it.
+  return float((8.0 * length - 1.0) / bit_rate);
+}
+
+const wchar_t* MpegFrameHeader::VersionName() const { return kVersionNames[version_ & 3]; }
+const wchar_t* MpegFrameHeader::LayerName() const { return kLayerNames[layer_ & 3]; }
+const wchar_t* MpegFrameHeader::ChannelModeName() const {
+  return kChannelModeNames[channel_mode_ & 3];
+}
