@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "formats/wave/riff_chunk_header.h"
+#include "formats/wave/riff_header.h"
+#include "support/test_support.h"
+
+namespace {
+
+using test::Bytes;
+
+Bytes Riff(const char* riff, uint32_t size, const char* form) {
+  Bytes b;
+  test::AppendBytes(b, riff);
+  test::AppendU32LE(b, size);
+  test::AppendBytes(b, form);
+  return b;
+}
+
+TEST(RiffHeaderTest, SignatureNeedsIdsAndASizeAboveFour) {
+  struct Case {
+    Bytes bytes;
+    bool signature;
+  };
+  const Case cases[] = {
+      {Riff("RIFF", 36, "WAVE"), true},
+      {Riff("RIFF", 5, "WAVE"), true},
+      {Riff("RIFF", 4, "WAVE"), false},
+      {Riff("RIFF", 0, "WAVE"), false},
+      {Riff("RIFX", 36, "WAVE"), false},
+      {Riff("RIFF", 36, "AVI "), false},
+      {Riff("riff", 36, "wave"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RiffHeader::IsSignature(c.bytes.data(), c.bytes.size()), c.signature);
+  }
+  const Bytes good = Riff("RIFF", 36, "WAVE");
+  EXPECT_FALSE(RiffHeader::IsSignature(good.data(), good.size() - 1));
+}
+
+TEST(RiffHeaderTest, ParseReadsTheSize) {
+  const Bytes bytes = Riff("RIFF", 0x7EFFFFFF, "WAVE");
+  RiffHeader header;
+  ASSERT_TRUE(header.Parse(bytes.data(), bytes.size()));
+  EXPECT_EQ(header.Size(), 0x7EFFFFFFu);
+  EXPECT_FALSE(header.Parse(bytes.data(), bytes.size() - 1));
+}
+
+Bytes Chunk(const Bytes& id, uint32_t size) {
+  Bytes b = id;
+  test::AppendU32LE(b, size);
+  return b;
+}
+
+Bytes Id(const char* text) {
+  Bytes b;
+  test::AppendBytes(b, text);
+  return b;
+}
+
+struct ChunkCase {
+  const char* name;
+  Bytes bytes;
+  bool valid;
+};
+
+const ChunkCase kChunkCases[] = {
+    {"fmt", Chunk(Id("fmt "), 16), true},
+    {"data_large", Chunk(Id("data"), 0x7EFFFFFF), true},
+    {"data_at_limit", Chunk(Id("data"), 0x7F000000), false},
+    {"data_zero", Chunk(Id("data"), 0), false},
+    {"list_below_4mib", Chunk(Id("LIST"), 0x3FFFFF), true},
+    {"list_at_4mib", Chunk(Id("LIST"), 0x400000), false},
+    {"punctuation_and_digits", Chunk(Id("id3!"), 10), true},
+    {"tab_in_id", Chunk(Bytes{'a', 'b', '\t', 'c'}, 10), true},
+    {"latin1_letter", Chunk(Bytes{'a', 'b', 0xE9, 'c'}, 10), true},
+    {"zero_byte_in_id", Chunk(Bytes{'d', 'a', 't', 0}, 10), false},
+    {"control_in_id", Chunk(Bytes{'a', 0x01, 'c', 'd'}, 10), false},
+    {"del_in_id", Chunk(Bytes{'a', 0x7F, 'c', 'd'}, 10), false},
+    {"pad_byte_then_header", Chunk(Bytes{0, 'L', 'I', 'S'}, 0x54), false},
+};
+
+class RiffChunkHeaderTest : public ::testing::TestWithParam<ChunkCase> {};
+
+TEST_P(RiffChunkHeaderTest, TestsIdAndSize) {
+  const ChunkCase& c = GetParam();
+  RiffChunkHeader header;
+  EXPECT_EQ(header.Parse(c.bytes.data(), c.bytes.size()), c.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RiffChunkHeaderTest, ::testing::ValuesIn(kChunkCases),
+                         [](const ::testing::TestParamInfo<ChunkCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(RiffChunkHeaderTest, ReadsIdSizeAndTotal) {
+  const Bytes bytes = Chunk(Id("fact"), 4);
+  RiffChunkHeader header;
+  ASSERT_TRUE(header.Parse(bytes.data(), bytes.size()));
+  EXPECT_TRUE(header.Is("fact"));
+  EXPECT_FALSE(header.Is("data"));
+  EXPECT_EQ(header.Size(), 4u);
+  EXPECT_EQ(header.TotalBytes(), 12u);
+  EXPECT_FALSE(header.Parse(bytes.data(), bytes.size() - 1));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "formats/wave/wave_slice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr uint64_t kPayload = 44;  // a canonical 44-byte header before the data
+
+WaveBlockLayout Pcm16Stereo44100(uint64_t data_bytes) {
+  return WaveBlockLayout{44100, 1, 4, kPayload, data_bytes, 0};
+}
+
+TEST(WaveSliceTest, SampleAtTruncates) {
+  EXPECT_EQ(WaveSlice::SampleAt(1000, 44100), 44100u);
+  EXPECT_EQ(WaveSlice::SampleAt(1, 44100), 44u);
+  EXPECT_EQ(WaveSlice::SampleAt(0, 44100), 0u);
+  EXPECT_EQ(WaveSlice::SampleAt(999, 8000), 7992u);
+  EXPECT_EQ(WaveSlice::SampleAt(3, 1000), 3u);
+  // The single-precision 0.001 is 0.0010000000475: far out it adds samples
+  // (16 hours at 96 kHz, past 32 bits, is 262 samples late).
+  EXPECT_EQ(WaveSlice::SampleAt(1200000, 44100), 52920002u);
+  EXPECT_EQ(WaveSlice::SampleAt(57600000, 96000), 5529600262u);
+}
+
+struct SliceCase {
+  const char* name;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  WaveBlockLayout layout;
+  uint64_t start;
+  uint64_t bytes;
+  uint64_t samples;
+  bool cut_at_end;
+};
+
+const SliceCase kSlices[] = {
+    // PCM 44100 Hz stereo 16-bit, 1 s to 2 s: 176400 bytes from P + 176400.
+    {"pcm_one_second", 1000, 2000, Pcm16Stereo44100(10 * 176400), kPayload + 176400, 176400,
+     44100, false},
+    {"pcm_from_start", 0, 500, Pcm16Stereo44100(10 * 176400), kPayload, 88200, 22050, false},
+    // Past the data end: cut there; the count is the fact total less the start.
+    {"pcm_cut_at_data_end", 9000, 60000, WaveBlockLayout{44100, 1, 4, kPayload, 10 * 176400, 441000},
+     kPayload + 9 * 176400, 176400, 441000 - 396900, true},
+    // The end exactly at the data end is not a cut.
+    {"pcm_end_at_data_end", 9000, 10000, Pcm16Stereo44100(10 * 176400), kPayload + 9 * 176400,
+     176400, 44100, false},
+    // IMA ADPCM, 2041 samples in 2048-byte blocks: 1 s is sample 44100 in
+    // block 21, 2 s is sample 88200 in block 43.
+    {"adpcm_whole_blocks", 1000, 2000, WaveBlockLayout{44100, 2041, 2048, kPayload, 100 * 2048, 204100},
+     kPayload + 21 * 2048, 22 * 2048, 44100, false},
+    // A data size that is not whole blocks: the partial last block comes along.
+    {"adpcm_partial_last_block", 1000, 57600000,
+     WaveBlockLayout{44100, 2041, 2048, kPayload, 50 * 2048 + 100, 102100}, kPayload + 21 * 2048,
+     29 * 2048 + 100, 102100 - 44100, true},
+    // 16 hours at 96 kHz (the default end) does not wrap around 32 bits.
+    {"default_end_96k", 0, 57600000, WaveBlockLayout{96000, 1, 8, kPayload, 96000 * 8 * 60, 0},
+     kPayload, 96000 * 8 * 60, 0, true},
+    // A 4-GiB-scale end block times a large block cannot overflow.
+    {"huge_blocks", 0, 57600000, WaveBlockLayout{0xFFFFFFFF, 1, 0xFFFF, kPayload, 0x7EFFFFFF, 7},
+     kPayload, 0x7EFFFFFF, 7, true},
+};
+
+class WaveSliceTableTest : public ::testing::TestWithParam<SliceCase> {};
+
+TEST_P(WaveSliceTableTest, GivesTheRange) {
+  const SliceCase& c = GetParam();
+  WaveSlice slice;
+  ASSERT_TRUE(slice.Compute(c.start_ms, c.end_ms, c.layout));
+  EXPECT_EQ(slice.Start(), c.start);
+  EXPECT_EQ(slice.Bytes(), c.bytes);
+  EXPECT_EQ(slice.Samples(), c.samples);
+  EXPECT_EQ(slice.CutAtDataEnd(), c.cut_at_end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WaveSliceTableTest, ::testing::ValuesIn(kSlices),
+                         [](const ::testing::TestParamInfo<SliceCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct EmptyCase {
+  const char* name;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  WaveBlockLayout layout;
+};
+
+const EmptyCase kEmptySlices[] = {
+    // 1000 ms to 1010 ms lies inside block 21 of 2041 samples.
+    {"shorter_than_a_block", 1000, 1010, WaveBlockLayout{44100, 2041, 2048, kPayload, 100 * 2048, 0}},
+    {"empty_slice", 1000, 1000, Pcm16Stereo44100(10 * 176400)},
+    {"start_at_data_end", 10000, 20000, Pcm16Stereo44100(10 * 176400)},
+    {"start_past_data_end", 11000, 20000, Pcm16Stereo44100(10 * 176400)},
+    {"no_samples_per_block", 0, 1000, WaveBlockLayout{44100, 0, 4, kPayload, 176400, 0}},
+    {"no_block_bytes", 0, 1000, WaveBlockLayout{44100, 1, 0, kPayload, 176400, 0}},
+};
+
+TEST(WaveSliceTest, SlicesWithoutWholeBlocksFail) {
+  for (const EmptyCase& c : kEmptySlices) {
+    WaveSlice slice;
+    EXPECT_FALSE(slice.Compute(c.start_ms, c.end_ms, c.layout)) << c.name;
+  }
+}
+
+TEST(WaveSliceTest, PartialTailBlockStartsASlice) {
+  // The start block begins inside the data (a partial last block): copied.
+  WaveSlice slice;
+  ASSERT_TRUE(slice.Compute(10000, 20000, WaveBlockLayout{44100, 2041, 2048, kPayload,
+                                                          216 * 2048 + 10, 0}));
+  EXPECT_EQ(slice.Start(), kPayload + 216 * 2048);
+  EXPECT_EQ(slice.Bytes(), 10u);
+}
+
+}  // namespace
