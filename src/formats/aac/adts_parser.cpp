@@ -1,0 +1,56 @@
+#include "formats/aac/adts_parser.h"
+
+#include "core/console_log.h"
+#include "formats/aac/adts_frame_header.h"
+#include "io/byte_order.h"
+
+AdtsParser::AdtsParser(JobConfig* config) : MediaParser(config) {
+  Descriptor().format_id = FORMAT_ADTS_AAC;
+  SetFlags(ID3V2_HEAD | ID3V1_TAIL | STREAM_TO_END);
+}
+
+bool AdtsParser::CheckSignature() {
+  RCHECK(OpenForDetection());
+  const uint8_t* bytes = DetectionReader().Peek(AdtsFrameHeader::kHeaderBytes);
+  // An ADIF file begins with its id (ISO/IEC 14496-3, 1.A.2.1).
+  if (io::HasTag(bytes, "ADIF")) {
+    Descriptor().format_variant = kVariantAdif;
+  } else if (AdtsFrameHeader::IsSyncWord(bytes, AdtsFrameHeader::kHeaderBytes)) {
+    Descriptor().format_variant = kVariantAdts;
+  } else {
+    return Fail(FAMILY_AAC | STATUS_FILE_FORMAT);
+  }
+  return true;
+}
+
+bool AdtsParser::Process() {
+  RCHECK(WriteHead());
+  RCHECK(WriteMedia());
+  return WriteTail();
+}
+
+bool AdtsParser::WriteMedia() {
+  if (Descriptor().format_variant != kVariantAdts) {
+    return Fail(FAMILY_AAC | STATUS_VERSION_NOT_SUPPORTED);
+  }
+  // The line shows the first frame as it stands (0.00 kHz for a reserved
+  // rate index); a bad header is refused by the walk's first ReadFrame.
+  AdtsFrameHeader header;
+  (void)header.Parse(Reader().Peek(AdtsFrameHeader::kHeaderBytes), AdtsFrameHeader::kHeaderBytes);
+  ConsoleLog::Info(L"0x%08X : [ADTS] --- id=%ls, sample_rate=%.2fkHz, channel=%u\n",
+                   uint32_t(Reader().Position()), header.IdName(), header.SampleRate() / 1000.0,
+                   unsigned(header.Channels()));
+  return CopyFrames();
+}
+
+bool AdtsParser::ReadFrame() {
+  AdtsFrameHeader header;
+  if (!header.Parse(Reader().Peek(AdtsFrameHeader::kHeaderBytes), AdtsFrameHeader::kHeaderBytes)) {
+    return Fail(FAMILY_AAC | STATUS_FRAME_HEADER_INVALID);
+  }
+  FrameInfo* frame = Frame();
+  if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  frame->bytes = header.FrameBytes();
+  frame->duration = header.DurationMs();
+  return true;
+}

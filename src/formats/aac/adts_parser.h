@@ -1,0 +1,32 @@
+// AdtsParser: cuts raw AAC streams in ADTS frames (FormatId 3).
+//
+// ADIF files are recognised but not cut. Every ADTS frame carries its own
+// length, so the clip is the leading ID3v2 tag (when tags are kept), the
+// whole frames whose start time lies in the slice, copied unchanged, and the
+// trailing ID3v1 tag (when kept). Nothing is patched afterwards, and there
+// is no resynchronisation: bytes that are not a frame header end the job.
+#pragma once
+
+#include "parse/media_parser.h"
+
+class AdtsParser : public MediaParser {
+ public:
+  // format_variant values: the four-character codes, big-endian.
+  static constexpr uint32_t kVariantAdts = 0x41445453;  // "ADTS"
+  static constexpr uint32_t kVariantAdif = 0x41444946;  // "ADIF"
+
+  explicit AdtsParser(JobConfig* config);
+  ~AdtsParser() override = default;
+
+  // "ADIF", or an ADTS sync word with layer 0, right after the leading ID3v2
+  // tag, if any; sets format_variant.
+  bool CheckSignature() override;
+  // WriteHead, WriteMedia, WriteTail.
+  bool Process() override;
+  // ADTS: prints the first frame's line and walks the frames (CopyFrames).
+  // ADIF: "version not support!".
+  bool WriteMedia() override;
+  // FrameInfo bytes and duration of the frame at the cursor; consumes
+  // nothing.
+  bool ReadFrame() override;
+};
