@@ -6,6 +6,7 @@
 // error text with the reader's position (Fail), give false; callers pass it on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/status.h"

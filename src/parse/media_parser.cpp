@@ -1,0 +1,251 @@
+// The parser base: the records of a job, the stages Open, Fix and Close, and
+// the two ways of writing the media of the slice (a frame walk and one byte
+// range). The head and tail stages are in head_tail_stages.cpp, Run in
+// job_runner.cpp.
+#include "parse/media_parser.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "core/alloc.h"
+#include "core/console_log.h"
+#include "job/job_config.h"
+#include "platform/file.h"
+#include "tags/id3v2_tag.h"
+
+namespace {
+
+// Long byte ranges are copied in pieces of this size, with a stop check
+// before each piece.
+constexpr uint64_t kCopyPieceBytes = 0x200000;
+// The signature tests look at the source through a small window.
+constexpr uint64_t kDetectionBufferBytes = 65536;
+
+}  // namespace
+
+// --- MediaDescriptor ------------------------------------------------------
+
+MediaDescriptor::~MediaDescriptor() {
+  FreeZeroed(stream_);
+  FreeZeroed(layout_);
+}
+
+MediaLayout* MediaDescriptor::Layout() {
+  if (layout_ == nullptr) layout_ = static_cast<MediaLayout*>(AllocZeroed(sizeof(MediaLayout)));
+  return layout_;
+}
+
+StreamInfo* MediaDescriptor::Stream() {
+  if (stream_ == nullptr) {
+    stream_ = static_cast<StreamInfo*>(AllocZeroed(sizeof(StreamInfo)));
+    if (stream_ == nullptr) return nullptr;
+    // "Unknown" is all ones for every field from header_bytes on.
+    constexpr size_t kUnknownFrom = offsetof(StreamInfo, header_bytes);
+    std::memset(reinterpret_cast<uint8_t*>(stream_) + kUnknownFrom, 0xFF,
+                sizeof(StreamInfo) - kUnknownFrom);
+  }
+  return stream_;
+}
+
+// --- Construction and the job's stages --------------------------------------
+
+MediaParser::MediaParser(JobConfig* config) : config_(config), fix_list_(&reader_) {}
+
+MediaParser::~MediaParser() = default;
+
+bool MediaParser::Fail(StatusCode code) { return FailAt(reader_.Position(), code); }
+
+bool MediaParser::Detect() {
+  bool recognised = CheckSignature();
+  // The signature reader is not needed once the content was looked at.
+  (void)detection_reader_.Close();
+  if (!recognised) return false;
+  const wchar_t* name = FormatDisplayName(descriptor_.format_id);
+  ConsoleLog::Info(L"%ls File detected!\n", name != nullptr ? name : L"");
+  return true;
+}
+
+bool MediaParser::SetControl(JobControl* control) {
+  control_ = control;
+  return true;
+}
+
+bool MediaParser::Open() {
+  if (!reader_.SetBufferSize(config_->BufferSize())) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  const wchar_t* source = config_->ParseFilePath();
+  if (!reader_.OpenSource(source != nullptr ? source : L"")) return Fail(STATUS_FILE_OPEN);
+  const wchar_t* clip = config_->StoreFilePath();
+  if (!reader_.CreateClip(clip != nullptr ? clip : L"")) return Fail(STATUS_FILE_CREATE);
+  if (!fix_list_.SelectTemplate(descriptor_.format_id)) return Fail(STATUS_FIX_FORMAT);
+  return true;
+}
+
+bool MediaParser::Fix() {
+  if (!fix_list_.Apply()) return Fail(STATUS_FIX_FILE);
+  return true;
+}
+
+bool MediaParser::Close() {
+  (void)detection_reader_.Close();
+  if (!reader_.Close()) return Fail(STATUS_CLOSE_FILE);
+  return true;
+}
+
+// Without a layout record nothing can lie before the media data end, so the
+// walks treat that as the end.
+bool MediaParser::AtMediaDataEnd() {
+  if (reader_.AtEnd()) return true;
+  const MediaLayout* layout = Layout();
+  if (layout == nullptr) return true;
+  uint64_t end = HasFlags(STREAM_TO_END) ? layout->media_end
+                                         : layout->media_start + layout->media_size;
+  return reader_.Position() >= end;
+}
+
+bool MediaParser::AtMediaEnd() {
+  if (reader_.AtEnd()) return true;
+  const MediaLayout* layout = Layout();
+  return layout == nullptr || reader_.Position() >= layout->media_end;
+}
+
+bool MediaParser::ReadFrame() { return false; }
+
+// --- Helpers for the signature tests -----------------------------------------
+
+bool MediaParser::OpenForDetection() {
+  const wchar_t* source = config_->ParseFilePath();
+  if (!detection_reader_.SetBufferSize(kDetectionBufferBytes) ||
+      !detection_reader_.OpenSource(source != nullptr ? source : L"") ||
+      !detection_reader_.Seek(0, SeekFrom::FROM_START)) {
+    return Fail(STATUS_FILE_OPEN_OR_READ);
+  }
+  Id3v2Tag id3v2(detection_reader_);
+  if (id3v2.Check()) detection_reader_.Skip(int64_t(id3v2.TotalSize()));
+  return true;
+}
+
+bool MediaParser::LoadHead(uint8_t* storage, uint64_t n) {
+  const wchar_t* source = config_->ParseFilePath();
+  platform::File file;
+  if (!file.Open(source != nullptr ? source : L"", platform::FileMode::READ)) {
+    return Fail(STATUS_FILE_OPEN);
+  }
+  bool complete = file.Read(storage, size_t(n)) == n;
+  file.Close();
+  if (!complete) return Fail(STATUS_READ_FILE);
+  return true;
+}
+
+// --- Stop requests and progress ----------------------------------------------
+
+bool MediaParser::StopCheck() {
+  if (control_ == nullptr || control_->StopRequested() == 0) return false;
+  Fail(STATUS_USER_CANCEL);
+  return true;
+}
+
+void MediaParser::PublishProgress() {
+  if (control_ != nullptr) control_->PublishProgress(reader_.Position(), reader_.FileSize());
+}
+
+// --- Writing the media of the slice -------------------------------------------
+
+// A frame is copied when its start time t (the single-precision sum of the
+// durations of the frames before it) satisfies S <= t < E; the walk ends at
+// the first frame that starts at or after E. The times are compared exactly
+// (in double precision, which holds every uint32 and every float).
+bool MediaParser::CopyFrames() {
+  MediaLayout* layout = Layout();
+  FrameInfo* frame = Frame();
+  if (layout == nullptr || frame == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  if (layout->media_start == 0) layout->media_start = reader_.Position();
+
+  const uint64_t clip_start = reader_.ClipPosition();
+  const double slice_start = config_->SplitStart();
+  const double slice_end = config_->SplitEnd();
+  uint64_t copied_samples = 0;
+  float time = 0.0f;
+  if (!AtMediaDataEnd()) {
+    for (;;) {
+      if (StopCheck()) return false;
+      PublishProgress();
+      RCHECK(ReadFrame());
+      if (slice_end <= double(time)) break;
+      const uint32_t frame_bytes = uint32_t(frame->bytes);
+      // A frame of no bytes would never move the walk on.
+      if (frame_bytes == 0) return Fail(STATUS_FILE_BROKEN);
+      if (slice_start <= double(time)) {
+        copied_samples += frame->samples;
+        reader_.SkipCopy(frame_bytes);
+      } else {
+        reader_.Skip(frame_bytes);
+      }
+      time += frame->duration;
+      if (AtMediaDataEnd()) break;
+    }
+  }
+  frame->samples = copied_samples;
+  if (reader_.ClipPosition() <= clip_start) return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
+  return SeekToMediaDataEnd();
+}
+
+bool MediaParser::CopySlice() {
+  MediaLayout* layout = Layout();
+  FrameInfo* frame = Frame();
+  if (layout == nullptr || frame == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  if (layout->media_start == 0) layout->media_start = reader_.Position();
+  if (frame->start > uint64_t(INT64_MAX) ||
+      !reader_.Seek(int64_t(frame->start), SeekFrom::FROM_START) || AtMediaDataEnd()) {
+    return Fail(STATUS_FILE_BROKEN);
+  }
+  RCHECK(CopyChecked(frame->bytes));
+  return SeekToMediaDataEnd();
+}
+
+bool MediaParser::CopyChecked(uint64_t n) {
+  const uint64_t clip_start = reader_.ClipPosition();
+  uint64_t remaining = n;
+  while (remaining > 0) {
+    if (StopCheck()) return false;
+    const uint64_t piece = std::min(remaining, kCopyPieceBytes);
+    const uint64_t before = reader_.ClipPosition();
+    reader_.SkipCopy(int64_t(piece));
+    PublishProgress();
+    // The source ended inside the range: the rest cannot be copied.
+    if (reader_.ClipPosition() - before != piece) break;
+    remaining -= piece;
+  }
+  if (reader_.ClipPosition() != clip_start + n) return Fail(STATUS_FILE_BROKEN);
+  return true;
+}
+
+bool MediaParser::SeekToMediaDataEnd() {
+  const MediaLayout* layout = Layout();
+  if (layout == nullptr || layout->media_size == 0) return true;
+  reader_.SeekTo(HasFlags(STREAM_TO_END) ? layout->media_end
+                                         : layout->media_start + layout->media_size);
+  return true;
+}
+
+// The padding is made of source bytes zeroed in the window just before they
+// are copied again: step back, clear, copy forward. The cursor ends where it
+// was. Near the start of the source the steps are as long as the bytes
+// before the cursor allow.
+uint64_t MediaParser::PadClip(uint64_t n) {
+  if (n == 0) return 0;
+  const uint64_t misalignment = reader_.ClipPosition() & (n - 1);
+  if (misalignment == 0) return 0;
+  uint64_t remaining = n - misalignment;
+  uint64_t written = 0;
+  while (remaining > 0) {
+    const uint64_t step = std::min(remaining, reader_.Position());
+    if (step == 0) break;
+    reader_.Back(int64_t(step));
+    std::memset(reader_.Peek(step), 0, size_t(step));
+    reader_.SkipCopy(int64_t(step));
+    remaining -= step;
+    written += step;
+  }
+  return written;
+}
