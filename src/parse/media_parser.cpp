@@ -95,12 +95,13 @@ bool MediaParser::Close() {
 // Without a layout record nothing can lie before the media data end, so the
 // walks treat that as the end.
 bool MediaParser::AtMediaDataEnd() {
-  if (reader_.AtEnd()) return true;
+  return reader_.AtEnd() || reader_.Position() >= MediaDataEnd();
+}
+
+uint64_t MediaParser::MediaDataEnd() {
   const MediaLayout* layout = Layout();
-  if (layout == nullptr) return true;
-  uint64_t end = HasFlags(STREAM_TO_END) ? layout->media_end
-                                         : layout->media_start + layout->media_size;
-  return reader_.Position() >= end;
+  if (layout == nullptr) return 0;
+  return HasFlags(STREAM_TO_END) ? layout->media_end : layout->media_start + layout->media_size;
 }
 
 bool MediaParser::AtMediaEnd() {
@@ -155,6 +156,10 @@ void MediaParser::PublishProgress() {
 // durations of the frames before it) satisfies S <= t < E; the walk ends at
 // the first frame that starts at or after E. The times are compared exactly
 // (in double precision, which holds every uint32 and every float).
+//
+// NOTE: a frame that claims more bytes than the media data holds (a last
+// frame cut short in front of a trailing tag) is copied only up to the media
+// data end, so that the tag's bytes do not reach the clip twice.
 bool MediaParser::CopyFrames() {
   MediaLayout* layout = Layout();
   FrameInfo* frame = Frame();
@@ -177,7 +182,10 @@ bool MediaParser::CopyFrames() {
       if (frame_bytes == 0) return Fail(STATUS_FILE_BROKEN);
       if (slice_start <= double(time)) {
         copied_samples += frame->samples;
-        reader_.SkipCopy(frame_bytes);
+        const uint64_t end = MediaDataEnd();
+        const uint64_t position = reader_.Position();
+        const uint64_t room = end > position ? end - position : 0;
+        reader_.SkipCopy(int64_t(std::min<uint64_t>(frame_bytes, room)));
       } else {
         reader_.Skip(frame_bytes);
       }

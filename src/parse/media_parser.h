@@ -95,6 +95,8 @@ class MediaParser {
   virtual bool AtMediaDataEnd();
   // At the end of the source or at/after media_end.
   virtual bool AtMediaEnd();
+  // The media data end that AtMediaDataEnd compares with.
+  uint64_t MediaDataEnd();
 
   virtual bool CheckSignature() = 0;
   virtual bool Process() = 0;
