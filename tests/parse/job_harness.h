@@ -1,0 +1,99 @@
+// Runs one job through RunJob on a source in a temporary folder and collects
+// what it printed and wrote.
+#pragma once
+
+#include <cstdint>
+#include <cwchar>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "job/job_config.h"
+#include "parse/job_runner.h"
+#include "platform/file.h"
+#include "support/test_support.h"
+
+namespace test {
+
+struct JobOutcome {
+  std::wstring info;    // local times replaced by "<time>"
+  std::wstring errors;
+  Bytes clip;
+  bool clip_exists = false;
+};
+
+inline std::wstring MaskTimes(const std::wstring& text) {
+  static const std::wregex kLocalTime(L"[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
+  return std::regex_replace(text, kLocalTime, L"<time>");
+}
+
+// "0x%08X" of the low 32 bits.
+inline std::wstring Hex8(uint64_t value) {
+  wchar_t text[16];
+  std::swprintf(text, 16, L"0x%08X", unsigned(uint32_t(value)));
+  return text;
+}
+
+// The error line of a failing stage.
+inline std::wstring ErrorLine(uint64_t position, uint32_t status, const std::wstring& message) {
+  return Hex8(position) + L": ERROR: [" + Hex8(status) + L"]" + message + L"\n";
+}
+
+class JobHarness {
+ public:
+  JobHarness() : config_(CreateJobConfig()), control_(CreateJobControl()) {}
+
+  // Writes the source under `name`; the clip goes to "clip.out" beside it.
+  void SetSource(const std::wstring& name, const Bytes& bytes) {
+    source_ = dir_.File(name);
+    clip_ = dir_.File(L"clip.out");
+    WriteFileBytes(source_, bytes);
+    config_->SetParseFilePath(source_.c_str());
+    config_->SetStoreFilePath(clip_.c_str());
+  }
+
+  JobConfig& Config() { return *config_; }
+  JobControl& Control() { return *control_; }
+  const std::wstring& SourcePath() const { return source_; }
+  const std::wstring& ClipPath() const { return clip_; }
+  std::wstring File(const std::wstring& name) const { return dir_.File(name); }
+
+  JobOutcome Run() {
+    JobOutcome outcome;
+    {
+      ConsoleCapture capture;
+      RunJob(config_.get(), control_.get());
+      outcome.info = MaskTimes(capture.Info());
+      outcome.errors = capture.Errors();
+    }
+    platform::File clip;
+    outcome.clip_exists = clip.Open(clip_, platform::FileMode::READ);
+    clip.Close();
+    if (outcome.clip_exists) outcome.clip = ReadFileBytes(clip_);
+    return outcome;
+  }
+
+  // The lines of a job that succeeded, around the lines its stages printed.
+  std::wstring SuccessLines(const std::wstring& detected, const std::wstring& body) const {
+    return StartLines(detected) + body + L"======> End   at <time> <======\n" +
+           L"======> Save [" + clip_ + L"] OK! <======\n";
+  }
+  // The information lines of a job whose stage failed.
+  std::wstring FailureLines(const std::wstring& detected, const std::wstring& body) const {
+    return StartLines(detected) + body + L"======> End   at <time> <======\n";
+  }
+
+ private:
+  std::wstring StartLines(const std::wstring& detected) const {
+    return detected + L" File detected!\n" + L"======> Parse [" + source_ + L"]... <======\n" +
+           L"======> Start at <time> <======\n";
+  }
+
+  TempDir dir_;
+  std::unique_ptr<JobConfig> config_;
+  std::unique_ptr<JobControl> control_;
+  std::wstring source_;
+  std::wstring clip_;
+};
+
+}  // namespace test

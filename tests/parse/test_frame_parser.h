@@ -1,0 +1,179 @@
+// A made-up frame format that drives the parser base in the tests.
+//
+// Frame header, 16 bytes, big-endian:
+//   0   4  "TFRM"
+//   4   4  frame bytes, header included (not checked: a 0 reaches the walk)
+//   8   4  samples
+//   12  4  duration in milliseconds, the bits of an IEEE single-precision float
+//
+// A "RIFF" variant begins with a 12-byte "RIFF" xxxx "TFRW" header and an
+// 8-byte "data" chunk header; its media is one byte range (CopySlice), and
+// the clip's RIFF and data sizes are patched through the fix list.
+//
+// The test program replaces the core's CreateParser (parser_factory_test.cpp)
+// with one that builds this parser for any id in FakeFactory::buildable.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "io/byte_order.h"
+#include "job/job_config.h"
+#include "parse/media_parser.h"
+#include "support/test_support.h"
+
+namespace test {
+
+constexpr uint32_t kTestFrameHeaderBytes = 16;
+constexpr uint32_t kTestRiffHeaderBytes = 12;
+constexpr uint32_t kTestDataChunkHeaderBytes = 8;
+
+inline void AppendFrame(Bytes& out, uint32_t payload_bytes, uint32_t samples, float duration,
+                        uint8_t fill) {
+  uint32_t duration_bits;
+  std::memcpy(&duration_bits, &duration, sizeof duration_bits);
+  AppendBytes(out, "TFRM");
+  AppendU32BE(out, kTestFrameHeaderBytes + payload_bytes);
+  AppendU32BE(out, samples);
+  AppendU32BE(out, duration_bits);
+  out.insert(out.end(), payload_bytes, fill);
+}
+
+// `count` frames; the payload bytes of frame i all hold the value i.
+inline Bytes BuildFrames(unsigned count, float duration, uint32_t payload_bytes = 4,
+                         uint32_t samples = 1152) {
+  Bytes out;
+  for (unsigned i = 0; i < count; ++i) AppendFrame(out, payload_bytes, samples, duration, uint8_t(i));
+  return out;
+}
+
+// Frames first..last (inclusive) of a BuildFrames stream with the same shape.
+inline Bytes FrameRange(const Bytes& frames, unsigned first, unsigned last,
+                        uint32_t payload_bytes = 4) {
+  const size_t frame_bytes = kTestFrameHeaderBytes + payload_bytes;
+  return Bytes(frames.begin() + first * frame_bytes, frames.begin() + (last + 1) * frame_bytes);
+}
+
+// "RIFF" (size) "TFRW" "data" (size) followed by the payload.
+inline Bytes BuildRiffSource(const Bytes& payload) {
+  Bytes out;
+  AppendBytes(out, "RIFF");
+  AppendU32LE(out, 0xDEADBEEF);
+  AppendBytes(out, "TFRW");
+  AppendBytes(out, "data");
+  AppendU32LE(out, 0xDEADBEEF);
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+enum class MediaMode { FRAMES, SLICE };
+
+struct TestParserOptions {
+  uint32_t layout_flags = ID3V2_HEAD | APE_TAIL | ID3V1_TAIL | STREAM_TO_END;
+  MediaMode media = MediaMode::FRAMES;
+  bool riff = false;        // the RIFF variant (layout flags RIFF_HEADER only)
+  uint64_t slice_offset = 0;  // SLICE: the range starts this far after media_start
+  uint64_t slice_bytes = 0;
+  uint64_t pad_to = 0;        // PadClip after the media, when not 0
+  int stop_at_frame = -1;     // ReadFrame requests a stop when it reads this frame
+  // When not 0, the media data is taken to end this many bytes before the end
+  // of the source, as a format that knows its data size would set it.
+  uint64_t media_end_before_end = 0;
+  bool recognise_anything = false;  // CheckSignature gives true for any content
+};
+
+// What the replaced CreateParser builds, and a log of what it built.
+struct FakeFactory {
+  std::set<FormatId> buildable{FORMAT_REALAUDIO, FORMAT_MPEG_AUDIO, FORMAT_ADTS_AAC, FORMAT_WAVE,
+                               FORMAT_FLAC};
+  std::set<FormatId> recognising;  // empty: every parser recognises its content
+  std::vector<FormatId> built;
+  TestParserOptions options;
+
+  void Reset() { *this = FakeFactory(); }
+};
+FakeFactory& Factory();
+
+class TestFrameParser : public MediaParser {
+ public:
+  TestFrameParser(JobConfig* config, FormatId id, const TestParserOptions& options)
+      : MediaParser(config), options_(options) {
+    Descriptor().format_id = id;
+    Descriptor().layout_flags = options.riff ? uint32_t(RIFF_HEADER) : options.layout_flags;
+  }
+
+  bool CheckSignature() override {
+    const auto& recognising = Factory().recognising;
+    if (!recognising.empty() && recognising.count(Descriptor().format_id) == 0) return false;
+    if (options_.recognise_anything) return true;
+    if (options_.riff) {
+      uint8_t head[kTestRiffHeaderBytes];
+      RCHECK(LoadHead(head, sizeof head));
+      return io::HasTag(head, "RIFF") && io::HasTag(head + 8, "TFRW");
+    }
+    RCHECK(OpenForDetection());
+    return io::HasTag(DetectionReader().Peek(4), "TFRM");
+  }
+
+  bool SetControl(JobControl* control) override {
+    control_ = control;
+    return MediaParser::SetControl(control);
+  }
+
+  bool Process() override {
+    RCHECK(WriteHead());
+    if (options_.media_end_before_end != 0) {
+      Layout()->media_end = Reader().FileSize() - options_.media_end_before_end;
+    }
+    if (options_.riff) {
+      Fixes().MarkField(L"riff_size");
+      Reader().SkipCopy(kTestRiffHeaderBytes);
+      Layout()->media_start = Reader().Position();
+      Fixes().MarkField(L"data_size");
+      Reader().SkipCopy(kTestDataChunkHeaderBytes);
+    }
+    RCHECK(WriteMedia());
+    if (options_.pad_to != 0) PadClip(options_.pad_to);
+    RCHECK(WriteTail());
+    return SetFixValues();
+  }
+
+  bool WriteMedia() override {
+    if (options_.media == MediaMode::FRAMES) return CopyFrames();
+    FrameInfo* frame = Frame();
+    const uint64_t base = options_.riff ? Reader().Position() : Layout()->media_start;
+    frame->start = base + options_.slice_offset;
+    frame->bytes = options_.slice_bytes;
+    return CopySlice();
+  }
+
+  bool ReadFrame() override {
+    const uint8_t* header = Reader().Peek(kTestFrameHeaderBytes);
+    if (!io::HasTag(header, "TFRM")) return Fail(STATUS_FRAME_HEADER_INVALID);
+    FrameInfo* frame = Frame();
+    frame->bytes = io::LoadU32BE(header + 4);
+    frame->samples = io::LoadU32BE(header + 8);
+    const uint32_t duration_bits = io::LoadU32BE(header + 12);
+    std::memcpy(&frame->duration, &duration_bits, sizeof frame->duration);
+    if (frames_read_++ == options_.stop_at_frame && control_ != nullptr) control_->RequestStop(1);
+    return true;
+  }
+
+  JobControl* GivenControl() const { return control_; }
+
+  // The protected parts the tests look at.
+  using MediaParser::Frame;
+  using MediaParser::Layout;
+  using MediaParser::LoadHead;
+  using MediaParser::OpenForDetection;
+  using MediaParser::PadClip;
+
+ private:
+  TestParserOptions options_;
+  JobControl* control_ = nullptr;
+  int frames_read_ = 0;
+};
+
+}  // namespace test
