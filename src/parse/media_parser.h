@@ -81,6 +81,7 @@ class MediaParser {
   MediaParser& operator=(const MediaParser&) = delete;
 
   // CheckSignature, then "%ls File detected!\n" on the information stream.
+  // The reader of OpenForDetection is closed once the content was looked at.
   virtual bool Detect();
   // The job frame: Parse/Start lines, Open, Process, Fix, End line, Close,
   // then the Save line or the one error line.
@@ -129,10 +130,13 @@ class MediaParser {
   // True (after status 0xF0) when a stop was requested.
   bool StopCheck();
   // Copies n bytes to the clip in pieces of at most 2 MiB, with a stop check
-  // before each piece; 0x2A when the clip did not grow by n.
+  // before each piece; 0x2A when the clip did not grow by n (the source ended
+  // inside the range).
   bool CopyChecked(uint64_t n);
   bool SeekToMediaDataEnd();
-  // Zero bytes up to the next multiple of n in the clip; gives their number.
+  // Zero bytes up to the next multiple of n (a power of two) in the clip;
+  // gives their number. The source cursor ends where it was; the window no
+  // longer holds the source bytes just before it.
   uint64_t PadClip(uint64_t n);
   bool Rewind();
   bool RequireSourceEnd();
