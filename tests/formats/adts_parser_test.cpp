@@ -1,0 +1,394 @@
+// ADTS AAC jobs end to end: inline frame streams for the walk, the tags and
+// every status; ffmpeg's AAC encoder for real encoder output.
+#include "formats/aac/adts_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adts_test_builder.h"
+#include "job/job_config.h"
+#include "support/job_harness.h"
+#include "support/test_support.h"
+#include "support/tool_runner.h"
+
+namespace {
+
+using test::AdtsFields;
+using test::Bytes;
+
+Bytes Concat(const std::vector<Bytes>& parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<Bytes> Frames(size_t count, AdtsFields fields = AdtsFields{}) {
+  fields.frame_length = 200;
+  std::vector<Bytes> frames;
+  for (size_t i = 0; i < count; ++i) frames.push_back(test::BuildAdtsFrame(fields, uint8_t(i)));
+  return frames;
+}
+
+Bytes Range(const std::vector<Bytes>& frames, size_t first, size_t end) {
+  return Concat(std::vector<Bytes>(frames.begin() + first, frames.begin() + end));
+}
+
+// The frames [first, end) whose start times, summed in single precision
+// from frames of equal duration, lie in [start_ms, end_ms).
+std::pair<size_t, size_t> FramesInSlice(size_t count, float duration, uint32_t start_ms,
+                                        uint32_t end_ms) {
+  float t = 0.0f;
+  size_t first = count, end = count;
+  for (size_t i = 0; i < count; ++i, t += duration) {
+    if (double(end_ms) <= double(t)) {
+      end = i;
+      break;
+    }
+    if (first == count && double(start_ms) <= double(t)) first = i;
+  }
+  return {first, end};
+}
+
+Bytes Id3v2Tag() {
+  Bytes frame;
+  test::AppendBytes(frame, "TIT2");
+  test::AppendU32BE(frame, 8);
+  test::AppendU16BE(frame, 0);
+  frame.push_back(0);
+  test::AppendBytes(frame, "Trimlet");
+  Bytes tag;
+  test::AppendBytes(tag, "ID3");
+  tag.push_back(3);
+  tag.push_back(0);
+  tag.push_back(0);
+  const uint32_t size = uint32_t(frame.size());
+  for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(uint8_t((size >> shift) & 0x7F));
+  tag.insert(tag.end(), frame.begin(), frame.end());
+  return tag;
+}
+
+Bytes Id3v1Tag() {
+  Bytes tag;
+  test::AppendBytes(tag, "TAGTrimlet");
+  test::AppendZeros(tag, 128 - tag.size() - 1);
+  tag.push_back(0xFF);  // no genre
+  return tag;
+}
+
+class AdtsJobTest : public ::testing::Test {
+ protected:
+  test::JobOutcome Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
+                       uint32_t parse_tags = 1) {
+    EXPECT_TRUE(test::WriteFileBytes(source_, source));
+    test::CutJob job;
+    job.source = source_;
+    job.clip = clip_;
+    job.start_ms = start_ms;
+    job.end_ms = end_ms;
+    job.parse_tags = parse_tags;
+    return test::RunCut(job);
+  }
+  Bytes Clip() const { return test::ReadFileBytes(clip_); }
+
+  test::TempDir dir_;
+  std::wstring source_ = dir_.File(L"source.aac");
+  std::wstring clip_ = dir_.File(L"clip.aac");
+};
+
+TEST_F(AdtsJobTest, FirstSecondIs44Frames) {
+  // 1024 / 44.1 = 23.22 ms a frame: frame 43 starts at 998.5 ms, frame 44
+  // at 1021.7 ms.
+  const std::vector<Bytes> frames = Frames(100);
+  const test::JobOutcome outcome = Cut(Concat(frames), 0, 1000);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_NE(outcome.info.find(
+                L"0x00000000 : [ADTS] --- id=MPEG4, sample_rate=44.10kHz, channel=2\n"),
+            std::wstring::npos)
+      << outcome.info;
+  EXPECT_EQ(Clip(), Range(frames, 0, 44));
+}
+
+TEST_F(AdtsJobTest, SliceCopiesTheFramesThatStartInIt) {
+  struct Case {
+    const char* name;
+    AdtsFields fields;
+    float duration;
+  };
+  AdtsFields four_blocks;
+  four_blocks.sampling_frequency_index = 3;  // 48000 Hz
+  four_blocks.raw_data_blocks_minus_1 = 3;
+  four_blocks.id = 1;
+  AdtsFields with_crc;
+  with_crc.protection_absent = 0;
+  const Case cases[] = {
+      {"one_block_44100", AdtsFields{}, 1024.0f / (44100.0f * 0.001f)},
+      {"four_blocks_48000", four_blocks, 4096.0f / (48000.0f * 0.001f)},
+      {"with_crc", with_crc, 1024.0f / (44100.0f * 0.001f)},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Bytes> frames = Frames(100, c.fields);
+    const test::JobOutcome outcome = Cut(Concat(frames), 1000, 2000);
+    ASSERT_TRUE(outcome.Saved()) << c.name << outcome.errors;
+    const auto range = FramesInSlice(frames.size(), c.duration, 1000, 2000);
+    EXPECT_EQ(Clip(), Range(frames, range.first, range.second)) << c.name;
+  }
+}
+
+TEST_F(AdtsJobTest, TagsAreCarriedOrLeftOut) {
+  const std::vector<Bytes> frames = Frames(100);
+  const Bytes source = Concat({Id3v2Tag(), Concat(frames), Id3v1Tag()});
+  test::JobOutcome outcome = Cut(source, 0, 1000, 1);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Range(frames, 0, 44), Id3v1Tag()}));
+  EXPECT_NE(outcome.info.find(L"0x0000001C : [ADTS]"), std::wstring::npos) << outcome.info;
+
+  outcome = Cut(source, 0, 1000, 0);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(Clip(), Range(frames, 0, 44));
+}
+
+TEST_F(AdtsJobTest, AdifIsDetectedButNotCut) {
+  Bytes adif;
+  test::AppendBytes(adif, "ADIF");
+  test::AppendZeros(adif, 60);
+  const test::JobOutcome outcome = Cut(adif, 0, 1000);
+  EXPECT_NE(outcome.info.find(L" File detected!\n"), std::wstring::npos) << outcome.info;
+  EXPECT_EQ(outcome.status, FAMILY_AAC | STATUS_VERSION_NOT_SUPPORTED) << outcome.errors;
+  EXPECT_NE(outcome.errors.find(L"version not support!"), std::wstring::npos);
+}
+
+TEST_F(AdtsJobTest, ReservedRateIndexPrintsNoRate) {
+  AdtsFields reserved;
+  reserved.sampling_frequency_index = 13;
+  const test::JobOutcome outcome = Cut(Concat(Frames(10, reserved)), 0, 1000);
+  EXPECT_NE(outcome.info.find(L"[ADTS] --- id=MPEG4, sample_rate=0.00kHz, channel=2\n"),
+            std::wstring::npos)
+      << outcome.info;
+  EXPECT_EQ(outcome.status, FAMILY_AAC | STATUS_FRAME_HEADER_INVALID);
+}
+
+struct StatusCase {
+  const char* name;
+  Bytes source;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  StatusCode status;
+};
+
+Bytes FrameWithLength(uint32_t length, uint32_t protection_absent = 1) {
+  AdtsFields f;
+  f.frame_length = length;
+  f.protection_absent = protection_absent;
+  Bytes frame = test::BuildAdtsHeader(f);
+  frame.resize(std::max<size_t>(frame.size(), length), 0x5A);
+  return frame;
+}
+
+std::vector<StatusCase> StatusCases() {
+  const std::vector<Bytes> frames = Frames(20);
+  AdtsFields no_channels;
+  no_channels.channel_configuration = 0;
+  no_channels.frame_length = 200;
+  return {
+      // A frame of length 0 would keep the walk standing on it.
+      {"zero_length_frame", Concat({Range(frames, 0, 5), FrameWithLength(0), Range(frames, 5, 20)}),
+       0, 60000, FAMILY_AAC | STATUS_FRAME_HEADER_INVALID},
+      {"shorter_than_header",
+       Concat({Range(frames, 0, 5), FrameWithLength(6), Range(frames, 5, 20)}), 0, 60000,
+       FAMILY_AAC | STATUS_FRAME_HEADER_INVALID},
+      {"shorter_than_header_with_crc",
+       Concat({Range(frames, 0, 5), FrameWithLength(8, 0), Range(frames, 5, 20)}), 0, 60000,
+       FAMILY_AAC | STATUS_FRAME_HEADER_INVALID},
+      {"channel_configuration_0",
+       Concat({Range(frames, 0, 5), test::BuildAdtsFrame(no_channels, 0), Range(frames, 5, 20)}), 0,
+       60000, FAMILY_AAC | STATUS_FRAME_HEADER_INVALID},
+      {"junk_between_frames", Concat({Range(frames, 0, 5), Bytes(3, 0x11), Range(frames, 5, 20)}),
+       0, 60000, FAMILY_AAC | STATUS_FRAME_HEADER_INVALID},
+      {"slice_after_last_frame", Concat(frames), 60000, 70000,
+       STATUS_NO_MEDIA_DATA_TO_WRITE},
+  };
+}
+
+TEST_F(AdtsJobTest, EveryFailureHasItsStatus) {
+  for (const StatusCase& c : StatusCases()) {
+    const test::JobOutcome outcome = Cut(c.source, c.start_ms, c.end_ms);
+    EXPECT_FALSE(outcome.Saved()) << c.name;
+    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
+  }
+}
+
+TEST_F(AdtsJobTest, ErrorLineCarriesThePositionOfTheBadFrame) {
+  const std::vector<Bytes> frames = Frames(20);
+  const test::JobOutcome outcome =
+      Cut(Concat({Range(frames, 0, 5), FrameWithLength(0), Range(frames, 5, 20)}), 0, 60000);
+  // 5 x 200 = 1000 = 0x3E8.
+  EXPECT_EQ(outcome.errors, L"0x000003E8: ERROR: [0x01010010]frame header invalid!\n");
+}
+
+TEST_F(AdtsJobTest, StopRequestCancels) {
+  ASSERT_TRUE(test::WriteFileBytes(source_, Concat(Frames(20))));
+  JobControl control;
+  control.RequestStop(1);
+  test::CutJob job;
+  job.source = source_;
+  job.clip = clip_;
+  job.control = &control;
+  EXPECT_EQ(test::RunCut(job).status, STATUS_USER_CANCEL);
+}
+
+TEST(AdtsSignatureTest, AdifOrAdtsSyncAfterTheId3v2Tag) {
+  test::TempDir dir;
+  const Bytes frames = Concat(Frames(3));
+  Bytes adif;
+  test::AppendBytes(adif, "ADIF");
+  test::AppendZeros(adif, 20);
+  const Bytes mp3_frame = {0xFF, 0xFB, 0x90, 0x00, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    uint32_t variant;  // 0: not detected
+  };
+  const Case cases[] = {
+      {"adts", frames, AdtsParser::kVariantAdts},
+      {"tag_then_adts", Concat({Id3v2Tag(), frames}), AdtsParser::kVariantAdts},
+      {"adif", adif, AdtsParser::kVariantAdif},
+      {"tag_then_adif", Concat({Id3v2Tag(), adif}), AdtsParser::kVariantAdif},
+      {"mp3_frame", mp3_frame, 0},
+      {"junk", Bytes(32, 0x41), 0},
+  };
+  for (const Case& c : cases) {
+    const std::wstring path = dir.File(L"signature.aac");
+    ASSERT_TRUE(test::WriteFileBytes(path, c.bytes));
+    std::unique_ptr<JobConfig> config(CreateJobConfig());
+    ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
+    AdtsParser parser(config.get());
+    SetLastStatus(STATUS_NO_ERROR);
+    EXPECT_EQ(parser.CheckSignature(), c.variant != 0) << c.name;
+    if (c.variant) {
+      EXPECT_EQ(parser.Descriptor().format_variant, c.variant) << c.name;
+    } else {
+      EXPECT_EQ(GetLastStatus(), FAMILY_AAC | STATUS_FILE_FORMAT) << c.name;
+    }
+  }
+}
+
+// --- Real encoder output ------------------------------------------------
+
+struct SourceFrame {
+  uint64_t pos;
+  uint64_t size;
+};
+
+// The frames by their 13-bit length fields, from the first sync after the
+// leading ID3v2 tag to the first byte that is not a sync.
+std::vector<SourceFrame> WalkFrames(const Bytes& b, size_t start) {
+  std::vector<SourceFrame> frames;
+  size_t at = start;
+  while (at + 7 <= b.size() && b[at] == 0xFF && (b[at + 1] & 0xF6) == 0xF0) {
+    const size_t length = ((b[at + 3] & 3u) << 11) | (size_t(b[at + 4]) << 3) | (b[at + 5] >> 5);
+    if (length < 7 || at + length > b.size()) break;
+    frames.push_back(SourceFrame{at, length});
+    at += length;
+  }
+  return frames;
+}
+
+size_t ProbePacketCount(const std::wstring& path) {
+  std::string out;
+  if (test::RunCommand("ffprobe -v error -select_streams a:0 -count_packets -show_entries "
+                       "stream=nb_read_packets -of csv=p=0 " + test::ShellArg(path),
+                       &out) != 0) {
+    return 0;
+  }
+  return size_t(std::atol(out.c_str()));
+}
+
+struct EncoderCase {
+  const char* name;
+  const char* command;  // makes OUT
+  uint32_t sample_rate;
+  bool id3v1;           // append an ID3v1 tag
+};
+
+const EncoderCase kEncoders[] = {
+    {"aac_44100_stereo", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=44100:d=12 -ac 2 "
+     "-c:a aac -b:a 128k -f adts -y OUT", 44100, false},
+    {"aac_48000_mono", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=48000:d=12 -ac 1 "
+     "-c:a aac -b:a 96k -f adts -y OUT", 48000, false},
+    {"aac_22050_id3v2_id3v1", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=22050:d=12 "
+     "-ac 2 -c:a aac -f adts -write_id3v2 1 -metadata title=Trimlet -y OUT", 22050, true},
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+class AdtsEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
+
+TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
+  const EncoderCase& c = GetParam();
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  TRIMLET_REQUIRE_TOOL("ffprobe -version");
+  test::TempDir dir;
+  const std::wstring source = dir.File(L"source.aac");
+  const std::wstring clip = dir.File(L"clip.aac");
+  ASSERT_EQ(test::RunCommand(Replace(c.command, "OUT", test::ShellArg(source))), 0);
+  Bytes src = test::ReadFileBytes(source);
+  if (c.id3v1) {
+    src = Concat({src, Id3v1Tag()});
+    ASSERT_TRUE(test::WriteFileBytes(source, src));
+  }
+  size_t media_start = 0;
+  if (src.size() > 10 && src[0] == 'I' && src[1] == 'D' && src[2] == '3') {
+    media_start = 10 + ((size_t(src[6]) << 21) | (size_t(src[7]) << 14) | (size_t(src[8]) << 7) |
+                        src[9]);
+  }
+  const std::vector<SourceFrame> frames = WalkFrames(src, media_start);
+  ASSERT_GT(frames.size(), 100u);
+  ASSERT_EQ(frames.size(), ProbePacketCount(source));
+  const uint64_t media_end = frames.back().pos + frames.back().size;
+  ASSERT_EQ(media_end, src.size() - (c.id3v1 ? 128 : 0));
+  const float duration = 1024.0f / (float(c.sample_rate) * 0.001f);
+
+  for (uint32_t parse_tags : {1u, 0u}) {
+    for (const auto& slice : {std::make_pair(0u, 3000u), std::make_pair(2500u, 7000u),
+                              std::make_pair(9000u, 57600000u)}) {
+      test::CutJob job;
+      job.source = source;
+      job.clip = clip;
+      job.start_ms = slice.first;
+      job.end_ms = slice.second;
+      job.parse_tags = parse_tags;
+      const test::JobOutcome outcome = test::RunCut(job);
+      ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+      const auto range = FramesInSlice(frames.size(), duration, slice.first, slice.second);
+      const uint64_t first = frames[range.first].pos;
+      const uint64_t end = range.second < frames.size() ? frames[range.second].pos : media_end;
+      Bytes expected;
+      if (parse_tags) expected.insert(expected.end(), src.begin(), src.begin() + media_start);
+      expected.insert(expected.end(), src.begin() + first, src.begin() + end);
+      if (parse_tags) expected.insert(expected.end(), src.begin() + media_end, src.end());
+      EXPECT_EQ(test::ReadFileBytes(clip), expected)
+          << "slice " << slice.first << "-" << slice.second << " tags " << parse_tags;
+      std::string errors;
+      EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + test::ShellArg(clip) +
+                                     " -f null -",
+                                 &errors),
+                0);
+      EXPECT_EQ(errors, "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, AdtsEncoderTest, ::testing::ValuesIn(kEncoders),
+                         [](const ::testing::TestParamInfo<EncoderCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,470 @@
+// MPEG audio jobs end to end: inline frame streams for the walk, the tags
+// and every status; files from lame and ffmpeg for real encoder output,
+// with the expected frames taken from ffprobe's packet list.
+#include "formats/mpeg/mpeg_audio_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "job/job_config.h"
+#include "support/job_harness.h"
+#include "support/test_support.h"
+#include "support/tool_runner.h"
+
+namespace {
+
+using test::Bytes;
+
+Bytes Concat(const std::vector<Bytes>& parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// One frame: the 4 header bytes, then filler that differs per frame.
+Bytes Frame(const uint8_t (&header)[4], size_t length, uint8_t seed) {
+  Bytes f(header, header + 4);
+  for (size_t i = 4; i < length; ++i) f.push_back(uint8_t(seed + i * 13));
+  return f;
+}
+
+// MPEG-1 Layer III, 128 kbit/s, 44100 Hz, stereo: 417 bytes, 26.0546875 ms.
+constexpr uint8_t kMpeg1Header[4] = {0xFF, 0xFB, 0x90, 0x00};
+constexpr size_t kMpeg1Bytes = 417;
+
+std::vector<Bytes> Frames(size_t count) {
+  std::vector<Bytes> frames;
+  for (size_t i = 0; i < count; ++i) frames.push_back(Frame(kMpeg1Header, kMpeg1Bytes, uint8_t(i)));
+  return frames;
+}
+
+Bytes Range(const std::vector<Bytes>& frames, size_t first, size_t end) {
+  return Concat(std::vector<Bytes>(frames.begin() + first, frames.begin() + end));
+}
+
+// --- Tags, built by hand ------------------------------------------------
+
+// ID3v2.3 with one TIT2 frame and some padding.
+Bytes Id3v2Tag() {
+  Bytes frame;
+  test::AppendBytes(frame, "TIT2");
+  test::AppendU32BE(frame, 8);
+  test::AppendU16BE(frame, 0);
+  frame.push_back(0);  // ISO-8859-1
+  test::AppendBytes(frame, "Trimlet");
+  Bytes tag;
+  test::AppendBytes(tag, "ID3");
+  tag.push_back(3);
+  tag.push_back(0);
+  tag.push_back(0);
+  const uint32_t size = uint32_t(frame.size() + 12);  // 12 bytes of padding
+  for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(uint8_t((size >> shift) & 0x7F));
+  tag.insert(tag.end(), frame.begin(), frame.end());
+  test::AppendZeros(tag, 12);
+  return tag;
+}
+
+// An APE tag version 2000 with a header, one item and a footer.
+Bytes ApeTag() {
+  Bytes item;
+  test::AppendU32LE(item, 7);  // value size
+  test::AppendU32LE(item, 0);  // flags: UTF-8 text
+  test::AppendBytes(item, "Title");
+  item.push_back(0);
+  test::AppendBytes(item, "Trimlet");
+  auto header = [&](uint32_t flags) {
+    Bytes h;
+    test::AppendBytes(h, "APETAGEX");
+    test::AppendU32LE(h, 2000);
+    test::AppendU32LE(h, uint32_t(item.size() + 32));  // items and footer
+    test::AppendU32LE(h, 1);
+    test::AppendU32LE(h, flags);
+    test::AppendZeros(h, 8);
+    return h;
+  };
+  return Concat({header(0xA0000000), item, header(0x80000000)});
+}
+
+Bytes Id3v1Tag() {
+  Bytes tag;
+  test::AppendBytes(tag, "TAG");
+  Bytes title(30, 0);
+  const char text[] = "Trimlet";
+  std::copy(text, text + 7, title.begin());
+  tag.insert(tag.end(), title.begin(), title.end());
+  test::AppendZeros(tag, 30 + 30 + 4 + 30);
+  tag.push_back(12);  // genre
+  return tag;
+}
+
+class MpegJobTest : public ::testing::Test {
+ protected:
+  test::JobOutcome Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
+                       uint32_t parse_tags = 1) {
+    EXPECT_TRUE(test::WriteFileBytes(source_, source));
+    test::CutJob job;
+    job.source = source_;
+    job.clip = clip_;
+    job.start_ms = start_ms;
+    job.end_ms = end_ms;
+    job.parse_tags = parse_tags;
+    return test::RunCut(job);
+  }
+  Bytes Clip() const { return test::ReadFileBytes(clip_); }
+
+  test::TempDir dir_;
+  std::wstring source_ = dir_.File(L"source.mp3");
+  std::wstring clip_ = dir_.File(L"clip.mp3");
+};
+
+TEST_F(MpegJobTest, CopiesTheFramesThatStartInTheSlice) {
+  const std::vector<Bytes> frames = Frames(100);
+  const test::JobOutcome outcome = Cut(Concat(frames), 1000, 2000);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_NE(outcome.info.find(L"0x00000000 : [MP3-] --- version=MPEG1, layer=Layer3, "
+                              L"bit_rate=128kbps, sample_rate=44.10kHz, channel=stereo\n"),
+            std::wstring::npos)
+      << outcome.info;
+  // Frame 38 starts at 990.08 ms, frame 39 at 1016.13 ms; frame 76 at
+  // 1980.16 ms, frame 77 at 2006.21 ms.
+  EXPECT_EQ(Clip(), Range(frames, 39, 77));
+}
+
+TEST_F(MpegJobTest, SliceFromZeroCopiesTheFirstFrame) {
+  // A slice that ends inside the first frame still copies it whole.
+  const std::vector<Bytes> frames = Frames(10);
+  ASSERT_TRUE(Cut(Concat(frames), 0, 1).Saved());
+  EXPECT_EQ(Clip(), frames[0]);
+}
+
+TEST_F(MpegJobTest, TagsAreCarriedOrLeftOut) {
+  const std::vector<Bytes> frames = Frames(100);
+  const Bytes source = Concat({Id3v2Tag(), Concat(frames), ApeTag(), Id3v1Tag()});
+  test::JobOutcome outcome = Cut(source, 1000, 2000, 1);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Range(frames, 39, 77), ApeTag(), Id3v1Tag()}));
+  // The first frame's line gives its position, after the ID3v2 tag.
+  EXPECT_NE(outcome.info.find(L"0x00000028 : [MP3-]"), std::wstring::npos) << outcome.info;
+
+  outcome = Cut(source, 1000, 2000, 0);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(Clip(), Range(frames, 39, 77));
+}
+
+TEST_F(MpegJobTest, Mpeg25FramesWalkWithTheirOwnRates) {
+  // MPEG 2.5 Layer III 8 kbit/s at 8000 Hz: 72 bytes, 71.875 ms. With the
+  // MPEG-2 rate (16000 Hz) the length would be 36 and the walk would fail.
+  const uint8_t header[4] = {0xFF, 0xE3, 0x18, 0xC0};
+  std::vector<Bytes> frames;
+  for (int i = 0; i < 40; ++i) frames.push_back(Frame(header, 72, uint8_t(i)));
+  const test::JobOutcome outcome = Cut(Concat(frames), 1000, 2000);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_NE(outcome.info.find(L"version=MPEG2.5, layer=Layer3, bit_rate=8kbps, "
+                              L"sample_rate=8.00kHz, channel=single channel\n"),
+            std::wstring::npos)
+      << outcome.info;
+  // 1000 / 71.875 = 13.9: frames 14 (1006.25 ms) to 27 (1940.6 ms).
+  EXPECT_EQ(Clip(), Range(frames, 14, 28));
+}
+
+struct StatusCase {
+  const char* name;
+  Bytes source;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  StatusCode status;
+};
+
+std::vector<StatusCase> StatusCases() {
+  const std::vector<Bytes> frames = Frames(20);
+  const uint8_t free_format[4] = {0xFF, 0xFB, 0x00, 0x00};
+  return {
+      {"junk_between_frames", Concat({Range(frames, 0, 10), Bytes(5, 0x55), Range(frames, 10, 20)}),
+       0, 60000, FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID},
+      {"junk_before_the_slice_ends_walk",
+       Concat({Range(frames, 0, 3), Bytes(5, 0x55), Range(frames, 3, 20)}), 200, 400,
+       FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID},
+      {"free_format_frame",
+       Concat({Range(frames, 0, 10), Frame(free_format, 417, 0), Range(frames, 10, 20)}), 0, 60000,
+       FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID},
+      {"truncated_frame_then_tag_like_bytes",
+       Concat({Range(frames, 0, 10), Bytes(frames[10].begin(), frames[10].begin() + 100),
+               Bytes(400, 0x20)}),
+       0, 60000, FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID},
+      {"slice_after_last_frame", Concat(frames), 60000, 70000,
+       STATUS_NO_MEDIA_DATA_TO_WRITE},
+  };
+}
+
+TEST_F(MpegJobTest, EveryFailureHasItsStatus) {
+  for (const StatusCase& c : StatusCases()) {
+    const test::JobOutcome outcome = Cut(c.source, c.start_ms, c.end_ms);
+    EXPECT_FALSE(outcome.Saved()) << c.name;
+    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
+  }
+}
+
+TEST_F(MpegJobTest, ErrorLineCarriesThePositionOfTheBadFrame) {
+  const std::vector<Bytes> frames = Frames(20);
+  const test::JobOutcome outcome =
+      Cut(Concat({Range(frames, 0, 10), Bytes(5, 0x55), Range(frames, 10, 20)}), 0, 60000);
+  // 10 x 417 = 4170 = 0x104A.
+  EXPECT_EQ(outcome.errors, L"0x0000104A: ERROR: [0x01080010]frame header invalid!\n");
+}
+
+TEST_F(MpegJobTest, StopRequestCancels) {
+  ASSERT_TRUE(test::WriteFileBytes(source_, Concat(Frames(20))));
+  JobControl control;
+  control.RequestStop(1);
+  test::CutJob job;
+  job.source = source_;
+  job.clip = clip_;
+  job.control = &control;
+  EXPECT_EQ(test::RunCut(job).status, STATUS_USER_CANCEL);
+}
+
+TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
+  test::TempDir dir;
+  const std::vector<Bytes> frames = Frames(3);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool detected;
+  };
+  const Case cases[] = {
+      {"frames", Concat(frames), true},
+      {"tag_then_frame", Concat({Id3v2Tag(), Concat(frames)}), true},
+      {"tag_padding_then_frame", Concat({Id3v2Tag(), Bytes(3, 0), Concat(frames)}), false},
+      {"junk_then_frame", Concat({Bytes(1, 0x00), Concat(frames)}), false},
+      {"bit_rate_index_15", Bytes{0xFF, 0xFB, 0xF0, 0x00, 0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    const std::wstring path = dir.File(L"signature.mp3");
+    ASSERT_TRUE(test::WriteFileBytes(path, c.bytes));
+    std::unique_ptr<JobConfig> config(CreateJobConfig());
+    ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
+    MpegAudioParser parser(config.get());
+    SetLastStatus(STATUS_NO_ERROR);
+    EXPECT_EQ(parser.CheckSignature(), c.detected) << c.name;
+    if (!c.detected) {
+      EXPECT_EQ(GetLastStatus(), FAMILY_MPEG | STATUS_FILE_FORMAT) << c.name;
+    }
+  }
+}
+
+// --- Real encoder output ------------------------------------------------
+
+// One frame of the source as the oracle sees it.
+struct SourceFrame {
+  uint64_t pos;
+  uint64_t size;
+};
+
+// The bit rate (kbit/s) of a frame header, for the oracle's durations.
+uint32_t OracleBitRate(const uint8_t* h) {
+  static const uint32_t mpeg1[3][16] = {
+      {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+      {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+      {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}};
+  static const uint32_t lower[2][16] = {
+      {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+  const unsigned version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3, index = h[2] >> 4;
+  if (version == 3) return mpeg1[3 - layer][index];
+  return lower[layer == 3 ? 0 : 1][index];
+}
+
+size_t Id3v2Size(const Bytes& b) {
+  if (b.size() < 10 || b[0] != 'I' || b[1] != 'D' || b[2] != '3') return 0;
+  const size_t size = (size_t(b[6]) << 21) | (size_t(b[7]) << 14) | (size_t(b[8]) << 7) | b[9];
+  return 10 + size + ((b[5] & 0x10) ? 10 : 0);
+}
+
+// The frames from ffprobe's packets; a leading Xing/Info frame, which the
+// demuxer keeps to itself, fills the gap before the first packet.
+std::vector<SourceFrame> ProbeFrames(const std::wstring& path, const Bytes& bytes) {
+  std::string out;
+  std::vector<SourceFrame> frames;
+  if (test::RunCommand("ffprobe -v error -select_streams a:0 -show_entries packet=pos,size "
+                       "-of csv=p=0 " + test::ShellArg(path),
+                       &out) != 0) {
+    return frames;
+  }
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    SourceFrame f;
+    if (sscanf(line.c_str(), "%llu,%llu", reinterpret_cast<unsigned long long*>(&f.size),
+               reinterpret_cast<unsigned long long*>(&f.pos)) == 2) {
+      frames.push_back(f);
+    }
+  }
+  const uint64_t media_start = Id3v2Size(bytes);
+  if (!frames.empty() && frames.front().pos > media_start) {
+    frames.insert(frames.begin(), SourceFrame{media_start, frames.front().pos - media_start});
+  }
+  return frames;
+}
+
+// The byte range [first, end) of the frames whose start time lies in the
+// slice, timed as (8 x length - 1) / bit rate in single precision.
+std::pair<uint64_t, uint64_t> ExpectedRange(const std::vector<SourceFrame>& frames,
+                                            const Bytes& bytes, uint32_t start_ms,
+                                            uint32_t end_ms) {
+  float t = 0.0f;
+  uint64_t first = 0, end = 0;
+  bool started = false;
+  for (const SourceFrame& f : frames) {
+    if (double(end_ms) <= double(t)) break;
+    if (double(start_ms) <= double(t)) {
+      if (!started) first = f.pos;
+      started = true;
+      end = f.pos + f.size;
+    }
+    t += float((8.0 * double(f.size) - 1.0) / OracleBitRate(&bytes[f.pos]));
+  }
+  return {first, end};
+}
+
+void ExpectCleanDecode(const std::wstring& path) {
+  std::string out;
+  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + test::ShellArg(path) + " -f null -",
+                             &out),
+            0);
+  EXPECT_EQ(out, "") << "ffmpeg's errors";
+}
+
+struct EncoderCase {
+  const char* name;
+  const char* command;  // makes OUT from IN, a 12 s stereo WAVE
+  const char* tags;     // then this command adds tags (IN to OUT), or none
+};
+
+const EncoderCase kEncoders[] = {
+    {"lame_cbr_128", "lame --quiet -b 128 --cbr IN OUT", nullptr},
+    {"lame_vbr_xing", "lame --quiet -V 4 IN OUT", nullptr},
+    {"lame_mpeg2_22050", "lame --quiet --resample 22.05 -b 64 IN OUT", nullptr},
+    {"lame_mpeg25_11025", "lame --quiet --resample 11.025 -b 32 IN OUT", nullptr},
+    {"lame_mpeg25_8000_vbr", "lame --quiet --resample 8 -V 6 IN OUT", nullptr},
+    {"ffmpeg_layer2", "ffmpeg -nostdin -v error -i IN -c:a mp2 -b:a 192k -f mp2 -y OUT",
+     nullptr},
+    {"lame_id3v23_id3v1", "lame --quiet -b 128 --add-id3v2 --pad-id3v2 --tt Title --ta Artist "
+     "IN OUT", nullptr},
+    {"ffmpeg_id3v24_id3v1", "lame --quiet -b 160 IN OUT",
+     "ffmpeg -nostdin -v error -i IN -c copy -id3v2_version 4 -write_id3v1 1 -write_xing 0 "
+     "-metadata title=Title -metadata artist=Artist -f mp3 -y OUT"},
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+class MpegEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
+
+TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFrames) {
+  const EncoderCase& c = GetParam();
+  const std::string tool = std::string(c.command).substr(0, std::string(c.command).find(' '));
+  TRIMLET_REQUIRE_TOOL(tool + (tool == "lame" ? " --version" : " -version"));
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  TRIMLET_REQUIRE_TOOL("ffprobe -version");
+  TRIMLET_REQUIRE_TOOL("sox --version");
+  test::TempDir dir;
+  const std::wstring wave = dir.File(L"tone.wav");
+  const std::wstring encoded = dir.File(L"encoded.mp3");
+  const std::wstring source = dir.File(L"source.mp3");
+  const std::wstring clip = dir.File(L"clip.mp3");
+  ASSERT_EQ(test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) +
+                             " synth 12 sine 300-3000 sine 500"),
+            0);
+  std::string command = Replace(Replace(c.command, "IN", test::ShellArg(wave)), "OUT",
+                                test::ShellArg(c.tags ? encoded : source));
+  ASSERT_EQ(test::RunCommand(command), 0) << command;
+  if (c.tags) {
+    command = Replace(Replace(c.tags, "IN", test::ShellArg(encoded)), "OUT", test::ShellArg(source));
+    ASSERT_EQ(test::RunCommand(command), 0) << command;
+  }
+  const Bytes src = test::ReadFileBytes(source);
+  const std::vector<SourceFrame> frames = ProbeFrames(source, src);
+  ASSERT_GT(frames.size(), 10u);
+  // The oracle's frames tile the media: each starts where the last ended.
+  for (size_t i = 1; i < frames.size(); ++i) {
+    ASSERT_EQ(frames[i].pos, frames[i - 1].pos + frames[i - 1].size) << i;
+  }
+  const uint64_t media_start = frames.front().pos;
+  const uint64_t media_end = frames.back().pos + frames.back().size;
+
+  for (uint32_t parse_tags : {1u, 0u}) {
+    for (const auto& slice : {std::make_pair(0u, 3000u), std::make_pair(2500u, 7000u),
+                              std::make_pair(9000u, 57600000u)}) {
+      test::CutJob job;
+      job.source = source;
+      job.clip = clip;
+      job.start_ms = slice.first;
+      job.end_ms = slice.second;
+      job.parse_tags = parse_tags;
+      const test::JobOutcome outcome = test::RunCut(job);
+      ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+      const auto range = ExpectedRange(frames, src, slice.first, slice.second);
+      Bytes expected;
+      if (parse_tags) expected.insert(expected.end(), src.begin(), src.begin() + media_start);
+      expected.insert(expected.end(), src.begin() + range.first, src.begin() + range.second);
+      if (parse_tags) expected.insert(expected.end(), src.begin() + media_end, src.end());
+      EXPECT_EQ(test::ReadFileBytes(clip), expected)
+          << "slice " << slice.first << "-" << slice.second << " tags " << parse_tags;
+      ExpectCleanDecode(clip);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, MpegEncoderTest, ::testing::ValuesIn(kEncoders),
+                         [](const ::testing::TestParamInfo<EncoderCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(MpegEncoderTagTest, ApeTagBeforeId3v1IsCarried) {
+  TRIMLET_REQUIRE_TOOL("lame --version");
+  TRIMLET_REQUIRE_TOOL("sox --version");
+  TRIMLET_REQUIRE_TOOL("ffprobe -version");
+  test::TempDir dir;
+  const std::wstring wave = dir.File(L"tone.wav");
+  const std::wstring encoded = dir.File(L"encoded.mp3");
+  const std::wstring source = dir.File(L"source.mp3");
+  const std::wstring clip = dir.File(L"clip.mp3");
+  ASSERT_EQ(test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) +
+                             " synth 5 sine 440"),
+            0);
+  ASSERT_EQ(test::RunCommand("lame --quiet -b 128 --add-id3v2 --tt Title " +
+                             test::ShellArg(wave) + " " + test::ShellArg(encoded)),
+            0);
+  // lame writes ID3v2.3 in front and ID3v1 at the end: put an APE tag
+  // between the frames and the ID3v1 tag.
+  const Bytes lame = test::ReadFileBytes(encoded);
+  ASSERT_EQ(std::string(lame.end() - 128, lame.end() - 125), "TAG");
+  const Bytes tagged = Concat({Bytes(lame.begin(), lame.end() - 128), ApeTag(),
+                               Bytes(lame.end() - 128, lame.end())});
+  ASSERT_TRUE(test::WriteFileBytes(source, tagged));
+  const std::vector<SourceFrame> frames = ProbeFrames(source, tagged);
+  ASSERT_FALSE(frames.empty());
+  const uint64_t media_start = frames.front().pos;
+
+  test::CutJob job;
+  job.source = source;
+  job.clip = clip;
+  job.start_ms = 1000;
+  job.end_ms = 3000;
+  const test::JobOutcome outcome = test::RunCut(job);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  const auto range = ExpectedRange(frames, tagged, 1000, 3000);
+  const Bytes expected = Concat({Bytes(tagged.begin(), tagged.begin() + media_start),
+                                 Bytes(tagged.begin() + range.first, tagged.begin() + range.second),
+                                 ApeTag(), Bytes(lame.end() - 128, lame.end())});
+  EXPECT_EQ(test::ReadFileBytes(clip), expected);
+}
+
+}  // namespace
