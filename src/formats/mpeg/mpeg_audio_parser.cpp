@@ -2,6 +2,7 @@
 
 #include "core/console_log.h"
 #include "formats/mpeg/mpeg_frame_header.h"
+#include "io/byte_order.h"
 
 MpegAudioParser::MpegAudioParser(JobConfig* config) : MediaParser(config) {
   Descriptor().format_id = FORMAT_MPEG_AUDIO;
@@ -38,16 +39,28 @@ bool MpegAudioParser::WriteMedia() {
 }
 
 bool MpegAudioParser::ReadFrame() {
+  FrameInfo* frame = Frame();
+  if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  const uint8_t* bytes = Reader().Peek(MpegFrameHeader::kHeaderBytes);
+  // The header's 4 bytes decide everything the walk needs.
+  const uint32_t word = io::LoadU32BE(bytes);
+  for (const KnownHeader& known : known_) {
+    if (known.valid && known.word == word) {
+      frame->bytes = known.bytes;
+      frame->duration = known.duration;
+      return true;
+    }
+  }
   MpegFrameHeader header;
-  if (!header.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes)) {
+  if (!header.Parse(bytes, MpegFrameHeader::kHeaderBytes)) {
     return Fail(FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
   }
   // A free-format frame's length is not in its header: refused rather than
   // walked with a length of 0.
   if (header.IsFreeFormat()) return Fail(FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
-  FrameInfo* frame = Frame();
-  if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   frame->bytes = header.FrameBytes();
   frame->duration = header.DurationMs();
+  known_[next_known_] = KnownHeader{true, word, header.FrameBytes(), header.DurationMs()};
+  next_known_ ^= 1;
   return true;
 }

@@ -24,4 +24,19 @@ class MpegAudioParser : public MediaParser {
   // FrameInfo bytes and duration of the frame at the cursor; consumes
   // nothing. Free-format frames (no bit rate) are refused.
   bool ReadFrame() override;
+
+ private:
+  // A header word the walk has parsed, with what it gave.
+  struct KnownHeader {
+    bool valid;
+    uint32_t word;
+    uint32_t bytes;
+    float duration;
+  };
+
+  // The last two distinct valid headers of the walk: a constant bit rate
+  // stream alternates between its padded and unpadded header, so most
+  // frames need no parse at all.
+  KnownHeader known_[2] = {};
+  unsigned next_known_ = 0;
 };
