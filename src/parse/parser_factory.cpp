@@ -12,7 +12,7 @@
 
 #include "formats/wave/wave_parser.h"
 
-// #include "formats/flac/flac_parser.h"
+#include "formats/flac/flac_parser.h"
 
 MediaParser* CreateParser(JobConfig* config, FormatId id) {
   switch (id) {
@@ -24,7 +24,7 @@ MediaParser* CreateParser(JobConfig* config, FormatId id) {
 
     case FORMAT_WAVE: return new (std::nothrow) WaveParser(config);
 
-    // case FORMAT_FLAC: return new (std::nothrow) FlacParser(config);
+    case FORMAT_FLAC: return new (std::nothrow) FlacParser(config);
 
     default:
       (void)config;

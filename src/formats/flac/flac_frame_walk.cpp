@@ -1,0 +1,228 @@
+// The audio side of FlacParser: finding the extent of each frame in a stream
+// that stores no frame lengths, and copying the frames of the slice
+// renumbered from zero with new checksums.
+#include <algorithm>
+#include <cstring>
+
+#include "formats/flac/flac_parser.h"
+#include "io/byte_order.h"
+#include "io/crc.h"
+#include "job/job_config.h"
+
+namespace {
+// Bytes scanned for the next sync per look into the window.
+constexpr uint64_t kScanChunkBytes = 65536;
+constexpr uint64_t kMillisecondsPerSecond = 1000;
+// Products of a rate and a time use this constant in single precision.
+constexpr float kMillisecondsPerSecondInverse = 0.001f;
+}  // namespace
+
+bool FlacParser::WriteMedia() {
+  if (!has_stream_info_) return Fail(FLAC_STREAM_INFO_ERROR);
+  FrameInfo* info = Frame();
+  if (info == nullptr || Layout() == nullptr || Stream() == nullptr)
+    return Fail(STATUS_LOAD_MEDIA_FILE);
+  MediaReader& reader = Reader();
+  first_frame_position_ = reader.Position();
+  seek_rebase_.Begin(Records().SlotData(kSeekPointSlot), Records().RecordCount(kSeekPointSlot));
+  uint64_t sample = 0;  // the first sample of the frame at the cursor
+  RCHECK(JumpToSeekPoint(&sample));
+
+  frames_written_ = 0;
+  samples_written_ = 0;
+  const uint64_t clip_start = reader.ClipPosition();
+  uint64_t clip_bytes = 0;  // of the frames copied so far
+  while (!AtMediaDataEnd()) {
+    if (StopCheck()) return false;
+    RCHECK(ReadFrame());
+    bool past_end = false;
+    const bool copy = InSlice(sample, &past_end);
+    if (past_end) break;
+    if (copy) {
+      seek_rebase_.OnCopiedFrame(sample, info->samples, clip_bytes);
+      RCHECK(CopyRenumbered(frame_.IsVariableBlocking() ? samples_written_ : frames_written_,
+                            &clip_bytes));
+      ++frames_written_;
+      samples_written_ += info->samples;
+    } else {
+      reader.Skip(int64_t(info->bytes));
+    }
+    sample += info->samples;
+    PublishProgress();
+  }
+  seek_rebase_.Finish();
+  info->samples = samples_written_;
+  if (frames_written_ == 0) return Fail(FLAC_NO_MEDIA_DATA);
+  if (reader.ClipPosition() != clip_start + clip_bytes) return Fail(FLAC_FILE_BROKEN);
+  Fixes().SetFieldHere(L"total_sample_^",
+                       samples_written_ | (uint64_t(stream_info_.BitsPerSample() - 1)
+                                           << FlacStreamInfo::kTotalSampleFixShiftBits));
+  return SeekToMediaDataEnd();
+}
+
+// With a seek table, the walk starts at the last seek point at or before
+// the slice start and takes that point's sample as its position, so it
+// reaches the same first frame as a walk from the first frame would.
+bool FlacParser::JumpToSeekPoint(uint64_t* first_sample) {
+  if (!seek_selection_.HasJump()) return true;
+  const FlacSeekPoint& point = seek_selection_.Jump();
+  const uint64_t media_end = Layout()->media_end;
+  if (first_frame_position_ >= media_end || point.byte_offset >= media_end - first_frame_position_)
+    return Fail(FLAC_FILE_BROKEN);
+  if (!Reader().Seek(int64_t(first_frame_position_ + point.byte_offset), SeekFrom::FROM_START) ||
+      AtMediaDataEnd())
+    return Fail(FLAC_FILE_BROKEN);
+  *first_sample = point.sample_number;
+  return true;
+}
+
+// A frame belongs to the slice when its start time, first sample / sample
+// rate, lies in [start, end). Compared as exact integers (sample * 1000
+// against ms * rate) so that a walk that jumped in through a seek point and
+// one that counted every frame from the first take the same frames.
+bool FlacParser::InSlice(uint64_t first_sample, bool* past_end) const {
+  const uint64_t rate = stream_info_.SampleRate();
+  const uint64_t scaled = first_sample * kMillisecondsPerSecond;
+  *past_end = scaled >= uint64_t(Config()->SplitEnd()) * rate;
+  return scaled >= uint64_t(Config()->SplitStart()) * rate;
+}
+
+bool FlacParser::ReadFrame() {
+  FrameInfo* info = Frame();
+  StreamInfo* stream = Stream();
+  if (info == nullptr || stream == nullptr || Layout() == nullptr)
+    return Fail(STATUS_LOAD_MEDIA_FILE);
+  RCHECK(DecodeFrameHeader());
+  uint64_t bytes = 0;
+  RCHECK(FindFrameEnd(&bytes));
+  const uint32_t rate = frame_.SampleRate(stream_info_.SampleRate());
+  info->bytes = bytes;
+  info->samples = frame_.BlockSize();
+  info->duration = float(frame_.BlockSize()) / (float(rate) * kMillisecondsPerSecondInverse);
+  stream->header_bytes = frame_.HeaderBytes();
+  return true;
+}
+
+// The header test at the frame being read, and its fields.
+bool FlacParser::DecodeFrameHeader() {
+  const uint8_t* bytes = Reader().Peek(FlacFrameHeader::kLookBytes);
+  if (!frame_.Parse(bytes, FlacFrameHeader::kLookBytes) ||
+      frame_.SampleRate(stream_info_.SampleRate()) == 0)
+    return Fail(FLAC_FRAME_HEADER_INVALID);
+  return true;
+}
+
+// The frame ends where the next one starts: the first place after its
+// header that starts with the frame's own two sync bytes and passes the
+// next-frame test. The cursor stays on the frame: the scan looks ahead in
+// the window, which keeps the frame's bytes.
+bool FlacParser::FindFrameEnd(uint64_t* frame_bytes) {
+  MediaReader& reader = Reader();
+  const uint64_t media_end = Layout()->media_end;
+  const uint64_t frame_start = reader.Position();
+  const uint64_t to_end = media_end > frame_start ? media_end - frame_start : 0;
+  const uint64_t limit = std::min(to_end, kMaxFrameBytes);
+  uint8_t sync[2];
+  std::memcpy(sync, frame_.SyncBytes(), sizeof(sync));
+  // No frame starts inside this one's header or before its CRC-16.
+  const uint64_t min_bytes = frame_.HeaderBytes() + FlacFrameHeader::kFooterBytes;
+  uint64_t offset = min_bytes;
+  while (offset < limit) {
+    const uint64_t chunk = std::min(kScanChunkBytes, limit - offset);
+    const uint8_t* frame = reader.PeekAt(0, offset + chunk + FlacFrameHeader::kLookBytes);
+    const uint8_t* from = frame + offset;
+    const uint8_t* const end = from + chunk;
+    while (from < end) {
+      const uint8_t* hit = static_cast<const uint8_t*>(std::memchr(from, sync[0], size_t(end - from)));
+      if (hit == nullptr) break;
+      if (hit[1] == sync[1] && IsFrameAt(frame, uint64_t(hit - frame))) {
+        *frame_bytes = uint64_t(hit - frame);
+        return true;
+      }
+      from = hit + 1;
+    }
+    offset += chunk;
+  }
+  // No next frame: this is the last one, and it runs to the end of the
+  // media, which must be near enough to be one frame.
+  if (to_end > limit || to_end > stream_info_.MaxFrameSize()) return Fail(FLAC_MISSING_NEXT_FRAME);
+  // NOTE: nothing after the last frame tells where it ends; its own CRC-16
+  // tells whether the file was cut short (or has something else appended).
+  if (to_end < min_bytes || Crc16(reader.Peek(to_end), uint32_t(to_end)) != 0)
+    return Fail(FLAC_FILE_BROKEN);
+  *frame_bytes = to_end;
+  return true;
+}
+
+// The next-frame test at `offset` bytes into the frame at `frame` (the
+// window holds the whole frame and kLookBytes after the offset):
+// 1. a header of the same stream: the header test, and a block-size code
+//    whose table size (when it has one) is the STREAMINFO mean;
+// 2. its CRC-8;
+// 3. a valid first subframe header;
+// 4. the number the frame after the current one carries (frame number + 1,
+//    or sample number + block size) - or, for a stream with a gap in its
+//    numbering, a current frame whose CRC-16 checks out up to here. A sync
+//    pattern in the audio data that passes the CRC-8 by chance fails this.
+// A short last frame of a fixed-blocking stream can carry a table size
+// other than the mean; it passes step 1 with the expected frame number.
+bool FlacParser::IsFrameAt(const uint8_t* frame, uint64_t offset) {
+  const uint8_t* bytes = frame + offset;
+  FlacFrameHeader candidate;
+  if (!candidate.Parse(bytes, FlacFrameHeader::kLookBytes)) return false;
+  const uint64_t expected = frame_.IsVariableBlocking() ? frame_.Number() + frame_.BlockSize()
+                                                        : frame_.Number() + 1;
+  const bool numbered_next = candidate.Number() == expected;
+  const uint32_t table_size = candidate.TableBlockSize();
+  if (table_size != 0 && table_size != stream_info_.SamplesPerBlock()) {
+    const bool short_last = !candidate.IsVariableBlocking() && numbered_next &&
+                            table_size < stream_info_.SamplesPerBlock();
+    if (!short_last) return false;
+  }
+  if (!candidate.CrcMatches(bytes)) return false;
+  if (!FlacFrameHeader::IsSubframeHeader(bytes[candidate.HeaderBytes()])) return false;
+  return numbered_next || Crc16(frame, uint32_t(offset)) == 0;
+}
+
+// Copies the frame at the cursor with `number` as its coded number: the
+// new header, the body unchanged, and the CRC-16 over both.
+bool FlacParser::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
+  MediaReader& reader = Reader();
+  const uint64_t frame_bytes = Frame()->bytes;
+  uint16_t crc = 0;
+  uint64_t header_bytes = 0;
+  RCHECK(RewriteFrameHeader(number, &crc, &header_bytes));
+  uint64_t body = frame_bytes - frame_.HeaderBytes() - FlacFrameHeader::kFooterBytes;
+  const uint64_t piece_limit = reader.WindowCapacity() / 2;
+  while (body > 0) {
+    const uint64_t piece = std::min(body, piece_limit);
+    crc = Crc16Continue(crc, reader.Peek(piece), uint32_t(piece));
+    reader.SkipCopy(int64_t(piece));
+    body -= piece;
+  }
+  uint8_t footer[FlacFrameHeader::kFooterBytes];
+  io::StoreU16BE(footer, crc);
+  reader.Poke(footer, sizeof(footer));
+  reader.SkipCopy(int64_t(sizeof(footer)));
+  *clip_bytes += frame_bytes - frame_.HeaderBytes() + header_bytes;
+  return true;
+}
+
+// Writes the frame's header with the new number and a new CRC-8: the new
+// header (never longer than the source's) is poked over the tail of the
+// source header and copied from there. Gives the CRC-16 of the new header.
+bool FlacParser::RewriteFrameHeader(uint64_t number, uint16_t* crc, uint64_t* header_bytes) {
+  if (!frame_.IsVariableBlocking() &&
+      samples_written_ != frames_written_ * stream_info_.SamplesPerBlock())
+    return Fail(FLAC_LOSE_SAMPLES);  // a short frame before this one
+  MediaReader& reader = Reader();
+  uint8_t header[FlacFrameHeader::kMaxHeaderBytes];
+  const int length = frame_.Rewrite(reader.Peek(frame_.HeaderBytes()), number, header);
+  if (length < 0) return Fail(FLAC_NUMBER_LENGTH);
+  reader.Skip(int64_t(frame_.HeaderBytes()) - length);
+  reader.Poke(header, uint64_t(length));
+  reader.SkipCopy(length);
+  *crc = Crc16(header, uint32_t(length));
+  *header_bytes = uint64_t(length);
+  return true;
+}

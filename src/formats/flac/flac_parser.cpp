@@ -1,0 +1,210 @@
+#include "formats/flac/flac_parser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/console_log.h"
+#include "formats/flac/flac_block_header.h"
+#include "formats/flac/flac_vorbis_comment.h"
+#include "io/byte_order.h"
+#include "job/job_config.h"
+
+FlacParser::FlacParser(JobConfig* config) : MediaParser(config) {
+  Descriptor().format_id = FORMAT_FLAC;
+  Descriptor().layout_flags = ID3V2_HEAD | ID3V1_TAIL | STREAM_TO_END;
+  Records().SetSlotCount(1);
+}
+
+bool FlacParser::CheckSignature() {
+  RCHECK(OpenForDetection());
+  if (!io::HasTag(DetectionReader().Peek(kMarkerBytes), "fLaC")) return Fail(FLAC_FILE_FORMAT);
+  return true;
+}
+
+bool FlacParser::Process() {
+  RCHECK(WriteHead());
+  RCHECK(WalkMetadata());
+  RCHECK(WriteMedia());
+  RCHECK(WriteTail());
+  return SetFixValues();
+}
+
+bool FlacParser::WriteHead() {
+  RCHECK(MediaParser::WriteHead());
+  // The marker was seen by the signature test; a tag that is skipped here
+  // but was not there (or the reverse) would put something else in front.
+  if (!io::HasTag(Reader().Peek(kMarkerBytes), "fLaC")) return Fail(FLAC_FILE_FORMAT);
+  Reader().SkipCopy(int64_t(kMarkerBytes));
+  return true;
+}
+
+// The metadata blocks, from the one after the marker up to the one flagged
+// last. STREAMINFO must come first, as the FLAC format requires: everything
+// after it (seek points, frames) is read against its sample rate.
+bool FlacParser::WalkMetadata() {
+  if (AtMediaEnd()) return true;
+  MediaLayout* layout = Layout();
+  if (layout == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  for (;;) {
+    const FlacBlockHeader header = FlacBlockHeader::Load(Reader().Peek(FlacBlockHeader::kBytes));
+    if (!has_stream_info_ && header.type != FlacBlockHeader::STREAMINFO)
+      return Fail(FLAC_STREAM_INFO_ERROR);
+    const uint64_t block_end = Reader().Position() + FlacBlockHeader::kBytes + header.length;
+    if (header.type <= FlacBlockHeader::PICTURE && block_end > layout->media_end)
+      return Fail(FLAC_INVALID_METADATA_BLOCK);
+    RCHECK(WriteMetadataBlock(header));
+    if (header.last || AtMediaEnd()) return true;
+  }
+}
+
+bool FlacParser::WriteMetadataBlock(const FlacBlockHeader& header) {
+  const uint64_t block_bytes = FlacBlockHeader::kBytes + header.length;
+  switch (header.type) {
+    case FlacBlockHeader::STREAMINFO:
+      return ReadStreamInfo();
+    case FlacBlockHeader::PADDING:
+    case FlacBlockHeader::APPLICATION:
+    case FlacBlockHeader::PICTURE:
+      return CopyChecked(block_bytes);
+    case FlacBlockHeader::SEEKTABLE:
+      return WriteSeekTable(header);
+    case FlacBlockHeader::VORBIS_COMMENT:
+      RCHECK(ReadVorbisComment(header.length));
+      return CopyChecked(block_bytes);
+    case FlacBlockHeader::CUESHEET:
+      return DropCueSheet(header);
+    case FlacBlockHeader::INVALID:
+      return Fail(FLAC_INVALID_METADATA_BLOCK);
+    default:
+      return Fail(FLAC_UNSUPPORTED_METADATA);
+  }
+}
+
+// Reads, checks and prints STREAMINFO, records the clip's total-sample field
+// and copies the block with the total's low bytes and the MD5 cleared.
+bool FlacParser::ReadStreamInfo() {
+  MediaReader& reader = Reader();
+  const uint64_t position = reader.Position();
+  uint8_t block[FlacStreamInfo::kBlockBytes];
+  reader.CopyOut(block, sizeof(block));
+  if (has_stream_info_ || !stream_info_.Parse(block, sizeof(block)))
+    return Fail(FLAC_STREAM_INFO_ERROR);
+  has_stream_info_ = true;
+  ConsoleLog::Info(L"0x%08X : [FLAC] --- sample_rate=%.2fkHz, sample_size=%ub, channel=%u\n",
+                   unsigned(position), stream_info_.SampleRate() / 1000.0,
+                   stream_info_.BitsPerSample(), stream_info_.Channels());
+
+  StreamInfo* stream = Stream();
+  if (stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  stream->sample_rate = stream_info_.SampleRate();
+  stream->samples_per_block = stream_info_.SamplesPerBlock();
+  stream->channels = stream_info_.Channels();
+  stream->bits_per_sample = stream_info_.BitsPerSample();
+  stream->total_samples = stream_info_.TotalSamples();
+  stream->max_frame_size = stream_info_.MaxFrameSize();
+
+  Fixes().MarkField(L"total_sample");
+  std::memset(block + FlacStreamInfo::kClearedOffsetBytes, 0, FlacStreamInfo::kClearedBytes);
+  reader.Poke(block, sizeof(block));
+  reader.SkipCopy(int64_t(sizeof(block)));
+  return true;
+}
+
+bool FlacParser::ReadVorbisComment(uint64_t length) {
+  FlacVorbisComment comment(Reader());
+  if (!comment.Check(length)) return Fail(FLAC_VORBIS_COMMENT_ERROR);
+  comment.Print();
+  return true;
+}
+
+// Keeps the source points of the slice in the record list and finds the
+// point to jump to. The cursor returns to the block header.
+bool FlacParser::SelectSeekPoints(uint64_t length) {
+  const JobConfig* config = Config();
+  seek_selection_.Begin(stream_info_.SampleRate(), config->SplitStart(), config->SplitEnd());
+  if (seek_selection_.IsEmptySlice()) return Fail(FLAC_NO_MEDIA_DATA);
+  MediaReader& reader = Reader();
+  const uint64_t block = reader.Position();
+  reader.Skip(int64_t(FlacBlockHeader::kBytes));
+  const uint64_t count = length / FlacSeekPoint::kBytes;
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint8_t* bytes = reader.Peek(FlacSeekPoint::kBytes);
+    if (seek_selection_.Offer(FlacSeekPoint::Load(bytes)) &&
+        !Records().Append(kSeekPointSlot, bytes, uint32_t(FlacSeekPoint::kBytes))) {
+      reader.SeekTo(block);
+      return Fail(STATUS_LOAD_MEDIA_FILE);
+    }
+    reader.Skip(int64_t(FlacSeekPoint::kBytes));
+  }
+  reader.SeekTo(block);
+  return true;
+}
+
+// Writes the clip's SEEKTABLE: the header with the new length and the kept
+// points with their source values (one all-zero point when none is kept).
+// SetFixValues puts the re-based values in once the frames are written.
+bool FlacParser::WriteSeekTable(const FlacBlockHeader& header) {
+  if (has_seek_table_) return Fail(FLAC_INVALID_METADATA_BLOCK);  // one per stream
+  has_seek_table_ = true;
+  RCHECK(SelectSeekPoints(header.length));
+  const uint32_t kept = Records().RecordCount(kSeekPointSlot);
+  const uint64_t points = std::max<uint64_t>(kept, 1);
+  std::vector<uint8_t> block(FlacBlockHeader::kBytes + points * FlacSeekPoint::kBytes, 0);
+  FlacBlockHeader clip_header = header;
+  clip_header.length = uint32_t(points * FlacSeekPoint::kBytes);
+  clip_header.Store(block.data());
+  if (kept != 0) {
+    std::memcpy(block.data() + FlacBlockHeader::kBytes, Records().SlotData(kSeekPointSlot),
+                kept * FlacSeekPoint::kBytes);
+  }
+  seek_table_clip_position_ = Reader().ClipPosition();
+  ReplaceCopy(block.data(), block.size(), FlacBlockHeader::kBytes + header.length);
+  return true;
+}
+
+// A CUESHEET does not fit a clip. Dropping the last block would leave the
+// clip without one flagged last, so that one becomes an empty PADDING
+// block flagged last.
+bool FlacParser::DropCueSheet(const FlacBlockHeader& header) {
+  const uint64_t block_bytes = FlacBlockHeader::kBytes + header.length;
+  if (!header.last) {
+    Reader().Skip(int64_t(block_bytes));
+    return true;
+  }
+  uint8_t padding[FlacBlockHeader::kBytes];
+  const FlacBlockHeader empty_padding = {true, FlacBlockHeader::PADDING, 0};
+  empty_padding.Store(padding);
+  ReplaceCopy(padding, sizeof(padding), block_bytes);
+  return true;
+}
+
+void FlacParser::ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t source_count) {
+  MediaReader& reader = Reader();
+  if (count <= source_count) {
+    reader.Poke(bytes, count);
+    reader.SkipCopy(int64_t(count));
+    reader.Skip(int64_t(source_count - count));
+    return;
+  }
+  // NOTE: only a source SEEKTABLE too short for one point gets here (the
+  // clip's table always has one). The bytes behind the block lend their
+  // place in the window for the copy and are put back afterwards.
+  std::vector<uint8_t> saved(count);
+  reader.CopyOut(saved.data(), count);
+  reader.Poke(bytes, count);
+  reader.SkipCopy(int64_t(count));
+  reader.Back(int64_t(count - source_count));
+  reader.Poke(saved.data() + source_count, count - source_count);
+}
+
+bool FlacParser::SetFixValues() {
+  if (!has_seek_table_) return true;
+  const uint32_t kept = seek_rebase_.Count();
+  std::vector<uint8_t> points(std::max<uint64_t>(kept, 1) * FlacSeekPoint::kBytes, 0);
+  seek_rebase_.Store(points.data());
+  if (!Reader().PatchClip(seek_table_clip_position_ + FlacBlockHeader::kBytes, points.data(),
+                          points.size()))
+    return Fail(STATUS_FIX_FILE);
+  return true;
+}

@@ -1,0 +1,104 @@
+// FlacParser: native FLAC streams (FormatId 18).
+//
+// Source: [ID3v2 tag] "fLaC" metadata-blocks frames [ID3v1 tag]
+// Clip:   [ID3v2 tag] "fLaC" STREAMINFO (total samples patched, MD5 cleared),
+//         SEEKTABLE cut to the slice and re-based on the clip's first frame,
+//         every other known block unchanged but no CUESHEET, the frames of
+//         the slice renumbered from zero with new CRC-8 and CRC-16,
+//         [ID3v1 tag].
+//
+// The metadata side lives in flac_parser.cpp, the frame walk (ReadFrame,
+// WriteMedia) in flac_frame_walk.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/status.h"
+#include "formats/flac/flac_frame_header.h"
+#include "formats/flac/flac_seek_table.h"
+#include "formats/flac/flac_stream_info.h"
+#include "parse/media_parser.h"
+
+struct FlacBlockHeader;
+
+// The FLAC family's codes.
+enum : StatusCode {
+  FLAC_FILE_FORMAT = FAMILY_FLAC | STATUS_FILE_FORMAT,                       // 0x01070001
+  FLAC_NO_MEDIA_DATA = FAMILY_FLAC | STATUS_NO_MEDIA_DATA_TO_WRITE,          // 0x01070004
+  FLAC_FRAME_HEADER_INVALID = FAMILY_FLAC | STATUS_FRAME_HEADER_INVALID,     // 0x01070010
+  FLAC_FILE_BROKEN = FAMILY_FLAC | STATUS_FILE_BROKEN,                       // 0x0107002A
+  FLAC_MISSING_NEXT_FRAME = FAMILY_FLAC | 0x0100,
+  FLAC_INVALID_METADATA_BLOCK = FAMILY_FLAC | 0x0101,
+  FLAC_STREAM_INFO_ERROR = FAMILY_FLAC | 0x0102,
+  FLAC_VORBIS_COMMENT_ERROR = FAMILY_FLAC | 0x0103,
+  FLAC_UNSUPPORTED_METADATA = FAMILY_FLAC | 0x0104,
+  FLAC_LOSE_SAMPLES = FAMILY_FLAC | 0x0105,
+  FLAC_NUMBER_LENGTH = FAMILY_FLAC | 0x0106,
+};
+
+class FlacParser : public MediaParser {
+ public:
+  static constexpr uint64_t kMarkerBytes = 4;  // "fLaC"
+  // The record list slot of the kept seek points (18-byte records).
+  static constexpr uint32_t kSeekPointSlot = 0;
+  // NOTE: no valid FLAC frame comes near this size (65535 samples of eight
+  // 32-bit channels stored verbatim take about 2 MiB), so a frame whose
+  // next frame is not found within it is not a frame: the search stops
+  // there instead of running through the rest of a broken file.
+  static constexpr uint64_t kMaxFrameBytes = 4194304;
+
+  explicit FlacParser(JobConfig* config);
+  ~FlacParser() override = default;
+
+  // "fLaC" after an optional ID3v2 tag (0x27 when the source cannot be
+  // read, 0x01070001 otherwise).
+  bool CheckSignature() override;
+  // WriteHead, WalkMetadata, WriteMedia, WriteTail, SetFixValues.
+  bool Process() override;
+  // The base head (ID3v2 tag, media region), then the "fLaC" marker.
+  bool WriteHead() override;
+  // Writes the clip's SEEKTABLE, re-based on the copied frames.
+  bool SetFixValues() override;
+
+  // The frame at the cursor: FrameInfo bytes, samples and duration, the
+  // header in frame_. The cursor stays on the frame.
+  bool ReadFrame() override;
+  // Jumps close to the slice start, walks the frames and copies those of
+  // the slice renumbered from zero; sets "total_sample_^"; ends at media_end.
+  bool WriteMedia() override;
+
+ private:
+  // --- metadata (flac_parser.cpp) ---
+  bool WalkMetadata();
+  bool WriteMetadataBlock(const FlacBlockHeader& header);
+  bool ReadStreamInfo();
+  bool ReadVorbisComment(uint64_t length);
+  bool SelectSeekPoints(uint64_t length);
+  bool WriteSeekTable(const FlacBlockHeader& header);
+  bool DropCueSheet(const FlacBlockHeader& header);
+  // Writes `bytes` (count) to the clip in place of the next `source_count`
+  // source bytes, through the window.
+  void ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t source_count);
+
+  // --- frames (flac_frame_walk.cpp) ---
+  bool JumpToSeekPoint(uint64_t* first_sample);
+  bool FindFrameEnd(uint64_t* frame_bytes);
+  bool IsFrameAt(const uint8_t* frame, uint64_t offset);
+  bool DecodeFrameHeader();
+  bool CopyRenumbered(uint64_t number, uint64_t* clip_bytes);
+  bool RewriteFrameHeader(uint64_t number, uint16_t* crc, uint64_t* clip_bytes);
+  bool InSlice(uint64_t first_sample, bool* past_end) const;
+
+  FlacStreamInfo stream_info_;
+  bool has_stream_info_ = false;
+  bool has_seek_table_ = false;
+  uint64_t seek_table_clip_position_ = 0;
+  FlacSeekSelection seek_selection_;
+  FlacSeekRebase seek_rebase_;
+
+  FlacFrameHeader frame_;
+  uint64_t first_frame_position_ = 0;
+  uint64_t frames_written_ = 0;
+  uint64_t samples_written_ = 0;
+};
