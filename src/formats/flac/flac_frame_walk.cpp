@@ -106,6 +106,7 @@ bool FlacParser::ReadFrame() {
 // The header test at the frame being read, and its fields.
 bool FlacParser::DecodeFrameHeader() {
   const uint8_t* bytes = Reader().Peek(FlacFrameHeader::kLookBytes);
+  if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
   if (!frame_.Parse(bytes, FlacFrameHeader::kLookBytes) ||
       frame_.SampleRate(stream_info_.SampleRate()) == 0)
     return Fail(FLAC_FRAME_HEADER_INVALID);
@@ -130,6 +131,7 @@ bool FlacParser::FindFrameEnd(uint64_t* frame_bytes) {
   while (offset < limit) {
     const uint64_t chunk = std::min(kScanChunkBytes, limit - offset);
     const uint8_t* frame = reader.PeekAt(0, offset + chunk + FlacFrameHeader::kLookBytes);
+    if (frame == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
     const uint8_t* from = frame + offset;
     const uint8_t* const end = from + chunk;
     while (from < end) {
@@ -148,8 +150,8 @@ bool FlacParser::FindFrameEnd(uint64_t* frame_bytes) {
   if (to_end > limit || to_end > stream_info_.MaxFrameSize()) return Fail(FLAC_MISSING_NEXT_FRAME);
   // NOTE: nothing after the last frame tells where it ends; its own CRC-16
   // tells whether the file was cut short (or has something else appended).
-  if (to_end < min_bytes || Crc16(reader.Peek(to_end), uint32_t(to_end)) != 0)
-    return Fail(FLAC_FILE_BROKEN);
+  const uint8_t* frame = to_end >= min_bytes ? reader.Peek(to_end) : nullptr;
+  if (frame == nullptr || Crc16(frame, uint32_t(to_end)) != 0) return Fail(FLAC_FILE_BROKEN);
   *frame_bytes = to_end;
   return true;
 }
@@ -196,7 +198,9 @@ bool FlacParser::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
   const uint64_t piece_limit = reader.WindowCapacity() / 2;
   while (body > 0) {
     const uint64_t piece = std::min(body, piece_limit);
-    crc = Crc16Continue(crc, reader.Peek(piece), uint32_t(piece));
+    const uint8_t* bytes = reader.Peek(piece);
+    if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+    crc = Crc16Continue(crc, bytes, uint32_t(piece));
     reader.SkipCopy(int64_t(piece));
     body -= piece;
   }
@@ -217,7 +221,9 @@ bool FlacParser::RewriteFrameHeader(uint64_t number, uint16_t* crc, uint64_t* he
     return Fail(FLAC_LOSE_SAMPLES);  // a short frame before this one
   MediaReader& reader = Reader();
   uint8_t header[FlacFrameHeader::kMaxHeaderBytes];
-  const int length = frame_.Rewrite(reader.Peek(frame_.HeaderBytes()), number, header);
+  const uint8_t* source = reader.Peek(frame_.HeaderBytes());
+  if (source == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  const int length = frame_.Rewrite(source, number, header);
   if (length < 0) return Fail(FLAC_NUMBER_LENGTH);
   reader.Skip(int64_t(frame_.HeaderBytes()) - length);
   reader.Poke(header, uint64_t(length));

@@ -18,7 +18,9 @@ FlacParser::FlacParser(JobConfig* config) : MediaParser(config) {
 
 bool FlacParser::CheckSignature() {
   RCHECK(OpenForDetection());
-  if (!io::HasTag(DetectionReader().Peek(kMarkerBytes), "fLaC")) return Fail(FLAC_FILE_FORMAT);
+  const uint8_t* marker = DetectionReader().Peek(kMarkerBytes);
+  if (marker == nullptr) return Fail(STATUS_FILE_OPEN_OR_READ);
+  if (!io::HasTag(marker, "fLaC")) return Fail(FLAC_FILE_FORMAT);
   return true;
 }
 
@@ -34,7 +36,9 @@ bool FlacParser::WriteHead() {
   RCHECK(MediaParser::WriteHead());
   // The marker was seen by the signature test; a tag that is skipped here
   // but was not there (or the reverse) would put something else in front.
-  if (!io::HasTag(Reader().Peek(kMarkerBytes), "fLaC")) return Fail(FLAC_FILE_FORMAT);
+  const uint8_t* marker = Reader().Peek(kMarkerBytes);
+  if (marker == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  if (!io::HasTag(marker, "fLaC")) return Fail(FLAC_FILE_FORMAT);
   Reader().SkipCopy(int64_t(kMarkerBytes));
   return true;
 }
@@ -47,7 +51,9 @@ bool FlacParser::WalkMetadata() {
   MediaLayout* layout = Layout();
   if (layout == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
   for (;;) {
-    const FlacBlockHeader header = FlacBlockHeader::Load(Reader().Peek(FlacBlockHeader::kBytes));
+    const uint8_t* bytes = Reader().Peek(FlacBlockHeader::kBytes);
+    if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+    const FlacBlockHeader header = FlacBlockHeader::Load(bytes);
     if (!has_stream_info_ && header.type != FlacBlockHeader::STREAMINFO)
       return Fail(FLAC_STREAM_INFO_ERROR);
     const uint64_t block_end = Reader().Position() + FlacBlockHeader::kBytes + header.length;
@@ -130,8 +136,9 @@ bool FlacParser::SelectSeekPoints(uint64_t length) {
   const uint64_t count = length / FlacSeekPoint::kBytes;
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t* bytes = reader.Peek(FlacSeekPoint::kBytes);
-    if (seek_selection_.Offer(FlacSeekPoint::Load(bytes)) &&
-        !Records().Append(kSeekPointSlot, bytes, uint32_t(FlacSeekPoint::kBytes))) {
+    if (bytes == nullptr ||
+        (seek_selection_.Offer(FlacSeekPoint::Load(bytes)) &&
+         !Records().Append(kSeekPointSlot, bytes, uint32_t(FlacSeekPoint::kBytes)))) {
       reader.SeekTo(block);
       return Fail(STATUS_LOAD_MEDIA_FILE);
     }

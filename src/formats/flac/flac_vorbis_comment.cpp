@@ -46,7 +46,8 @@ void FlacVorbisComment::PrintString(const wchar_t* format) {
   const uint64_t length = reader_.ReadU32LE();
   ScratchText scratch;
   const wchar_t* text = scratch.Format(L"");
-  if (length <= kMaxPrintBytes) text = scratch.AppendUtf8(reader_.Peek(length), size_t(length));
+  const uint8_t* bytes = length <= kMaxPrintBytes ? reader_.Peek(length) : nullptr;
+  if (bytes != nullptr) text = scratch.AppendUtf8(bytes, size_t(length));
   ConsoleLog::Info(format, unsigned(position), text);
   reader_.Skip(int64_t(length));
 }
