@@ -34,10 +34,12 @@ bool FlacParser::WriteMedia() {
   uint64_t clip_bytes = 0;  // of the frames copied so far
   while (!AtMediaDataEnd()) {
     if (StopCheck()) return false;
-    RCHECK(ReadFrame());
+    // The frame's start time is known before it is read: the first frame
+    // at or after the slice end is not looked at.
     bool past_end = false;
     const bool copy = InSlice(sample, &past_end);
     if (past_end) break;
+    RCHECK(ReadFrame());
     if (copy) {
       seek_rebase_.OnCopiedFrame(sample, info->samples, clip_bytes);
       RCHECK(CopyRenumbered(frame_.IsVariableBlocking() ? samples_written_ : frames_written_,
@@ -162,12 +164,15 @@ bool FlacParser::FindFrameEnd(uint64_t* frame_bytes) {
 //    whose table size (when it has one) is the STREAMINFO mean;
 // 2. its CRC-8;
 // 3. a valid first subframe header;
-// 4. the number the frame after the current one carries (frame number + 1,
-//    or sample number + block size) - or, for a stream with a gap in its
-//    numbering, a current frame whose CRC-16 checks out up to here. A sync
-//    pattern in the audio data that passes the CRC-8 by chance fails this.
-// A short last frame of a fixed-blocking stream can carry a table size
-// other than the mean; it passes step 1 with the expected frame number.
+// 4. the number that the frame after the current one carries (frame number
+//    + 1, or sample number + block size) - or, for a stream with a gap in
+//    its numbering, a current frame whose CRC-16 checks out up to here.
+//    A sync pattern inside the audio data that passes the CRC-8 by chance
+//    fails this.
+// A candidate with the expected number passes step 1 with any table size:
+// the short last frame of a fixed-blocking stream and the frames of a
+// variable-blocking one need not have the mean size, and taking them for
+// data would merge two frames into one.
 bool FlacParser::IsFrameAt(const uint8_t* frame, uint64_t offset) {
   const uint8_t* bytes = frame + offset;
   FlacFrameHeader candidate;
@@ -176,11 +181,8 @@ bool FlacParser::IsFrameAt(const uint8_t* frame, uint64_t offset) {
                                                         : frame_.Number() + 1;
   const bool numbered_next = candidate.Number() == expected;
   const uint32_t table_size = candidate.TableBlockSize();
-  if (table_size != 0 && table_size != stream_info_.SamplesPerBlock()) {
-    const bool short_last = !candidate.IsVariableBlocking() && numbered_next &&
-                            table_size < stream_info_.SamplesPerBlock();
-    if (!short_last) return false;
-  }
+  if (table_size != 0 && table_size != stream_info_.SamplesPerBlock() && !numbered_next)
+    return false;
   if (!candidate.CrcMatches(bytes)) return false;
   if (!FlacFrameHeader::IsSubframeHeader(bytes[candidate.HeaderBytes()])) return false;
   return numbered_next || Crc16(frame, uint32_t(offset)) == 0;

@@ -1,0 +1,318 @@
+// FLAC streams that the walk must refuse or pass over: hand-made for the
+// rarer statuses, damaged for the bad input. Every case ends with a clear
+// status (or a good clip), never a crash or an endless walk, and leaves the
+// source as it was.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "flac_test_support.h"
+#include "formats/flac/flac_parser.h"
+
+namespace {
+
+using flac_test::ConstantFrame;
+using flac_test::CutClip;
+using flac_test::HandStream;
+using flac_test::HandStreamInfo;
+using flac_test::JobOutcome;
+using test::Bytes;
+
+Bytes Block(uint8_t type, bool last, const Bytes& body) {
+  Bytes b = {uint8_t((last ? 0x80 : 0) | type)};
+  b.push_back(uint8_t(body.size() >> 16));
+  test::AppendU16BE(b, uint16_t(body.size()));
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+// "fLaC", STREAMINFO, the given blocks (the last one flagged), the frames.
+Bytes StreamWithBlocks(const HandStreamInfo& info, const std::vector<Bytes>& blocks,
+                       const std::vector<Bytes>& frames) {
+  Bytes out;
+  test::AppendBytes(out, "fLaC");
+  const Bytes si = flac_test::StreamInfoBlock(info, blocks.empty());
+  out.insert(out.end(), si.begin(), si.end());
+  for (const auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
+  for (const auto& f : frames) out.insert(out.end(), f.begin(), f.end());
+  return out;
+}
+
+std::vector<Bytes> ConstantFrames(uint32_t count, uint32_t block_size = 4096) {
+  std::vector<Bytes> frames;
+  for (uint32_t i = 0; i < count; ++i) frames.push_back(ConstantFrame(i, block_size, int16_t(100 * i)));
+  return frames;
+}
+
+// A refused job prints an error line: a status, or no parser for the content.
+bool Refused(const JobOutcome& job) {
+  return job.errors.find(L"ERROR") != std::wstring::npos ||
+         job.errors.find(L"Not support this file format") != std::wstring::npos;
+}
+
+class FlacBadInputTest : public testing::Test {
+ protected:
+  JobOutcome Cut(const Bytes& bytes, uint32_t start = 0, uint32_t end = 0) {
+    source_ = dir_.File(L"source.flac");
+    clip_ = dir_.File(L"clip.flac");
+    EXPECT_TRUE(test::WriteFileBytes(source_, bytes));
+    JobOutcome job = CutClip(source_, clip_, start, end);
+    EXPECT_EQ(bytes, test::ReadFileBytes(source_)) << "the source changed";
+    return job;
+  }
+
+  // The job fails with exactly this error text after the position prefix.
+  void ExpectFailure(const Bytes& bytes, const std::wstring& text, uint32_t start = 0, uint32_t end = 0) {
+    const JobOutcome job = Cut(bytes, start, end);
+    EXPECT_FALSE(job.saved);
+    EXPECT_NE(std::wstring::npos, job.errors.find(L": ERROR: " + text))
+        << platform::WideToUtf8(job.errors);
+  }
+
+  test::TempDir dir_;
+  std::wstring source_;
+  std::wstring clip_;
+};
+
+TEST_F(FlacBadInputTest, HandMadeStreamCutsCleanly) {
+  const Bytes source = HandStream({}, ConstantFrames(12));
+  const JobOutcome job = Cut(source, 200, 700);  // frames 3 to 7 (start 278.6 ms .. 650.1 ms)
+  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const Bytes clip = test::ReadFileBytes(clip_);
+  uint64_t first = 0;
+  flac_test::ReadMetadata(clip, 0, &first);
+  Bytes expected;
+  for (uint32_t i = 3; i <= 7; ++i) {
+    const Bytes f = ConstantFrame(i - 3, 4096, int16_t(100 * i));
+    expected.insert(expected.end(), f.begin(), f.end());
+  }
+  EXPECT_EQ(expected, Bytes(clip.begin() + long(first), clip.end()));
+  // Total samples 5 * 4096 with the bits-per-sample nibble beside them.
+  EXPECT_EQ(0xF0, clip[4 + 4 + 13] & 0xF0);
+  EXPECT_EQ(5u * 4096u, io::LoadU32BE(&clip[4 + 4 + 14]));
+  if (flac_test::HaveTool("flac")) {
+    EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
+  }
+}
+
+TEST_F(FlacBadInputTest, ShortFrameInTheMiddleLosesSamples) {
+  std::vector<Bytes> frames = ConstantFrames(7);
+  frames[3] = ConstantFrame(3, 1000, 7);
+  ExpectFailure(HandStream({}, frames), L"[0x01070105]lose samples!");
+}
+
+TEST_F(FlacBadInputTest, ShortLastFrameWithATableSize) {
+  // A last frame of 1152 samples (block size code 3) after 4096-sample frames.
+  std::vector<Bytes> frames = ConstantFrames(5);
+  frames.push_back(ConstantFrame(5, 1152, 9));
+  const Bytes source = HandStream({}, frames);
+  const JobOutcome job = Cut(source);
+  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  EXPECT_EQ(5u * 4096u + 1152u, io::LoadU32BE(&test::ReadFileBytes(clip_)[4 + 4 + 14]));
+  EXPECT_EQ(source.size(), test::ReadFileBytes(clip_).size());
+  if (flac_test::HaveTool("flac")) {
+    EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
+  }
+}
+
+TEST_F(FlacBadInputTest, NumberTooLongToRecode) {
+  // Every source frame carries number 0 (one byte); the clip's frame 128
+  // needs two.
+  std::vector<Bytes> frames;
+  for (int i = 0; i < 140; ++i) frames.push_back(ConstantFrame(0, 4096, int16_t(i)));
+  ExpectFailure(HandStream({}, frames), L"[0x01070106]length of utf-8 format error!");
+}
+
+TEST_F(FlacBadInputTest, LastFrameWithoutAMaximumFrameSize) {
+  HandStreamInfo info;
+  info.max_frame = 0;  // unknown
+  ExpectFailure(HandStream(info, ConstantFrames(5)), L"[0x01070100]missing next frame!");
+  // A slice that ends before the last frame does not need its size.
+  EXPECT_TRUE(Cut(HandStream(info, ConstantFrames(5)), 0, 300).saved);
+}
+
+TEST_F(FlacBadInputTest, LastFrameCutShort) {
+  Bytes source = HandStream({}, ConstantFrames(5));
+  source.resize(source.size() - 3);
+  ExpectFailure(source, L"[0x0107002A]file is broken!");
+  EXPECT_TRUE(Cut(source, 0, 300).saved);
+}
+
+// A verbatim frame whose samples hold a frame header pattern.
+Bytes FrameWithFalseSync(bool good_crc8) {
+  Bytes data(8192, 0x11);
+  Bytes fake = flac_test::HandFrameHeader(5, 4096, false);  // valid, but frame 5
+  if (!good_crc8) fake.back() ^= 0x5A;
+  fake.push_back(0x00);  // a constant subframe header
+  std::copy(fake.begin(), fake.end(), data.begin() + 3001);
+  return flac_test::VerbatimFrame(0, data);
+}
+
+TEST_F(FlacBadInputTest, FalseSyncInsideFrameData) {
+  for (bool good_crc8 : {false, true}) {
+    SCOPED_TRACE(good_crc8);
+    std::vector<Bytes> frames = ConstantFrames(4);
+    frames[0] = FrameWithFalseSync(good_crc8);
+    const Bytes source = HandStream({}, frames);
+    const JobOutcome job = Cut(source);
+    ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+    // Frames already numbered from 0: the clip's frames are the source's.
+    const Bytes clip = test::ReadFileBytes(clip_);
+    ASSERT_EQ(source.size(), clip.size());
+    EXPECT_TRUE(std::equal(source.begin() + 42, source.end(), clip.begin() + 42));
+    if (flac_test::HaveTool("flac")) {
+      EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
+    }
+  }
+}
+
+TEST_F(FlacBadInputTest, VariableBlockingStream) {
+  const uint32_t sizes[] = {4096, 2048, 1152, 4096, 576, 4608, 1000, 4096, 2304, 300};
+  HandStreamInfo info;
+  info.min_block = 300;
+  info.max_block = 4608;
+  std::vector<Bytes> frames;
+  uint64_t sample = 0;
+  for (uint32_t i = 0; i < 10; ++i) {
+    frames.push_back(ConstantFrame(sample, sizes[i], int16_t(i * 50), /*variable=*/true));
+    sample += sizes[i];
+  }
+  const Bytes source = HandStream(info, frames);
+  const JobOutcome job = Cut(source, 100, 500);  // frames 2 to 8: starts 139.3 .. 491.4 ms
+  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const Bytes clip = test::ReadFileBytes(clip_);
+  uint64_t first = 0;
+  flac_test::ReadMetadata(clip, 0, &first);
+  Bytes expected;
+  uint64_t written = 0;
+  for (uint32_t i = 2; i <= 8; ++i) {
+    const Bytes f = ConstantFrame(written, sizes[i], int16_t(i * 50), true);
+    expected.insert(expected.end(), f.begin(), f.end());
+    written += sizes[i];
+  }
+  EXPECT_EQ(expected, Bytes(clip.begin() + long(first), clip.end()));
+  if (flac_test::HaveTool("flac")) {
+    EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
+  }
+}
+
+TEST_F(FlacBadInputTest, AbsurdStreamInfo) {
+  HandStreamInfo rate0;
+  rate0.rate = 0;
+  HandStreamInfo sizes0;
+  sizes0.min_block = sizes0.max_block = 0;
+  HandStreamInfo bits1;
+  bits1.bits = 1;
+  for (const HandStreamInfo& info : {rate0, sizes0, bits1})
+    ExpectFailure(HandStream(info, ConstantFrames(3)), L"[0x01070102]stream-info meta error!");
+  // A first block that is not STREAMINFO.
+  Bytes source;
+  test::AppendBytes(source, "fLaC");
+  const Bytes padding = Block(1, true, Bytes(8, 0));
+  source.insert(source.end(), padding.begin(), padding.end());
+  ExpectFailure(source, L"[0x01070102]stream-info meta error!");
+}
+
+TEST_F(FlacBadInputTest, MetadataBlocks) {
+  const HandStreamInfo info;
+  Bytes past_end = StreamWithBlocks(info, {Block(1, true, Bytes(16, 0))}, ConstantFrames(2));
+  past_end[4 + 38 + 1] = 0xFF;  // the PADDING length runs past the end of the file
+  ExpectFailure(past_end, L"[0x01070101]invalid meta-data block!");
+  ExpectFailure(StreamWithBlocks(info, {Block(127, true, {})}, ConstantFrames(2)),
+                L"[0x01070101]invalid meta-data block!");
+  ExpectFailure(StreamWithBlocks(info, {Block(9, true, {})}, ConstantFrames(2)),
+                L"[0x01070104]unsupport meta data type!");
+  // A comment list that leaves two bytes unused.
+  Bytes comment;
+  test::AppendU32LE(comment, 3);
+  test::AppendBytes(comment, "abc");
+  test::AppendU32LE(comment, 1);
+  test::AppendU32LE(comment, 5);
+  test::AppendBytes(comment, "A=bcd");
+  comment.push_back(0);
+  comment.push_back(0);
+  ExpectFailure(StreamWithBlocks(info, {Block(4, true, comment)}, ConstantFrames(2)),
+                L"[0x01070103]vorbis comment meta error!");
+  comment.resize(comment.size() - 2);
+  const JobOutcome job = Cut(StreamWithBlocks(info, {Block(4, true, comment)}, ConstantFrames(2)));
+  EXPECT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  EXPECT_NE(std::wstring::npos, job.info.find(L"0x0000002E : [CMMT] --- vendor=abc\n"));
+  EXPECT_NE(std::wstring::npos, job.info.find(L"0x00000039 : [CMMT] --- A=bcd\n"));
+}
+
+TEST_F(FlacBadInputTest, SeekTables) {
+  const HandStreamInfo info;
+  Bytes table;
+  test::AppendU32BE(table, 0);  // sample 0 ...
+  test::AppendU32BE(table, 0);
+  test::AppendU32BE(table, 0x7FFF);  // ... at an offset far past the end
+  test::AppendU32BE(table, 0);
+  test::AppendU16BE(table, 4096);
+  ExpectFailure(StreamWithBlocks(info, {Block(3, true, table)}, ConstantFrames(4)),
+                L"[0x0107002A]file is broken!");
+
+  // An empty table gets one all-zero point; the frames behind it are intact.
+  const Bytes empty = StreamWithBlocks(info, {Block(3, true, {})}, ConstantFrames(4));
+  const JobOutcome job = Cut(empty);
+  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const Bytes clip = test::ReadFileBytes(clip_);
+  ASSERT_EQ(empty.size() + 18, clip.size());
+  EXPECT_EQ(18, clip[42 + 3]);
+  EXPECT_EQ(Bytes(18, 0), Bytes(clip.begin() + 46, clip.begin() + 64));
+  EXPECT_TRUE(std::equal(empty.begin() + 46, empty.end(), clip.begin() + 64));
+}
+
+TEST_F(FlacBadInputTest, EmptySlice) {
+  ExpectFailure(HandStream({}, ConstantFrames(3)), L"[0x01070004]no media data to write!", 5000, 6000);
+}
+
+TEST_F(FlacBadInputTest, NoFrameAfterTheMetadata) {
+  Bytes source = HandStream({}, ConstantFrames(3));
+  source[42] = 0x00;  // the first frame's sync
+  ExpectFailure(source, L"[0x01070010]frame header invalid!");
+}
+
+// Every length of a small stream with a seek table and comments: each cut
+// ends, and a clip is written only when the file ends at a frame boundary.
+TEST_F(FlacBadInputTest, TruncatedAtEveryByte) {
+  Bytes table;
+  for (uint32_t i = 0; i < 2; ++i) {
+    flac_test::Bytes point(18, 0);
+    FlacSeekPoint{i * 4096u * 4u, 0, 4096}.Store(point.data());
+    table.insert(table.end(), point.begin(), point.end());
+  }
+  Bytes comment;
+  test::AppendU32LE(comment, 2);
+  test::AppendBytes(comment, "ab");
+  test::AppendU32LE(comment, 0);
+  const Bytes whole =
+      StreamWithBlocks({}, {Block(3, false, table), Block(4, true, comment)}, ConstantFrames(6));
+  const size_t frame_bytes = ConstantFrame(0, 4096, 0).size();
+  const size_t metadata_bytes = whole.size() - 6 * frame_bytes;
+  for (size_t n = 0; n < whole.size(); ++n) {
+    const Bytes cut(whole.begin(), whole.begin() + long(n));
+    const JobOutcome job = Cut(cut);
+    const bool at_frame_end = n > metadata_bytes && (n - metadata_bytes) % frame_bytes == 0;
+    EXPECT_EQ(at_frame_end, job.saved) << n << ": " << platform::WideToUtf8(job.errors);
+    if (!job.saved) {
+      EXPECT_TRUE(Refused(job)) << n;
+    }
+  }
+}
+
+// Random damage: the cut must end without a crash, whatever it finds.
+TEST_F(FlacBadInputTest, RandomDamage) {
+  std::vector<Bytes> frames = ConstantFrames(8);
+  frames[2] = FrameWithFalseSync(true);
+  const Bytes whole = StreamWithBlocks({}, {Block(1, true, Bytes(10, 0))}, frames);
+  std::mt19937 random(20240601);
+  for (int round = 0; round < 300; ++round) {
+    Bytes damaged = whole;
+    const int flips = 1 + int(random() % 4);
+    for (int i = 0; i < flips; ++i) damaged[random() % damaged.size()] ^= uint8_t(1 + random() % 255);
+    const JobOutcome job = Cut(damaged, uint32_t(random() % 300), 0);
+    EXPECT_TRUE(job.saved || Refused(job)) << round;
+  }
+}
+
+}  // namespace
