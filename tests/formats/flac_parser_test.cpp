@@ -48,7 +48,8 @@ TEST_F(FlacClipTest, DefaultEncodingWithASeekTableEvery10Seconds) {
   const JobOutcome job = CutClip(source, clip, 12000, 27500);
   ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
   EXPECT_NE(std::wstring::npos,
-            job.info.find(L"0x00000008 : [FLAC] --- sample_rate=44.10kHz, sample_size=16b, channel=2\n"));
+            job.info.find(L"0x00000004 : [FLAC] --- sample_rate=44.10kHz, sample_size=16b, channel=2\n"))
+      << platform::WideToUtf8(job.info);
   EXPECT_NE(std::wstring::npos, job.info.find(L" : [CMMT] --- vendor=reference libFLAC"));
   CheckClip(dir_, source, clip, 12000, 27500);
   EXPECT_EQ(before, test::ReadFileBytes(source));

@@ -189,48 +189,46 @@ bool FlacParser::IsFrameAt(const uint8_t* frame, uint64_t offset) {
 }
 
 // Copies the frame at the cursor with `number` as its coded number: the
-// new header, the body unchanged, and the CRC-16 over both.
+// new header, the body unchanged, and the CRC-16 over both in place of the
+// source's. The new header is never longer than the source's: it goes over
+// the tail of the source header in the window, and the frame is copied from
+// there in one piece (in several only when it is larger than half the
+// window; the last piece always holds the whole CRC-16).
 bool FlacParser::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
+  uint8_t header[FlacFrameHeader::kMaxHeaderBytes];
+  uint32_t header_bytes = 0;
+  RCHECK(RewriteFrameHeader(number, header, &header_bytes));
   MediaReader& reader = Reader();
-  const uint64_t frame_bytes = Frame()->bytes;
-  uint16_t crc = 0;
-  uint64_t header_bytes = 0;
-  RCHECK(RewriteFrameHeader(number, &crc, &header_bytes));
-  uint64_t body = frame_bytes - frame_.HeaderBytes() - FlacFrameHeader::kFooterBytes;
+  reader.Skip(int64_t(frame_.HeaderBytes() - header_bytes));
+  const uint64_t total = Frame()->bytes - (frame_.HeaderBytes() - header_bytes);
+  const uint64_t summed_bytes = total - FlacFrameHeader::kFooterBytes;
   const uint64_t piece_limit = reader.WindowCapacity() / 2;
-  while (body > 0) {
-    const uint64_t piece = std::min(body, piece_limit);
-    const uint8_t* bytes = reader.Peek(piece);
+  uint16_t crc = 0;
+  for (uint64_t done = 0; done < total;) {
+    uint64_t piece = total - done;
+    if (piece > piece_limit) piece = std::min(piece_limit, piece - FlacFrameHeader::kFooterBytes);
+    uint8_t* bytes = reader.Peek(piece);
     if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
-    crc = Crc16Continue(crc, bytes, uint32_t(piece));
+    if (done == 0) std::memcpy(bytes, header, header_bytes);
+    const uint64_t summed = done < summed_bytes ? std::min(piece, summed_bytes - done) : 0;
+    crc = Crc16Continue(crc, bytes, uint32_t(summed));
+    if (done + piece == total) io::StoreU16BE(bytes + piece - FlacFrameHeader::kFooterBytes, crc);
     reader.SkipCopy(int64_t(piece));
-    body -= piece;
+    done += piece;
   }
-  uint8_t footer[FlacFrameHeader::kFooterBytes];
-  io::StoreU16BE(footer, crc);
-  reader.Poke(footer, sizeof(footer));
-  reader.SkipCopy(int64_t(sizeof(footer)));
-  *clip_bytes += frame_bytes - frame_.HeaderBytes() + header_bytes;
+  *clip_bytes += total;
   return true;
 }
 
-// Writes the frame's header with the new number and a new CRC-8: the new
-// header (never longer than the source's) is poked over the tail of the
-// source header and copied from there. Gives the CRC-16 of the new header.
-bool FlacParser::RewriteFrameHeader(uint64_t number, uint16_t* crc, uint64_t* header_bytes) {
+// The frame's header with the new number and a new CRC-8, into `header`.
+bool FlacParser::RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes) {
   if (!frame_.IsVariableBlocking() &&
       samples_written_ != frames_written_ * stream_info_.SamplesPerBlock())
     return Fail(FLAC_LOSE_SAMPLES);  // a short frame before this one
-  MediaReader& reader = Reader();
-  uint8_t header[FlacFrameHeader::kMaxHeaderBytes];
-  const uint8_t* source = reader.Peek(frame_.HeaderBytes());
+  const uint8_t* source = Reader().Peek(frame_.HeaderBytes());
   if (source == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
   const int length = frame_.Rewrite(source, number, header);
   if (length < 0) return Fail(FLAC_NUMBER_LENGTH);
-  reader.Skip(int64_t(frame_.HeaderBytes()) - length);
-  reader.Poke(header, uint64_t(length));
-  reader.SkipCopy(length);
-  *crc = Crc16(header, uint32_t(length));
-  *header_bytes = uint64_t(length);
+  *header_bytes = uint32_t(length);
   return true;
 }

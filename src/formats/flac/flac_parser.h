@@ -87,7 +87,7 @@ class FlacParser : public MediaParser {
   bool IsFrameAt(const uint8_t* frame, uint64_t offset);
   bool DecodeFrameHeader();
   bool CopyRenumbered(uint64_t number, uint64_t* clip_bytes);
-  bool RewriteFrameHeader(uint64_t number, uint16_t* crc, uint64_t* clip_bytes);
+  bool RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes);
   bool InSlice(uint64_t first_sample, bool* past_end) const;
 
   FlacStreamInfo stream_info_;
