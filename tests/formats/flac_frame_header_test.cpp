@@ -41,9 +41,9 @@ std::vector<uint8_t> Padded(const uint8_t* bytes, size_t n) {
 // A header with the given bytes 2 and 3, the coded number and the extra
 // bytes, ended by its CRC-8.
 std::vector<uint8_t> MakeHeader(uint8_t byte1, uint8_t byte2, uint8_t byte3,
-                                std::vector<uint8_t> tail) {
+                                const std::vector<uint8_t>& tail) {
   std::vector<uint8_t> h = {0xFF, byte1, byte2, byte3};
-  h.insert(h.end(), tail.begin(), tail.end());
+  for (uint8_t b : tail) h.push_back(b);
   h.push_back(Crc8(h.data(), uint32_t(h.size())));
   return h;
 }
