@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <map>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,8 +40,6 @@ const std::set<uint32_t> kAllowedStatuses = {
 // How a job ended: kSucceeded, the status of its one error line, or
 // STATUS_UNSUPPORTED_FORMAT. Adds a failure for any other shape of output.
 uint32_t Ending(const test::JobHarness& job, const test::JobOutcome& outcome, size_t source_size) {
-  static const std::wregex kErrorLine(L"0x[0-9A-F]{8}: ERROR: \\[0x([0-9A-F]{8})\\](.*)\n");
-  static const std::wregex kUnsupported(L"Not support this file format\\[.*\\]!\n");
   const std::wstring save = L"======> Save [" + job.ClipPath() + L"] OK! <======\n";
   const bool saved = outcome.info.size() >= save.size() &&
                      outcome.info.compare(outcome.info.size() - save.size(), save.size(), save) == 0;
@@ -51,14 +48,22 @@ uint32_t Ending(const test::JobHarness& job, const test::JobOutcome& outcome, si
     EXPECT_LE(outcome.clip.size(), source_size);  // every clip byte is a source byte
     return kSucceeded;
   }
-  if (std::regex_match(outcome.errors, kUnsupported)) return STATUS_UNSUPPORTED_FORMAT;
-  std::wsmatch match;
-  if (!std::regex_match(outcome.errors, match, kErrorLine)) {
-    ADD_FAILURE() << "unexpected error output: " << testing::PrintToString(outcome.errors);
+  const std::wstring& errors = outcome.errors;
+  const bool one_line = !errors.empty() && errors.find(L'\n') == errors.size() - 1;
+  const std::wstring unsupported = L"Not support this file format[";
+  if (one_line && errors.compare(0, unsupported.size(), unsupported) == 0 &&
+      errors.compare(errors.size() - 3, 3, L"]!\n") == 0) {
+    return STATUS_UNSUPPORTED_FORMAT;
+  }
+  // "0x%08X: ERROR: [0x%08X]" and the message.
+  const std::wstring prefix = L"0xFFFFFFFF: ERROR: [0xFFFFFFFF]";
+  if (!one_line || !test::HasShape(errors, 0, prefix)) {
+    ADD_FAILURE() << "unexpected error output: " << testing::PrintToString(errors);
     return STATUS_UNMATCHED;
   }
-  const uint32_t status = uint32_t(std::wcstoul(match[1].str().c_str(), nullptr, 16));
-  EXPECT_EQ(match[2].str(), StatusMessageOf(status));
+  const uint32_t status = uint32_t(std::wcstoul(errors.c_str() + 22, nullptr, 16));
+  EXPECT_EQ(errors.substr(prefix.size(), errors.size() - prefix.size() - 1),
+            StatusMessageOf(status));
   EXPECT_NE(outcome.info.find(L"======> End   at <time> <======\n"), std::wstring::npos);
   return status;
 }

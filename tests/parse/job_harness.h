@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cwchar>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "job/job_config.h"
@@ -22,9 +21,34 @@ struct JobOutcome {
   bool clip_exists = false;
 };
 
+// True when `text` at `at` has the shape of `pattern`, where '0' stands for
+// any decimal digit and 'F' for any upper-case hexadecimal digit.
+inline bool HasShape(const std::wstring& text, size_t at, const std::wstring& pattern) {
+  if (at + pattern.size() > text.size()) return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const wchar_t c = text[at + i];
+    const bool digit = c >= L'0' && c <= L'9';
+    if (pattern[i] == L'0' ? !digit
+        : pattern[i] == L'F' ? !(digit || (c >= L'A' && c <= L'F'))
+                              : c != pattern[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 inline std::wstring MaskTimes(const std::wstring& text) {
-  static const std::wregex kLocalTime(L"[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
-  return std::regex_replace(text, kLocalTime, L"<time>");
+  static const std::wstring kLocalTime = L"0000-00-00 00:00:00";
+  std::wstring out;
+  for (size_t i = 0; i < text.size();) {
+    if (HasShape(text, i, kLocalTime)) {
+      out += L"<time>";
+      i += kLocalTime.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
 }
 
 // "0x%08X" of the low 32 bits.
