@@ -13,6 +13,7 @@
 
 #include "adts_test_builder.h"
 #include "job/job_config.h"
+#include "platform/file.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"
@@ -278,6 +279,18 @@ TEST(AdtsSignatureTest, AdifOrAdtsSyncAfterTheId3v2Tag) {
   }
 }
 
+TEST(AdtsSignatureTest, VanishedSourceCannotBeOpened) {
+  test::TempDir dir;
+  const std::wstring path = dir.File(L"vanished.aac");
+  ASSERT_TRUE(test::WriteFileBytes(path, Concat(Frames(3))));
+  std::unique_ptr<JobConfig> config(CreateJobConfig());
+  ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
+  ASSERT_TRUE(platform::RemoveFile(path));
+  AdtsParser parser(config.get());
+  EXPECT_FALSE(parser.CheckSignature());
+  EXPECT_EQ(GetLastStatus(), STATUS_FILE_OPEN_OR_READ);
+}
+
 // --- Real encoder output ------------------------------------------------
 
 struct SourceFrame {
@@ -349,6 +362,7 @@ TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
     media_start = 10 + ((size_t(src[6]) << 21) | (size_t(src[7]) << 14) | (size_t(src[8]) << 7) |
                         src[9]);
   }
+  ASSERT_EQ(media_start > 0, c.id3v1) << "the tagged case starts with ffmpeg's ID3v2.4 tag";
   const std::vector<SourceFrame> frames = WalkFrames(src, media_start);
   ASSERT_GT(frames.size(), 100u);
   ASSERT_EQ(frames.size(), ProbePacketCount(source));

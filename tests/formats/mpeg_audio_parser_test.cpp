@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "job/job_config.h"
+#include "platform/file.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"
@@ -258,6 +259,18 @@ TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
   }
 }
 
+TEST(MpegSignatureTest, VanishedSourceCannotBeOpened) {
+  test::TempDir dir;
+  const std::wstring path = dir.File(L"vanished.mp3");
+  ASSERT_TRUE(test::WriteFileBytes(path, Concat(Frames(3))));
+  std::unique_ptr<JobConfig> config(CreateJobConfig());
+  ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
+  ASSERT_TRUE(platform::RemoveFile(path));
+  MpegAudioParser parser(config.get());
+  EXPECT_FALSE(parser.CheckSignature());
+  EXPECT_EQ(GetLastStatus(), STATUS_FILE_OPEN_OR_READ);
+}
+
 // --- Real encoder output ------------------------------------------------
 
 // One frame of the source as the oracle sees it.
@@ -344,21 +357,22 @@ struct EncoderCase {
   const char* name;
   const char* command;  // makes OUT from IN, a 12 s stereo WAVE
   const char* tags;     // then this command adds tags (IN to OUT), or none
+  int id3v2_version;    // of the leading tag; 0: untagged (no ID3v1 either)
 };
 
 const EncoderCase kEncoders[] = {
-    {"lame_cbr_128", "lame --quiet -b 128 --cbr IN OUT", nullptr},
-    {"lame_vbr_xing", "lame --quiet -V 4 IN OUT", nullptr},
-    {"lame_mpeg2_22050", "lame --quiet --resample 22.05 -b 64 IN OUT", nullptr},
-    {"lame_mpeg25_11025", "lame --quiet --resample 11.025 -b 32 IN OUT", nullptr},
-    {"lame_mpeg25_8000_vbr", "lame --quiet --resample 8 -V 6 IN OUT", nullptr},
+    {"lame_cbr_128", "lame --quiet -b 128 --cbr IN OUT", nullptr, 0},
+    {"lame_vbr_xing", "lame --quiet -V 4 IN OUT", nullptr, 0},
+    {"lame_mpeg2_22050", "lame --quiet --resample 22.05 -b 64 IN OUT", nullptr, 0},
+    {"lame_mpeg25_11025", "lame --quiet --resample 11.025 -b 32 IN OUT", nullptr, 0},
+    {"lame_mpeg25_8000_vbr", "lame --quiet --resample 8 -V 6 IN OUT", nullptr, 0},
     {"ffmpeg_layer2", "ffmpeg -nostdin -v error -i IN -c:a mp2 -b:a 192k -f mp2 -y OUT",
-     nullptr},
+     nullptr, 0},
     {"lame_id3v23_id3v1", "lame --quiet -b 128 --add-id3v2 --pad-id3v2 --tt Title --ta Artist "
-     "IN OUT", nullptr},
+     "IN OUT", nullptr, 3},
     {"ffmpeg_id3v24_id3v1", "lame --quiet -b 160 IN OUT",
      "ffmpeg -nostdin -v error -i IN -c copy -id3v2_version 4 -write_id3v1 1 -write_xing 0 "
-     "-metadata title=Title -metadata artist=Artist -f mp3 -y OUT"},
+     "-metadata title=Title -metadata artist=Artist -f mp3 -y OUT", 4},
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -390,6 +404,10 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFrames) {
     ASSERT_EQ(test::RunCommand(command), 0) << command;
   }
   const Bytes src = test::ReadFileBytes(source);
+  ASSERT_GT(src.size(), 1000u);
+  const bool tagged = c.id3v2_version != 0;
+  ASSERT_EQ(src[0] == 'I' && src[1] == 'D' && src[2] == '3' && src[3] == c.id3v2_version, tagged);
+  ASSERT_EQ(std::string(src.end() - 128, src.end() - 125) == "TAG", tagged);
   const std::vector<SourceFrame> frames = ProbeFrames(source, src);
   ASSERT_GT(frames.size(), 10u);
   // The oracle's frames tile the media: each starts where the last ended.
@@ -398,6 +416,11 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFrames) {
   }
   const uint64_t media_start = frames.front().pos;
   const uint64_t media_end = frames.back().pos + frames.back().size;
+  if (std::string(c.name).find("xing") != std::string::npos) {
+    // The first frame is lame's Xing frame, which a slice from 0 copies.
+    const std::string first(src.begin() + media_start, src.begin() + media_start + frames[0].size);
+    ASSERT_NE(first.find("Xing"), std::string::npos);
+  }
 
   for (uint32_t parse_tags : {1u, 0u}) {
     for (const auto& slice : {std::make_pair(0u, 3000u), std::make_pair(2500u, 7000u),

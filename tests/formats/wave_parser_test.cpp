@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "job/job_config.h"
+#include "platform/file.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"
@@ -272,6 +273,18 @@ TEST(WaveSignatureTest, RefusesShortOrSmallRiff) {
   ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
   WaveParser parser(config.get());
   EXPECT_TRUE(parser.CheckSignature());
+}
+
+TEST(WaveSignatureTest, VanishedSourceCannotBeOpened) {
+  test::TempDir dir;
+  const std::wstring path = dir.File(L"vanished.wav");
+  ASSERT_TRUE(test::WriteFileBytes(path, Wave({kPcmFormat, Chunk("data", Pattern(64))})));
+  std::unique_ptr<JobConfig> config(CreateJobConfig());
+  ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
+  ASSERT_TRUE(platform::RemoveFile(path));
+  WaveParser parser(config.get());
+  EXPECT_FALSE(parser.CheckSignature());
+  EXPECT_EQ(GetLastStatus(), STATUS_FILE_OPEN);
 }
 
 // --- Real encoder output ------------------------------------------------
