@@ -1,0 +1,232 @@
+#include "cli/command_line.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr uint64_t kMsPerSecond = 1000;
+constexpr uint64_t kMsPerMinute = 60 * kMsPerSecond;
+constexpr uint64_t kMsPerHour = 60 * kMsPerMinute;
+constexpr uint64_t kMaxMs = 0xFFFFFFFFu;
+
+bool ParseDigits(const std::wstring& text, size_t max_digits, uint64_t* value) {
+  if (text.empty() || text.size() > max_digits) return false;
+  uint64_t v = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+    v = v * 10 + uint64_t(c - L'0');
+  }
+  *value = v;
+  return true;
+}
+
+// "5" is 500 ms, "25" 250 ms, "250" 250 ms.
+bool ParseFraction(const std::wstring& text, uint64_t* ms) {
+  uint64_t digits = 0;
+  if (!ParseDigits(text, 3, &digits)) return false;
+  static const uint64_t kScale[] = {0, 100, 10, 1};
+  *ms = digits * kScale[text.size()];
+  return true;
+}
+
+std::vector<std::wstring> SplitColons(const std::wstring& text) {
+  std::vector<std::wstring> parts;
+  size_t begin = 0;
+  for (;;) {
+    size_t colon = text.find(L':', begin);
+    parts.push_back(text.substr(begin, colon - begin));
+    if (colon == std::wstring::npos) return parts;
+    begin = colon + 1;
+  }
+}
+
+bool ParseNumber(const std::wstring& text, uint32_t* value) {
+  uint64_t v = 0;
+  if (!ParseDigits(text, 10, &v) || v > 0xFFFFFFFFu) return false;
+  *value = uint32_t(v);
+  return true;
+}
+
+struct OptionSpec {
+  const wchar_t* long_name;
+  const wchar_t* short_name;
+  bool takes_value;
+};
+
+const OptionSpec kOptions[] = {
+    {L"--from", nullptr, true},       {L"--to", nullptr, true},
+    {L"--dir", nullptr, true},        {L"--name", nullptr, true},
+    {L"--output", L"-o", true},       {L"--no-tags", nullptr, false},
+    {L"--max-pts", nullptr, true},    {L"--include", nullptr, true},
+    {L"--exclude", nullptr, true},    {L"--buffer-size", nullptr, true},
+    {L"--quiet", L"-q", false},       {L"--help", L"-h", false},
+    {L"--version", nullptr, false},
+};
+
+const OptionSpec* FindOption(const std::wstring& word) {
+  for (const OptionSpec& spec : kOptions) {
+    if (word == spec.long_name || (spec.short_name && word == spec.short_name)) return &spec;
+  }
+  return nullptr;
+}
+
+// Applies one option with its value; false with a reason on a bad value.
+bool ApplyOption(const std::wstring& name, const std::wstring& value, CliOptions* o,
+                 std::wstring* error) {
+  auto time_value = [&](uint32_t* ms) {
+    if (ParseTime(value, ms)) return true;
+    *error = L"invalid time for " + name + L": '" + value +
+             L"' (expected [[HH:]MM:]SS[.mmm])";
+    return false;
+  };
+  if (name == L"--from") {
+    o->has_slice = true;
+    return time_value(&o->from_ms);
+  }
+  if (name == L"--to") {
+    o->has_slice = true;
+    return time_value(&o->to_ms);
+  }
+  if (name == L"--max-pts") {
+    o->has_max_pts = true;
+    return time_value(&o->max_pts_ms);
+  }
+  if (name == L"--buffer-size") {
+    o->has_buffer_size = true;
+    if (ParseNumber(value, &o->buffer_size)) return true;
+    *error = L"invalid byte count for --buffer-size: '" + value + L"'";
+    return false;
+  }
+  if (name == L"--dir") o->has_dir = true, o->dir = value;
+  else if (name == L"--name") o->has_name = true, o->name = value;
+  else if (name == L"--output") o->has_output = true, o->output = value;
+  else if (name == L"--include") o->has_include = true, o->include_list = value;
+  else if (name == L"--exclude") o->has_exclude = true, o->exclude_list = value;
+  else if (name == L"--no-tags") o->no_tags = true;
+  else if (name == L"--quiet") o->quiet = true;
+  return true;
+}
+
+bool CheckCombination(const CliOptions& o, bool has_source, std::wstring* error) {
+  if (!has_source) {
+    *error = L"no SOURCE given";
+    return false;
+  }
+  if (o.has_output && (o.has_dir || o.has_name)) {
+    *error = L"--output cannot be combined with --dir or --name";
+    return false;
+  }
+  if (o.from_ms >= o.to_ms) {
+    *error = L"--from must be below --to";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseTime(const std::wstring& text, uint32_t* ms) {
+  std::wstring whole = text;
+  uint64_t fraction = 0;
+  size_t dot = text.find(L'.');
+  if (dot != std::wstring::npos) {
+    if (!ParseFraction(text.substr(dot + 1), &fraction)) return false;
+    whole = text.substr(0, dot);
+  }
+  std::vector<std::wstring> parts = SplitColons(whole);
+  if (parts.size() > 3) return false;
+  uint64_t values[3] = {};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!ParseDigits(parts[i], 10, &values[i])) return false;
+    // Every field after the first is a minute or second count.
+    if (i > 0 && values[i] >= 60) return false;
+  }
+  uint64_t total = 0;
+  if (parts.size() == 3) total = values[0] * kMsPerHour + values[1] * kMsPerMinute + values[2] * kMsPerSecond;
+  if (parts.size() == 2) total = values[0] * kMsPerMinute + values[1] * kMsPerSecond;
+  if (parts.size() == 1) total = values[0] * kMsPerSecond;
+  total += fraction;
+  if (total > kMaxMs) return false;
+  *ms = uint32_t(total);
+  return true;
+}
+
+CliAction ParseCommandLine(const std::vector<std::wstring>& arguments, CliOptions* options,
+                           std::wstring* error) {
+  CliOptions o;
+  bool has_source = false;
+  bool options_ended = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::wstring word = arguments[i];
+    if (options_ended || word.empty() || word[0] != L'-' || word == L"-") {
+      if (has_source) {
+        *error = L"more than one SOURCE given: '" + word + L"'";
+        return CliAction::USAGE_ERROR;
+      }
+      o.source = word;
+      has_source = true;
+      continue;
+    }
+    if (word == L"--") {
+      options_ended = true;
+      continue;
+    }
+    std::wstring value;
+    bool inline_value = false;
+    size_t equals = word.find(L'=');
+    if (word.compare(0, 2, L"--") == 0 && equals != std::wstring::npos) {
+      value = word.substr(equals + 1);
+      word = word.substr(0, equals);
+      inline_value = true;
+    }
+    const OptionSpec* spec = FindOption(word);
+    if (!spec) {
+      *error = L"unknown option '" + word + L"'";
+      return CliAction::USAGE_ERROR;
+    }
+    std::wstring name = spec->long_name;
+    if (name == L"--help") return CliAction::HELP;
+    if (name == L"--version") return CliAction::VERSION;
+    if (spec->takes_value && !inline_value) {
+      if (i + 1 >= arguments.size()) {
+        *error = L"option " + name + L" needs a value";
+        return CliAction::USAGE_ERROR;
+      }
+      value = arguments[++i];
+    } else if (!spec->takes_value && inline_value) {
+      *error = L"option " + name + L" takes no value";
+      return CliAction::USAGE_ERROR;
+    }
+    if (!ApplyOption(name, value, &o, error)) return CliAction::USAGE_ERROR;
+  }
+  if (!CheckCombination(o, has_source, error)) return CliAction::USAGE_ERROR;
+  *options = o;
+  return CliAction::RUN;
+}
+
+const wchar_t* UsageText() {
+  return L"Usage: trimlet [OPTIONS] SOURCE\n"
+         L"Cut the slice [--from, --to) out of SOURCE without re-encoding it.\n"
+         L"Formats: WAVE, MPEG audio (MP1/MP2/MP3), ADTS AAC, FLAC, RealAudio 3/4.\n"
+         L"\n"
+         L"  --from TIME          slice start (default 0)\n"
+         L"  --to TIME            slice end (default 16:00:00.000)\n"
+         L"  --dir DIR            save the clip in DIR; its name is composed from the\n"
+         L"                       source name and the slice\n"
+         L"  --name NAME          clip file name, in --dir or beside the source\n"
+         L"  -o, --output PATH    clip path as given (not with --dir or --name)\n"
+         L"  --no-tags            leave ID3v1, ID3v2 and APE tags out of the clip\n"
+         L"  --max-pts TIME       largest timestamp allowed (default 16:00:00.000)\n"
+         L"  --include LIST       formats to try beyond the extension's, e.g.\n"
+         L"                       \".mp3;.aac;\" or \"all;\"\n"
+         L"  --exclude LIST       formats never to try, e.g. \".aac;\"\n"
+         L"  --buffer-size BYTES  read window (default 4194304, at least 65536)\n"
+         L"  -q, --quiet          no information lines, errors only\n"
+         L"  -h, --help           this text\n"
+         L"      --version        the version\n"
+         L"\n"
+         L"TIME is [[HH:]MM:]SS[.mmm]: 90, 1:30, 01:30.250 and 00:01:30.250 are all accepted.\n"
+         L"Without --dir, --name or --output the clip is saved beside the source as\n"
+         L"NAME[hh.mm.ss@hh.mm.ss].EXT, the slice's start and end in whole seconds.\n"
+         L"Exit status: 0 clip written, 1 the job failed, 2 usage error.\n";
+}

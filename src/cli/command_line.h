@@ -1,0 +1,45 @@
+// The command line of `trimlet`: options, times and usage errors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CliOptions {
+  std::wstring source;
+  bool has_slice = false;  // --from or --to given
+  uint32_t from_ms = 0;
+  uint32_t to_ms = 57600000;
+  bool has_dir = false;
+  std::wstring dir;
+  bool has_name = false;
+  std::wstring name;
+  bool has_output = false;
+  std::wstring output;
+  bool no_tags = false;
+  bool has_max_pts = false;
+  uint32_t max_pts_ms = 0;
+  bool has_include = false;
+  std::wstring include_list;
+  bool has_exclude = false;
+  std::wstring exclude_list;
+  bool has_buffer_size = false;
+  uint32_t buffer_size = 0;
+  bool quiet = false;
+};
+
+enum class CliAction { RUN, HELP, VERSION, USAGE_ERROR };
+
+// Parses the arguments (argv[0] excluded). USAGE_ERROR leaves a one-line
+// reason in *error.
+CliAction ParseCommandLine(const std::vector<std::wstring>& arguments, CliOptions* options,
+                           std::wstring* error);
+
+// [[HH:]MM:]SS[.mmm] in milliseconds: "90", "1:30", "01:30.250" and
+// "00:01:30.250". Minutes and seconds after a colon are below 60; the
+// fraction has 1 to 3 digits. False for anything else or a value past
+// 2^32 - 1 ms.
+bool ParseTime(const std::wstring& text, uint32_t* ms);
+
+// The usage text printed by --help.
+const wchar_t* UsageText();

@@ -1,0 +1,63 @@
+#include "cli/console_relay.h"
+
+#include <cwchar>
+
+#include "platform/system.h"
+
+namespace {
+const wchar_t kSaveLinePrefix[] = L"======> Save [";
+}  // namespace
+
+ConsoleRelay::ConsoleRelay(bool quiet) : previous_(ConsoleLog::SetSink(this)), quiet_(quiet) {}
+
+ConsoleRelay::~ConsoleRelay() { ConsoleLog::SetSink(previous_); }
+
+void ConsoleRelay::Write(ConsoleStream stream, const wchar_t* text, size_t length) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  EraseProgressLocked();
+  bool error = stream == ConsoleStream::ERROR_STREAM;
+  if (error) {
+    saw_error_ = saw_error_ || length > 0;
+  } else {
+    // Lines may arrive in pieces; look at whole lines for the Save line.
+    pending_info_.append(text, length);
+    size_t newline;
+    while ((newline = pending_info_.find(L'\n')) != std::wstring::npos) {
+      if (pending_info_.compare(0, wcslen(kSaveLinePrefix), kSaveLinePrefix) == 0) saw_save_ = true;
+      pending_info_.erase(0, newline + 1);
+    }
+  }
+  if (error || !quiet_) platform::WriteStandardStream(error, text, length);
+}
+
+bool ConsoleRelay::JobSucceeded() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return saw_save_ && !saw_error_;
+}
+
+void ConsoleRelay::ShowProgress(uint64_t position, uint64_t size, double seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  double percent = size ? 100.0 * double(position) / double(size) : 0.0;
+  if (percent > 100.0) percent = 100.0;
+  double rate = seconds > 0 ? double(position) / seconds / 1048576.0 : 0.0;
+  wchar_t line[96];
+  int n = swprintf(line, sizeof line / sizeof line[0], L"\r%5.1f%%  %.1f MiB/s ", percent, rate);
+  if (n <= 0) return;
+  std::wstring text(line, size_t(n));
+  // Blank out what is left of a longer earlier line.
+  if (progress_width_ > text.size()) text.append(progress_width_ - text.size(), L' ');
+  platform::WriteStandardStream(true, text.c_str(), text.size());
+  progress_width_ = text.size();
+}
+
+void ConsoleRelay::EraseProgress() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  EraseProgressLocked();
+}
+
+void ConsoleRelay::EraseProgressLocked() {
+  if (progress_width_ == 0) return;
+  std::wstring blank = L"\r" + std::wstring(progress_width_, L' ') + L"\r";
+  platform::WriteStandardStream(true, blank.c_str(), blank.size());
+  progress_width_ = 0;
+}

@@ -1,0 +1,103 @@
+#include "cli/trimlet_app.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "cli/command_line.h"
+#include "cli/console_relay.h"
+#include "cli/job_setup.h"
+#include "core/console_log.h"
+#include "job/job_config.h"
+#include "parse/job_runner.h"
+#include "platform/file.h"
+#include "platform/process.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr wchar_t kVersionText[] = L"trimlet 0.1.0\n";
+// A job that ends sooner shows no progress line.
+constexpr auto kProgressDelay = std::chrono::milliseconds(500);
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+
+// The running job's control, for the interrupt handler.
+std::atomic<JobControl*> g_running_control{nullptr};
+
+void RequestStopFromInterrupt() {
+  JobControl* control = g_running_control.load();
+  if (control) control->RequestStop(1);
+}
+
+void PrintLine(bool error, const std::wstring& text) {
+  platform::WriteStandardStream(error, text.c_str(), text.size());
+}
+
+// Runs the job on a worker thread; meanwhile this thread keeps the progress
+// line up to date when standard error is a terminal.
+void RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay* relay, bool show) {
+  std::mutex mutex;
+  std::condition_variable finished_signal;
+  bool finished = false;
+  std::thread worker([&] {
+    RunJob(config, control);
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+    finished_signal.notify_one();
+  });
+  auto start = std::chrono::steady_clock::now();
+  std::unique_lock<std::mutex> lock(mutex);
+  if (!finished_signal.wait_for(lock, kProgressDelay, [&] { return finished; })) {
+    while (!finished_signal.wait_for(lock, kProgressInterval, [&] { return finished; })) {
+      if (!show) continue;
+      std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      relay->ShowProgress(control->ProgressPosition(), control->ProgressSize(), elapsed.count());
+    }
+  }
+  lock.unlock();
+  worker.join();
+  relay->EraseProgress();
+}
+
+int RunOptions(const CliOptions& options) {
+  if (platform::IsDirectory(options.source)) {
+    PrintLine(true, L"trimlet: SOURCE is a directory, not a media file: " + options.source + L"\n");
+    return EXIT_JOB_FAILED;
+  }
+  std::unique_ptr<JobConfig> config(CreateJobConfig());
+  std::unique_ptr<JobControl> control(CreateJobControl());
+  if (!config || !control) return EXIT_JOB_FAILED;
+
+  ConsoleRelay relay(options.quiet);
+  ConfigureJob(options, config.get());
+  g_running_control.store(control.get());
+  platform::InstallInterruptHandler(RequestStopFromInterrupt);
+  bool show_progress = !options.quiet && platform::IsTerminal(true);
+  RunWithProgress(config.get(), control.get(), &relay, show_progress);
+  g_running_control.store(nullptr);
+  return relay.JobSucceeded() ? EXIT_CLIP_WRITTEN : EXIT_JOB_FAILED;
+}
+
+}  // namespace
+
+int RunTrimlet(const std::vector<std::wstring>& arguments) {
+  CliOptions options;
+  std::wstring error;
+  switch (ParseCommandLine(arguments, &options, &error)) {
+    case CliAction::HELP:
+      PrintLine(false, UsageText());
+      return EXIT_CLIP_WRITTEN;
+    case CliAction::VERSION:
+      PrintLine(false, kVersionText);
+      return EXIT_CLIP_WRITTEN;
+    case CliAction::USAGE_ERROR:
+      PrintLine(true, L"trimlet: " + error + L"\nTry 'trimlet --help' for more information.\n");
+      return EXIT_USAGE;
+    case CliAction::RUN:
+      break;
+  }
+  return RunOptions(options);
+}

@@ -1,0 +1,156 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/job_setup.h"
+#include "platform/path.h"
+
+namespace {
+
+struct TimeCase {
+  const wchar_t* text;
+  bool ok;
+  uint32_t ms;
+};
+
+TEST(ParseTimeTest, AcceptsEveryFormOfTheUsage) {
+  const TimeCase cases[] = {
+      {L"90", true, 90000},
+      {L"1:30", true, 90000},
+      {L"01:30.250", true, 90250},
+      {L"00:01:30.250", true, 90250},
+      {L"0", true, 0},
+      {L"2.5", true, 2500},
+      {L"2.05", true, 2050},
+      {L"16:00:00.000", true, 57600000},
+      {L"1193:02:47.295", true, 0xFFFFFFFFu},
+      {L"1193:02:47.296", false, 0},  // one ms past 32 bits
+      {L"1:60", false, 0},
+      {L"1:00:60", false, 0},
+      {L"1:2:3:4", false, 0},
+      {L"", false, 0},
+      {L"1:", false, 0},
+      {L":30", false, 0},
+      {L"1.2345", false, 0},
+      {L"1.", false, 0},
+      {L"-5", false, 0},
+      {L"1e3", false, 0},
+      {L"99999999999", false, 0},
+  };
+  for (const TimeCase& c : cases) {
+    uint32_t ms = 12345;
+    EXPECT_EQ(ParseTime(c.text, &ms), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(ms, c.ms) << c.text;
+  }
+}
+
+CliAction Parse(std::vector<std::wstring> words, CliOptions* options, std::wstring* error) {
+  return ParseCommandLine(words, options, error);
+}
+
+TEST(ParseCommandLineTest, ReadsEveryOption) {
+  CliOptions o;
+  std::wstring error;
+  ASSERT_EQ(Parse({L"--from", L"0:02", L"--to=0:05", L"--dir", L"out", L"--name", L"x.mp3",
+                   L"--no-tags", L"--max-pts", L"1:00:00", L"--include", L".mp3;", L"--exclude",
+                   L".aac;", L"--buffer-size", L"65536", L"-q", L"song.mp3"},
+                  &o, &error),
+            CliAction::RUN)
+      << error;
+  EXPECT_EQ(o.source, L"song.mp3");
+  EXPECT_TRUE(o.has_slice);
+  EXPECT_EQ(o.from_ms, 2000u);
+  EXPECT_EQ(o.to_ms, 5000u);
+  EXPECT_EQ(o.dir, L"out");
+  EXPECT_EQ(o.name, L"x.mp3");
+  EXPECT_TRUE(o.no_tags);
+  EXPECT_EQ(o.max_pts_ms, 3600000u);
+  EXPECT_EQ(o.include_list, L".mp3;");
+  EXPECT_EQ(o.exclude_list, L".aac;");
+  EXPECT_EQ(o.buffer_size, 65536u);
+  EXPECT_TRUE(o.quiet);
+}
+
+TEST(ParseCommandLineTest, DefaultsLeaveTheJobDefaults) {
+  CliOptions o;
+  std::wstring error;
+  ASSERT_EQ(Parse({L"a.wav"}, &o, &error), CliAction::RUN);
+  EXPECT_FALSE(o.has_slice);
+  EXPECT_EQ(o.from_ms, 0u);
+  EXPECT_EQ(o.to_ms, 57600000u);
+  EXPECT_FALSE(o.has_dir || o.has_name || o.has_output || o.has_max_pts);
+}
+
+TEST(ParseCommandLineTest, HelpAndVersionStopTheParse) {
+  CliOptions o;
+  std::wstring error;
+  EXPECT_EQ(Parse({L"--from", L"bad", L"-h"}, &o, &error), CliAction::USAGE_ERROR);
+  EXPECT_EQ(Parse({L"-h"}, &o, &error), CliAction::HELP);
+  EXPECT_EQ(Parse({L"--version"}, &o, &error), CliAction::VERSION);
+}
+
+struct UsageCase {
+  std::vector<std::wstring> words;
+  const wchar_t* reason;  // a part of the error text
+};
+
+TEST(ParseCommandLineTest, UsageErrorsSayWhy) {
+  const UsageCase cases[] = {
+      {{L"--from", L"1:75", L"a.mp3"}, L"invalid time for --from"},
+      {{L"--to", L"x", L"a.mp3"}, L"invalid time for --to"},
+      {{L"--max-pts", L"1:2:3:4", L"a.mp3"}, L"invalid time for --max-pts"},
+      {{L"--from", L"10", L"--to", L"5", L"a.mp3"}, L"--from must be below --to"},
+      {{L"--from", L"5", L"--to", L"5", L"a.mp3"}, L"--from must be below --to"},
+      {{L"--to", L"0", L"a.mp3"}, L"--from must be below --to"},
+      {{L"--from", L"1"}, L"no SOURCE given"},
+      {{}, L"no SOURCE given"},
+      {{L"-o", L"x.mp3", L"--dir", L"d", L"a.mp3"}, L"--output cannot be combined"},
+      {{L"--output", L"x.mp3", L"--name", L"n", L"a.mp3"}, L"--output cannot be combined"},
+      {{L"--frm", L"1", L"a.mp3"}, L"unknown option '--frm'"},
+      {{L"a.mp3", L"--to"}, L"option --to needs a value"},
+      {{L"--no-tags=1", L"a.mp3"}, L"takes no value"},
+      {{L"--buffer-size", L"64k", L"a.mp3"}, L"invalid byte count"},
+      {{L"a.mp3", L"b.mp3"}, L"more than one SOURCE"},
+  };
+  for (const UsageCase& c : cases) {
+    CliOptions o;
+    std::wstring error;
+    EXPECT_EQ(Parse(c.words, &o, &error), CliAction::USAGE_ERROR) << c.reason;
+    EXPECT_NE(error.find(c.reason), std::wstring::npos) << error;
+  }
+}
+
+TEST(ParseCommandLineTest, DoubleDashEndsTheOptions) {
+  CliOptions o;
+  std::wstring error;
+  ASSERT_EQ(Parse({L"--", L"-odd name.mp3"}, &o, &error), CliAction::RUN);
+  EXPECT_EQ(o.source, L"-odd name.mp3");
+}
+
+TEST(ComposeStorePathTest, DirectoryAloneEndsInTheSeparator) {
+  const std::wstring sep(1, platform::kPathSeparator);
+  CliOptions o;
+  o.source = L"music" + sep + L"song.mp3";
+  EXPECT_EQ(ComposeStorePath(o), L"");
+  o.has_dir = true;
+  o.dir = L"out";
+  EXPECT_EQ(ComposeStorePath(o), L"out" + sep);
+  o.dir = L"out" + sep;
+  EXPECT_EQ(ComposeStorePath(o), L"out" + sep);
+  o.has_name = true;
+  o.name = L"clip.mp3";
+  EXPECT_EQ(ComposeStorePath(o), L"out" + sep + L"clip.mp3");
+}
+
+TEST(ComposeStorePathTest, NameAloneGoesBesideTheSource) {
+  const std::wstring sep(1, platform::kPathSeparator);
+  CliOptions o;
+  o.has_name = true;
+  o.name = L"clip.mp3";
+  o.source = L"music" + sep + L"song.mp3";
+  EXPECT_EQ(ComposeStorePath(o), L"music" + sep + L"clip.mp3");
+  o.source = L"song.mp3";
+  EXPECT_EQ(ComposeStorePath(o), L"." + sep + L"clip.mp3");
+}
+
+}  // namespace
