@@ -40,7 +40,9 @@ TEST(ParseTimeTest, AcceptsEveryFormOfTheUsage) {
   for (const TimeCase& c : cases) {
     uint32_t ms = 12345;
     EXPECT_EQ(ParseTime(c.text, &ms), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(ms, c.ms) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(ms, c.ms) << c.text;
+    }
   }
 }
 
