@@ -6,7 +6,7 @@ our own RealAudio generator) in a temporary folder; every clip is checked
 with real decoders, and so are the console lines, the exit status and the
 source file, which must never change.
 
-  run_e2e.py [--short] [--runner PROGRAM] TRIMLET
+  run_e2e.py [--short] [--runner PROGRAM] [--ra-generator PATH] TRIMLET
 
 --short runs one cut per format (used for the Windows build under wine64);
 --runner runs the program through another (wine64).
@@ -26,9 +26,10 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-RA_GENERATOR = os.path.join(ROOT, "tools", "make_realaudio.py")
+RA_GENERATOR = None  # our RealAudio generator (tools/real_audio), given on the command line
 
 TRIMLET = []  # the command that runs the program
+RUNNER = []  # the program that runs ours (wine64 for the Windows build), if any
 SHORT = False
 WORK = None  # the folder of the generated media
 
@@ -91,10 +92,15 @@ def make_media(folder):
     flac = os.path.join(folder, "tone.flac")
     subprocess.run(["flac", "-s", "-f", "-S", "2s", "-o", flac, wav], check=True)
     media["flac"] = flac
-    if os.path.exists(RA_GENERATOR):
+    if RA_GENERATOR:
+        # RealAudio 1.0 (14.4K) frames from ffmpeg, in our version 3 header.
+        frames = os.path.join(folder, "frames.bin")
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                        "sine=frequency=440:duration=8", "-ar", "8000", "-ac", "1",
+                        "-c:a", "real_144", "-map", "0:a", "-f", "data", frames], check=True)
         ra = os.path.join(folder, "tone.ra")
-        subprocess.run([sys.executable, RA_GENERATOR, "--version", "3", "--seconds", "8",
-                        "--title", "Tone", "-o", ra], check=True)
+        subprocess.run(RUNNER + [RA_GENERATOR, "v3", "--frames", frames, "--title", "Tone", ra],
+                       check=True)
         media["ra"] = ra
     return media
 
@@ -295,14 +301,17 @@ class Failures(unittest.TestCase):
 
 
 def main():
-    global SHORT, WORK
+    global SHORT, WORK, RA_GENERATOR
     parser = argparse.ArgumentParser()
     parser.add_argument("--short", action="store_true")
     parser.add_argument("--runner")
+    parser.add_argument("--ra-generator")
     parser.add_argument("trimlet")
     args, rest = parser.parse_known_args()
     SHORT = args.short
-    TRIMLET.extend(([args.runner] if args.runner else []) + [args.trimlet])
+    RA_GENERATOR = args.ra_generator
+    RUNNER.extend([args.runner] if args.runner else [])
+    TRIMLET.extend(RUNNER + [args.trimlet])
     for name in ("sox", "lame", "ffmpeg", "ffprobe", "flac"):
         if not tool(name):
             print("e2e: %s is missing; install the media tools" % name, file=sys.stderr)
