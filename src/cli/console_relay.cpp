@@ -1,5 +1,6 @@
 #include "cli/console_relay.h"
 
+#include <cstdio>
 #include <cwchar>
 
 #include "platform/system.h"
@@ -27,7 +28,12 @@ void ConsoleRelay::Write(ConsoleStream stream, const wchar_t* text, size_t lengt
       pending_info_.erase(0, newline + 1);
     }
   }
-  if (error || !quiet_) platform::WriteStandardStream(error, text, length);
+  if (error || !quiet_) {
+    platform::WriteStandardStream(error, text, length);
+    // Each line as it comes: a pipe reader sees the job's progress, and the
+    // two streams keep their order on a shared terminal or log.
+    std::fflush(error ? stderr : stdout);
+  }
 }
 
 bool ConsoleRelay::JobSucceeded() const {

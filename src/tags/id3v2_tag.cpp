@@ -19,24 +19,46 @@ constexpr const wchar_t* kFrameLines[] = {
     L"0x%08X : [ID34] --- %ls=%ls\n",
 };
 
-// ID3v2.4 text encodings (structure document, section 4): $00 ISO-8859-1,
-// $01 UTF-16 with BOM, $02 UTF-16BE, $03 UTF-8.
+// Text encodings (ID3v2.4 structure document, section 4; 2.2 and 2.3 know
+// the first two): $00 ISO-8859-1, $01 UTF-16 with BOM, $02 UTF-16BE,
+// $03 UTF-8.
 constexpr uint8_t kEncodingLatin1 = 0;
+constexpr uint8_t kEncodingUtf16 = 1;
+constexpr uint8_t kEncodingUtf16BigEndian = 2;
 constexpr uint8_t kEncodingUtf8 = 3;
+// Room of the swapped copy of a big-endian text: more than a scratch text holds.
+constexpr size_t kSwapBufferBytes = 8192;
 
 bool IsUnderstood(uint8_t version) {
   return version >= Id3v2Tag::kMinVersion && version <= Id3v2Tag::kMaxUnderstoodVersion;
 }
 
-// 2.2 and 2.3 texts are shown in the ANSI code page whatever their encoding
-// byte says; 2.4 follows the encoding byte.
-// NOTE: both UTF-16 encodings are copied as little-endian code units as they
-// stand, so a byte-order mark stays in the text.
+// UTF-16 text as little-endian code units. Big-endian text (encoding $02, or a
+// $FE $FF byte-order mark) is swapped into `swapped` first; a byte-order mark
+// stays in the text as a character.
+const wchar_t* ConvertUtf16(ScratchText& text, uint8_t encoding, const uint8_t* bytes,
+                            uint64_t count) {
+  bool big_endian = encoding == kEncodingUtf16BigEndian ||
+                    (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF);
+  if (!big_endian) return text.AppendUtf16(bytes, size_t(count));
+  uint8_t swapped[kSwapBufferBytes];
+  size_t n = size_t(std::min<uint64_t>(count, kSwapBufferBytes)) & ~size_t(1);
+  for (size_t i = 0; i < n; i += 2) {
+    swapped[i] = bytes[i + 1];
+    swapped[i + 1] = bytes[i];
+  }
+  return text.AppendUtf16(swapped, n);
+}
+
+// 2.4 follows its four encodings. 2.2 and 2.3 know only ISO-8859-1 (shown in
+// the ANSI code page) and UTF-16 with a byte-order mark; any other byte is
+// taken as the first.
 const wchar_t* ConvertValue(ScratchText& text, uint8_t version, uint8_t encoding,
                             const uint8_t* bytes, uint64_t count) {
-  if (version != 4 || encoding == kEncodingLatin1) return text.AppendAnsi(bytes, size_t(count));
+  if (version != 4 && encoding != kEncodingUtf16) encoding = kEncodingLatin1;
+  if (encoding == kEncodingLatin1) return text.AppendAnsi(bytes, size_t(count));
   if (encoding == kEncodingUtf8) return text.AppendUtf8(bytes, size_t(count));
-  return text.AppendUtf16(bytes, size_t(count));
+  return ConvertUtf16(text, encoding, bytes, count);
 }
 
 }  // namespace

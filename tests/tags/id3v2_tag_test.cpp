@@ -65,7 +65,8 @@ TEST_F(Id3v2TagTest, HeaderOneByteShortFailsCheck) {
 // 2.3 frames, then zero padding up to the tag size.
 TEST_F(Id3v2TagTest, Version3FramesAndPadding) {
   Bytes body = Id3v2Frame(3, "TIT2", TextContent(0, "Hello"));
-  Append(body, Id3v2Frame(3, "TPE1", TextContent(1, "Band")));  // encoding ignored in 2.3
+  // UTF-16 with a byte-order mark, as common encoders write non-ASCII titles.
+  Append(body, Id3v2Frame(3, "TPE1", {0x01, 0xFF, 0xFE, 'B', 0, 0xE4, 0, 'n', 0, 'd', 0}));
   const Bytes tag = Id3v2TagBytes(3, 0, body, 20);
   MediaReader& reader = OpenTag(tag);
   Id3v2Tag view(reader);
@@ -78,7 +79,7 @@ TEST_F(Id3v2TagTest, Version3FramesAndPadding) {
   const int printed = view.Print(view.TotalSize());
   const std::wstring expected =
       L"0x0000000A : [ID33] --- TIT2=Hello\n"
-      L"0x0000001A : [ID33] --- TPE1=Band\n";
+      L"0x0000001A : [ID33] --- TPE1=\uFEFFB\u00E4nd\n";
   EXPECT_EQ(capture.Info(), expected);
   EXPECT_EQ(printed, int(expected.size()));
   EXPECT_EQ(reader.Position(), 0u);
@@ -119,6 +120,26 @@ TEST_F(Id3v2TagTest, Version4ExtendedHeaderFooterAndEncodings) {
             L"0x00000020 : [ID34] --- TPE1=\uFEFFHi\n"
             L"0x00000031 : [ID34] --- TALB=Plain\n");
   EXPECT_EQ(reader.Position(), 0u);
+}
+
+// Big-endian UTF-16 (2.4 encoding 2, or a $FE $FF byte-order mark) reads
+// right; a 2.3 encoding byte other than 0 and 1 is taken as ISO-8859-1.
+TEST_F(Id3v2TagTest, BigEndianUtf16AndUnknownOldEncodings) {
+  Bytes body = Id3v2Frame(4, "TIT2", {0x02, 0, 'H', 0, 0xE9});
+  Append(body, Id3v2Frame(4, "TPE1", {0x01, 0xFE, 0xFF, 0, 'O', 0, 'k'}));
+  MediaReader& reader = OpenTag(Id3v2TagBytes(4, 0, body, 4));
+  Id3v2Tag view(reader);
+  ASSERT_TRUE(view.ValidateFrames());
+  test::ConsoleCapture capture;
+  view.Print(view.TotalSize());
+  EXPECT_EQ(capture.Info(),
+            L"0x0000000A : [ID34] --- TIT2=H\u00E9\n"
+            L"0x00000019 : [ID34] --- TPE1=\uFEFFOk\n");
+
+  MediaReader& old = OpenTag(Id3v2TagBytes(3, 0, Id3v2Frame(3, "TIT2", TextContent(3, "Caf\xE9")), 4));
+  capture.Clear();
+  Id3v2Tag(old).Print(Id3v2Tag(old).TotalSize());
+  EXPECT_EQ(capture.Info(), L"0x0000000A : [ID33] --- TIT2=Caf\u00E9\n");
 }
 
 // 2.3 extended header: a size that does not count its own four bytes.
