@@ -26,6 +26,7 @@
 #include "parse/job_runner.h"
 #include "platform/text.h"
 #include "support/test_support.h"
+#include "support/tool_runner.h"
 
 namespace flac_test {
 
@@ -33,22 +34,15 @@ using test::Bytes;
 
 // --- tools ----------------------------------------------------------------
 
-inline std::string Quote(const std::wstring& path) {
-  return "'" + platform::WideToUtf8(path) + "'";
-}
+inline std::string Quote(const std::wstring& path) { return test::ShellArg(path); }
 
 // True when the command ran and ended with status 0. Output is discarded.
-inline bool Run(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
+inline bool Run(const std::string& command) { return test::RunCommand(command) == 0; }
 
+// The probe of each tool the FLAC tests run.
 inline bool HaveTool(const char* name) {
-  static std::vector<std::pair<std::string, bool>> known;
-  for (const auto& k : known)
-    if (k.first == name) return k.second;
-  const bool found = Run(std::string("command -v ") + name);
-  known.emplace_back(name, found);
-  return found;
+  const std::string tool(name);
+  return test::ToolAvailable(tool + (tool == "ffmpeg" ? " -version" : " --version"));
 }
 
 #define FLAC_TEST_REQUIRE_TOOLS()                                                     \
@@ -58,11 +52,10 @@ inline bool HaveTool(const char* name) {
       GTEST_SKIP() << "flac, metaflac or sox is not installed";                       \
   } while (0)
 
-// The standard output of a command, or an empty text when it failed.
-inline std::string Capture(const std::string& command, const std::wstring& scratch_file) {
-  if (std::system((command + " >" + Quote(scratch_file) + " 2>/dev/null").c_str()) != 0) return "";
-  const Bytes out = test::ReadFileBytes(scratch_file);
-  return std::string(out.begin(), out.end());
+// The output of a command, or an empty text when it failed.
+inline std::string Capture(const std::string& command) {
+  std::string output;
+  return test::RunCommand(command, &output) == 0 ? output : std::string();
 }
 
 // A test tone with noise (so that the frames are of varying size and the
@@ -91,8 +84,8 @@ inline Bytes DecodeRaw(const std::wstring& flac, const std::wstring& raw) {
 
 inline bool FlacTestPasses(const std::wstring& flac) { return Run("flac -s -t " + Quote(flac)); }
 
-inline long long MetaflacTotalSamples(const std::wstring& flac, const std::wstring& scratch) {
-  const std::string out = Capture("metaflac --show-total-samples " + Quote(flac), scratch);
+inline long long MetaflacTotalSamples(const std::wstring& flac) {
+  const std::string out = Capture("metaflac --show-total-samples " + Quote(flac));
   return out.empty() ? -1 : std::atoll(out.c_str());
 }
 
@@ -300,7 +293,7 @@ inline void CheckClip(const test::TempDir& dir, const std::wstring& source, cons
   EXPECT_TRUE(std::equal(clip_raw.begin(), clip_raw.end(),
                          src_raw.begin() + long(want.first_sample * frame_bytes)))
       << "the clip's audio differs from the source's";
-  EXPECT_EQ((long long)want.samples, MetaflacTotalSamples(clip, dir.File(L"total.txt")));
+  EXPECT_EQ((long long)want.samples, MetaflacTotalSamples(clip));
 
   FlacFrameHeader first;
   ASSERT_TRUE(first.Parse(&out[clip_frames[0].offset], FlacFrameHeader::kLookBytes));
