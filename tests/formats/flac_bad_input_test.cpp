@@ -166,6 +166,22 @@ TEST_F(FlacBadInputTest, FalseSyncInsideFrameData) {
   }
 }
 
+// A frame whose stored CRC-16 does not match its bytes is copied with a
+// CRC-16 that does not match either: the clip does not hide the damage.
+TEST_F(FlacBadInputTest, DamagedFrameStaysDamaged) {
+  std::vector<Bytes> frames = ConstantFrames(5);
+  frames[2].back() ^= 0x01;
+  const JobOutcome job = Cut(HandStream({}, frames), 50, 0);  // frames 1 to 4
+  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const Bytes clip = test::ReadFileBytes(clip_);
+  const size_t frame_bytes = frames[0].size();
+  ASSERT_EQ(42 + 4 * frame_bytes, clip.size());
+  for (size_t i = 0; i < 4; ++i) {
+    const uint16_t crc = Crc16(&clip[42 + i * frame_bytes], uint32_t(frame_bytes));
+    EXPECT_EQ(i == 1, crc != 0) << "clip frame " << i;
+  }
+}
+
 TEST_F(FlacBadInputTest, VariableBlockingStream) {
   const uint32_t sizes[] = {4096, 2048, 1152, 4096, 576, 4608, 1000, 4096, 2304, 300};
   HandStreamInfo info;

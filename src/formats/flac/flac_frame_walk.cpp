@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/flac/flac_frame_crc.h"
 #include "formats/flac/flac_parser.h"
 #include "io/byte_order.h"
 #include "io/crc.h"
@@ -189,29 +190,38 @@ bool FlacParser::IsFrameAt(const uint8_t* frame, uint64_t offset) {
 }
 
 // Copies the frame at the cursor with `number` as its coded number: the
-// new header, the body unchanged, and the CRC-16 over both in place of the
-// source's. The new header is never longer than the source's: it goes over
-// the tail of the source header in the window, and the frame is copied from
-// there in one piece (in several only when it is larger than half the
-// window; the last piece always holds the whole CRC-16).
+// new header, the body unchanged, and the CRC-16 of both in place of the
+// source's (re-based from the source's CRC-16, FlacFrameCrc). The new header
+// is never longer than the source's: it goes over the tail of the source
+// header in the window, and the frame is copied from there in one piece (in
+// several only when it is larger than half the window; the last piece
+// always holds the whole CRC-16).
 bool FlacParser::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
+  MediaReader& reader = Reader();
+  const uint64_t frame_bytes = Frame()->bytes;
+  const uint32_t old_bytes = frame_.HeaderBytes();
+  uint8_t old_header[FlacFrameHeader::kMaxHeaderBytes];
   uint8_t header[FlacFrameHeader::kMaxHeaderBytes];
   uint32_t header_bytes = 0;
   RCHECK(RewriteFrameHeader(number, header, &header_bytes));
-  MediaReader& reader = Reader();
-  reader.Skip(int64_t(frame_.HeaderBytes() - header_bytes));
-  const uint64_t total = Frame()->bytes - (frame_.HeaderBytes() - header_bytes);
-  const uint64_t summed_bytes = total - FlacFrameHeader::kFooterBytes;
+  const uint8_t* footer = reader.PeekAt(frame_bytes - FlacFrameHeader::kFooterBytes,
+                                        FlacFrameHeader::kFooterBytes);
+  if (footer == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  const uint16_t source_crc = io::LoadU16BE(footer);
+  const uint64_t body = frame_bytes - old_bytes - FlacFrameHeader::kFooterBytes;
+  reader.CopyOut(old_header, old_bytes);
+  const uint16_t crc =
+      FlacFrameCrc::Rebase(source_crc, old_header, old_bytes, header, header_bytes, body);
+
+  reader.Skip(int64_t(old_bytes - header_bytes));
+  const uint64_t total = frame_bytes - (old_bytes - header_bytes);
   const uint64_t piece_limit = reader.WindowCapacity() / 2;
-  uint16_t crc = 0;
   for (uint64_t done = 0; done < total;) {
     uint64_t piece = total - done;
     if (piece > piece_limit) piece = std::min(piece_limit, piece - FlacFrameHeader::kFooterBytes);
     uint8_t* bytes = reader.Peek(piece);
     if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
     if (done == 0) std::memcpy(bytes, header, header_bytes);
-    const uint64_t summed = done < summed_bytes ? std::min(piece, summed_bytes - done) : 0;
-    crc = Crc16Continue(crc, bytes, uint32_t(summed));
     if (done + piece == total) io::StoreU16BE(bytes + piece - FlacFrameHeader::kFooterBytes, crc);
     reader.SkipCopy(int64_t(piece));
     done += piece;

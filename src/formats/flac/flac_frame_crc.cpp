@@ -1,0 +1,47 @@
+#include "formats/flac/flac_frame_crc.h"
+
+#include <cstring>
+
+#include "formats/flac/flac_frame_header.h"
+#include "io/crc.h"
+
+namespace {
+
+// x^15 + x^2 + 1: the frame CRC-16 polynomial without its x^16 term.
+constexpr uint32_t kPolynomialLow = 0x8005;
+constexpr uint32_t kTopBit = 0x8000;
+constexpr uint16_t kXToThe8 = 0x0100;  // x^8: one zero byte
+
+// a * b modulo the polynomial, over GF(2), most significant bit first.
+uint16_t MultiplyMod(uint16_t a, uint16_t b) {
+  uint32_t product = 0;
+  for (uint32_t bit = kTopBit; bit != 0; bit /= 2) {
+    const bool carry = (product & kTopBit) != 0;
+    product = (product * 2) & 0xFFFF;
+    if (carry) product ^= kPolynomialLow;
+    if (b & bit) product ^= a;
+  }
+  return uint16_t(product);
+}
+
+}  // namespace
+
+uint16_t FlacFrameCrc::ThroughZeros(uint16_t crc, uint64_t count) {
+  // x^(8 * count) by squaring.
+  uint16_t power = 1;
+  uint16_t square = kXToThe8;
+  for (uint64_t n = count; n != 0; n /= 2) {
+    if (n & 1) power = MultiplyMod(power, square);
+    square = MultiplyMod(square, square);
+  }
+  return MultiplyMod(crc, power);
+}
+
+uint16_t FlacFrameCrc::Rebase(uint16_t source_crc, const uint8_t* old_header, uint32_t old_bytes,
+                              const uint8_t* new_header, uint32_t new_bytes, uint64_t body_bytes) {
+  uint8_t difference[FlacFrameHeader::kMaxHeaderBytes] = {};
+  const uint32_t pad = old_bytes - new_bytes;
+  std::memcpy(difference + pad, new_header, new_bytes);
+  for (uint32_t i = 0; i < old_bytes; ++i) difference[i] ^= old_header[i];
+  return uint16_t(source_crc ^ ThroughZeros(Crc16(difference, old_bytes), body_bytes));
+}
