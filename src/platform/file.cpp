@@ -71,6 +71,15 @@ bool File::Open(const std::wstring& path, FileMode mode) {
 #else
   handle_ = std::fopen(WideToUtf8(path).c_str(), ModeText(mode));
 #endif
+  if (handle_ != nullptr && mode == FileMode::WRITE_TRUNCATE) {
+    // Without the memory the stream keeps its own buffer.
+    write_buffer_ = static_cast<char*>(std::malloc(kWriteBufferBytes));
+    if (write_buffer_ != nullptr &&
+        std::setvbuf(Stream(handle_), write_buffer_, _IOFBF, kWriteBufferBytes) != 0) {
+      std::free(write_buffer_);
+      write_buffer_ = nullptr;
+    }
+  }
   return handle_ != nullptr;
 }
 
@@ -110,6 +119,8 @@ bool File::Close() {
   if (!handle_) return true;
   int result = std::fclose(Stream(handle_));
   handle_ = nullptr;
+  std::free(write_buffer_);  // after the close has written it out
+  write_buffer_ = nullptr;
   return result == 0;
 }
 

@@ -17,6 +17,11 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
+  // A stream opened WRITE_TRUNCATE gets a buffer of this size, so that the
+  // many small writes of a frame-by-frame copy reach the system in large
+  // pieces; the default stream buffer is a few KiB.
+  static constexpr size_t kWriteBufferBytes = 1048576;
+
   // Opens (and for WRITE_TRUNCATE creates or truncates) the path.
   // On failure the run time's error number is kept in errno.
   [[nodiscard]] bool Open(const std::wstring& path, FileMode mode);
@@ -35,6 +40,7 @@ class File {
 
  private:
   void* handle_ = nullptr;  // FILE*
+  char* write_buffer_ = nullptr;  // the WRITE_TRUNCATE stream's buffer, owned
 };
 
 bool PathExists(const std::wstring& path);
