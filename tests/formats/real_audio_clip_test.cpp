@@ -1,0 +1,134 @@
+// RealAudio sources and clips checked with ffmpeg: version 3 audio made by
+// ffmpeg's RealAudio 1.0 encoder, version 4 28_8 and sipr headers around
+// pattern blocks. Skipped where ffmpeg is missing (as under wine).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "real_audio_test_support.h"
+#include "support/tool_runner.h"
+
+namespace {
+
+using ra_fixture::Bytes;
+using ra_test::JobResult;
+using ra_test::U32At;
+
+std::string CodecOf(const std::wstring& path) {
+  std::string out;
+  if (test::RunCommand("ffprobe -v error -show_entries stream=codec_name -of default=nw=1:nk=1 " +
+                           test::ShellArg(path),
+                       &out) != 0)
+    return "ffprobe failed: " + out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+// ffprobe reads the file (written to `name` in a scoped folder) as `codec`.
+void ExpectProbes(const Bytes& bytes, const std::string& codec, const char* what) {
+  test::TempDir dir;
+  const std::wstring path = dir.File(L"probe.ra");
+  ASSERT_TRUE(test::WriteFileBytes(path, bytes));
+  EXPECT_EQ(CodecOf(path), codec) << what;
+}
+
+// ffmpeg decodes the whole file without a message.
+void ExpectDecodesQuietly(const Bytes& bytes, const char* what) {
+  test::TempDir dir;
+  const std::wstring path = dir.File(L"decode.ra");
+  ASSERT_TRUE(test::WriteFileBytes(path, bytes));
+  std::string out;
+  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + test::ShellArg(path) + " -f null -", &out),
+            0)
+      << what;
+  EXPECT_EQ(out, "") << what;
+}
+
+// 20-byte RealAudio 1.0 frames of a 10 s tone.
+Bytes EncodeFrames() {
+  test::TempDir dir;
+  const std::wstring frames = dir.File(L"frames.bin");
+  std::string out;
+  if (test::RunCommand("ffmpeg -nostdin -v error -f lavfi -i sine=frequency=440:duration=10 -ar 8000 "
+                       "-ac 1 -c:a real_144 -map 0:a -f data " +
+                           test::ShellArg(frames),
+                       &out) != 0)
+    return Bytes();
+  return test::ReadFileBytes(frames);
+}
+
+TEST(RealAudioClipTest, Version3ClipsDecodeWithoutAMessage) {
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  TRIMLET_REQUIRE_TOOL("ffprobe -version");
+  const Bytes frames = EncodeFrames();
+  ASSERT_GE(frames.size(), 10000u);
+  ASSERT_EQ(frames.size() % 20, 0u);
+  ra_fixture::V3Options o;
+  o.texts = {"Tone", "Trimlet tests", "none", "440 Hz"};
+  const Bytes source = ra_fixture::BuildV3(o, frames);
+  const size_t header = 22 + 4 + 4 + 13 + 4 + 6 + 6;
+  ExpectProbes(source, "ra_144", "source");
+  ExpectDecodesQuietly(source, "source");
+
+  const struct {
+    uint32_t start_ms, end_ms;
+  } kSlices[] = {{1000, 2000}, {10, 30}, {2500, 7300}, {0, 57600000}, {9000, 60000}};
+  for (const auto& s : kSlices) {
+    const JobResult r = ra_test::RunRealAudioJob(source, s.start_ms, s.end_ms);
+    ASSERT_EQ(r.errors, L"") << s.start_ms;
+    // 8000 bit/s: one byte per millisecond, in whole 20-byte frames.
+    const size_t from = (s.start_ms + 19) / 20 * 20;
+    const size_t to = std::min<size_t>((uint64_t(s.end_ms) + 19) / 20 * 20, frames.size());
+    ASSERT_EQ(r.clip.size(), header + to - from) << s.start_ms;
+    EXPECT_TRUE(std::equal(r.clip.begin() + header, r.clip.end(), source.begin() + header + from));
+    EXPECT_EQ(U32At(r.clip, 18), to - from);
+    ExpectProbes(r.clip, "ra_144", "v3 clip");
+    ExpectDecodesQuietly(r.clip, "v3 clip");
+  }
+}
+
+struct V4Kind {
+  const char* name;
+  ra_fixture::V4Options options;
+  const char* codec;
+};
+
+TEST(RealAudioClipTest, Version4ClipsAreReadWithAndWithoutFooter) {
+  TRIMLET_REQUIRE_TOOL("ffprobe -version");
+  const V4Kind kinds[] = {
+      {"28_8", ra_fixture::V4Options(), "ra_288"},
+      {"sipr 0", ra_fixture::SiprOptions(0), "sipr"},
+      {"sipr 3", ra_fixture::SiprOptions(3), "sipr"},
+  };
+  for (const V4Kind& kind : kinds) {
+    for (int pad = 0; pad <= 4; ++pad) {  // 0: no footer; 1-4 padding bytes before it
+      ra_fixture::V4Options o = kind.options;
+      o.texts = {"Title", "Author", "", "Comment"};
+      o.footer = pad > 0;
+      o.pad = pad;
+      o.data_size_counts_padding = pad < 4;
+      const uint64_t block = ra_fixture::BlockBytesOf(o);
+      const Bytes source = ra_fixture::BuildV4(o, ra_fixture::Pattern(size_t(block) * 8));
+      ExpectProbes(source, kind.codec, kind.name);
+      const size_t header = U32At(source, 18) + 16;
+
+      const JobResult r = ra_test::RunRealAudioJob(source, 700, 2300);
+      ASSERT_EQ(r.errors, L"") << kind.name << " pad " << pad;
+      const uint32_t length = uint32_t(r.clip.size());
+      const uint32_t audio = U32At(r.clip, 28);
+      EXPECT_EQ(U32At(r.clip, 12), length - (pad > 0 ? 40u : 16u));
+      if (pad > 0) {
+        const size_t footer = length - 24;
+        EXPECT_EQ(footer % 4, 0u);
+        EXPECT_EQ(U32At(r.clip, footer + 20), footer);
+        EXPECT_EQ(footer - header - audio, (4 - (header + audio) % 4) % 4);  // zero padding
+      } else {
+        EXPECT_EQ(length, header + audio);
+      }
+      ExpectProbes(r.clip, kind.codec, kind.name);
+    }
+  }
+}
+
+}  // namespace

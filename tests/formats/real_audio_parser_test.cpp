@@ -1,0 +1,327 @@
+// RealAudio jobs end to end through RunJob: what is printed, the clip's bytes
+// (computed here from the source's pieces), and every failure status.
+#include "formats/realaudio/real_audio_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "real_audio_test_support.h"
+
+namespace {
+
+using ra_fixture::Bytes;
+using ra_test::ErrorLine;
+using ra_test::ExpectedInfo;
+using ra_test::JobResult;
+using ra_test::RunRealAudioJob;
+using ra_test::U32At;
+
+// 500 frames of 20 bytes: 10 s at 8000 bit/s.
+constexpr size_t kV3AudioBytes = 10000;
+// 10 interleave blocks of 12 x 228 bytes.
+constexpr size_t kV4AudioBytes = 27360;
+
+ra_fixture::V3Options V3Options() {
+  ra_fixture::V3Options o;
+  o.texts = {"A title", "Me", "(c) us", "hi"};
+  return o;
+}
+// Header: 22 fixed bytes, texts 8 + 3 + 7 + 3, trailer 6: 49 bytes.
+constexpr size_t kV3HeaderBytes = 49;
+Bytes V3Source() { return ra_fixture::BuildV3(V3Options(), ra_fixture::Pattern(kV3AudioBytes)); }
+
+const wchar_t kV3Lines[] =
+    L"0x00000000 : [.RA3] --- sample_rate=8.00kHz, sample_size=16b, channels=1, fcc=lpcJ\n"
+    L"0x00000016 : [.RA3] --- title=A title\n"
+    L"0x0000001E : [.RA3] --- author=Me\n"
+    L"0x00000021 : [.RA3] --- copyright=(c) us\n"
+    L"0x00000028 : [.RA3] --- comment=hi\n";
+
+ra_fixture::V4Options V4Options() {
+  ra_fixture::V4Options o;  // 28_8, Int4, 12 x 228, coded frames of 38 bytes
+  o.texts = {"Title", "", "", "Co"};
+  return o;
+}
+// Header: 69 fixed bytes, texts 6 + 1 + 1 + 3: 80 bytes (header size 64).
+constexpr size_t kV4HeaderBytes = 80;
+Bytes V4Source(ra_fixture::V4Options o = V4Options()) {
+  return ra_fixture::BuildV4(o, ra_fixture::Pattern(kV4AudioBytes, 4));
+}
+
+const wchar_t kV4Lines[] =
+    L"0x00000000 : [.RA4] --- sample_rate=8.00kHz, sample_size=16b, channels=1, fcc=28_8\n"
+    L"0x00000045 : [.RA4] --- title=Title\n"
+    L"0x0000004B : [.RA4] --- author=\n"
+    L"0x0000004C : [.RA4] --- copyright=\n"
+    L"0x0000004D : [.RA4] --- comment=Co\n";
+
+// The source's header with the size fields set, then source[from, to).
+Bytes Clip(const Bytes& source, size_t header_bytes, size_t from, size_t to) {
+  Bytes clip(source.begin(), source.begin() + header_bytes);
+  clip.insert(clip.end(), source.begin() + from, source.begin() + to);
+  return clip;
+}
+
+TEST(RealAudioParserTest, Version3SliceCopiesWholeFramesAndPatchesTheDataSize) {
+  const Bytes source = V3Source();
+  const JobResult r = RunRealAudioJob(source, 1000, 2000);
+  EXPECT_EQ(r.errors, L"");
+  EXPECT_EQ(r.info, ExpectedInfo(r, kV3Lines, true));
+  // 8000 bit/s: 1000 ms is byte 1000 of the audio, a multiple of 20.
+  Bytes expected = Clip(source, kV3HeaderBytes, kV3HeaderBytes + 1000, kV3HeaderBytes + 2000);
+  ra_test::SetU32At(expected, 18, 1000);
+  EXPECT_EQ(r.clip, expected);
+  EXPECT_TRUE(r.source_unchanged);
+}
+
+TEST(RealAudioParserTest, Version3RoundsBothEndsUpToWholeFrames) {
+  const Bytes source = V3Source();
+  const JobResult r = RunRealAudioJob(source, 10, 30);  // bytes 10 and 30: frames 1 and 2
+  EXPECT_EQ(r.errors, L"");
+  Bytes expected = Clip(source, kV3HeaderBytes, kV3HeaderBytes + 20, kV3HeaderBytes + 40);
+  ra_test::SetU32At(expected, 18, 20);
+  EXPECT_EQ(r.clip, expected);
+}
+
+TEST(RealAudioParserTest, Version3EndPastTheAudioIsCut) {
+  const Bytes source = V3Source();
+  const JobResult r = RunRealAudioJob(source, 9000, 60000);
+  EXPECT_EQ(r.errors, L"");
+  Bytes expected = Clip(source, kV3HeaderBytes, kV3HeaderBytes + 9000, source.size());
+  ra_test::SetU32At(expected, 18, 1000);
+  EXPECT_EQ(r.clip, expected);
+}
+
+// The trailer in the other order, and none at all; the texts in the ANSI
+// code page, empty texts included.
+TEST(RealAudioParserTest, Version3TrailerOrdersAndEmptyTexts) {
+  for (ra_fixture::Trailer trailer : {ra_fixture::Trailer::LENGTH_FIRST, ra_fixture::Trailer::NONE}) {
+    ra_fixture::V3Options o;
+    o.texts = {"", "", "", "x"};
+    o.trailer = trailer;
+    const Bytes source = ra_fixture::BuildV3(o, ra_fixture::Pattern(400));
+    const JobResult r = RunRealAudioJob(source, 0, 100);
+    const size_t header = trailer == ra_fixture::Trailer::NONE ? 27 : 33;
+    EXPECT_EQ(r.errors, L"");
+    EXPECT_EQ(r.info, ExpectedInfo(r,
+                                   L"0x00000000 : [.RA3] --- sample_rate=8.00kHz, sample_size=16b, "
+                                   L"channels=1, fcc=lpcJ\n"
+                                   L"0x00000016 : [.RA3] --- title=\n"
+                                   L"0x00000017 : [.RA3] --- author=\n"
+                                   L"0x00000018 : [.RA3] --- copyright=\n"
+                                   L"0x00000019 : [.RA3] --- comment=x\n",
+                                   true));
+    Bytes expected = Clip(source, header, header, header + 100);
+    ra_test::SetU32At(expected, 18, 100);
+    EXPECT_EQ(r.clip, expected);
+  }
+}
+
+TEST(RealAudioParserTest, Version4WithoutFooter) {
+  const Bytes source = V4Source();
+  const JobResult r = RunRealAudioJob(source, 1000, 2000);
+  EXPECT_EQ(r.errors, L"");
+  EXPECT_EQ(r.info, ExpectedInfo(r, kV4Lines, true));
+  // 15200 bit/s in coded frames of 38 bytes: 1900 to 3800.
+  Bytes expected = Clip(source, kV4HeaderBytes, kV4HeaderBytes + 1900, kV4HeaderBytes + 3800);
+  ra_test::SetU32At(expected, 12, 64 + 1900);  // header size + audio
+  ra_test::SetU32At(expected, 28, 1900);
+  EXPECT_EQ(r.clip, expected);
+  EXPECT_TRUE(r.source_unchanged);
+}
+
+TEST(RealAudioParserTest, SiprFlavorsGiveTheirBitRates) {
+  // flavor, bit/s; blocks are sub-packet rows x frame size.
+  const struct {
+    uint16_t flavor;
+    uint32_t bit_rate;
+  } kFlavors[] = {{0, 6500}, {1, 8500}, {2, 5000}, {3, 16000}};
+  for (const auto& f : kFlavors) {
+    ra_fixture::V4Options o = ra_fixture::SiprOptions(f.flavor);
+    const uint64_t block = ra_fixture::BlockBytesOf(o);
+    const Bytes source = ra_fixture::BuildV4(o, ra_fixture::Pattern(size_t(block) * 20, f.flavor));
+    const size_t header = 69 + 4;
+    const JobResult r = RunRealAudioJob(source, 1000, 3000);
+    ASSERT_EQ(r.errors, L"") << f.flavor;
+    const uint64_t start = (f.bit_rate / 8 + block - 1) / block * block;
+    const uint64_t end = (f.bit_rate * 3 / 8 + block - 1) / block * block;
+    Bytes expected = Clip(source, header, header + start, header + end);
+    ra_test::SetU32At(expected, 12, uint32_t(4 + 53 + end - start));
+    ra_test::SetU32At(expected, 28, uint32_t(end - start));
+    EXPECT_EQ(r.clip, expected) << f.flavor;
+  }
+}
+
+// Footers after 1 to 4 padding bytes in the source; in the clip the footer
+// moves to the next multiple of 4 after the audio (0 to 3 zero bytes) and
+// records that position.
+TEST(RealAudioParserTest, FooterIsRealignedAndRecordsItsClipPosition) {
+  for (int extra = 0; extra < 4; ++extra) {
+    ra_fixture::V4Options o = V4Options();
+    o.texts.comment += std::string(size_t(extra), ' ');
+    o.footer = true;
+    const size_t header = kV4HeaderBytes + size_t(extra);
+    const size_t source_pad = 4 - (header + kV4AudioBytes) % 4;
+    o.data_size_counts_padding = kV4AudioBytes % 4 + source_pad < 4;
+    const Bytes source = V4Source(o);
+    const size_t footer_at = header + kV4AudioBytes + source_pad;
+    ASSERT_EQ(source.size(), footer_at + 24);
+    ASSERT_EQ(U32At(source, footer_at + 20), footer_at);
+
+    const JobResult r = RunRealAudioJob(source, 1000, 2000);
+    ASSERT_EQ(r.errors, L"") << extra;
+    const size_t audio_end = header + 1900;
+    const size_t clip_pad = (4 - audio_end % 4) % 4;
+    Bytes expected = Clip(source, header, header + 1900, header + 3800);
+    expected.resize(audio_end + clip_pad, 0);
+    expected.insert(expected.end(), source.begin() + footer_at, source.end());
+    ra_test::SetU32At(expected, audio_end + clip_pad + 20, uint32_t(audio_end + clip_pad));
+    const uint32_t length = uint32_t(expected.size());
+    ra_test::SetU32At(expected, 12, length - 40);
+    ra_test::SetU32At(expected, 28, 1900);
+    EXPECT_EQ(r.clip, expected) << extra;
+    EXPECT_EQ((audio_end + clip_pad) % 4, 0u);
+    EXPECT_TRUE(r.source_unchanged);
+  }
+}
+
+TEST(RealAudioParserTest, Version3DataSizePastTheEndOfFile) {
+  ra_fixture::V3Options o = V3Options();
+  o.data_size = 2 * kV3AudioBytes;
+  const Bytes source = ra_fixture::BuildV3(o, ra_fixture::Pattern(kV3AudioBytes));
+  // A slice inside the audio that is there is cut, with the true data size.
+  JobResult r = RunRealAudioJob(source, 1000, 2000);
+  EXPECT_EQ(r.errors, L"");
+  Bytes expected = Clip(source, kV3HeaderBytes, kV3HeaderBytes + 1000, kV3HeaderBytes + 2000);
+  ra_test::SetU32At(expected, 18, 1000);
+  EXPECT_EQ(r.clip, expected);
+  // A slice that runs past the end of the file: the copy comes up short.
+  r = RunRealAudioJob(source, 9000, 11000);
+  EXPECT_EQ(r.errors, ErrorLine(uint32_t(source.size()), 0x2A, L"file is broken!"));
+  EXPECT_TRUE(r.source_unchanged);
+}
+
+TEST(RealAudioParserTest, NotARealAudioFile) {
+  Bytes source = V3Source();
+  source[3] = 0xFE;
+  const JobResult r = RunRealAudioJob(source, 1000, 2000);
+  EXPECT_EQ(r.info, L"");
+  EXPECT_EQ(r.errors, L"Not support this file format[source.ra]!\n");
+  EXPECT_FALSE(r.clip_exists);
+  EXPECT_TRUE(r.source_unchanged);
+}
+
+struct FailureCase {
+  const char* name;
+  Bytes source;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  const wchar_t* parser_lines;  // printed before the failure
+  std::wstring error;
+  size_t clip_bytes;  // what the clip holds when the job stops
+};
+
+Bytes Mutated(Bytes bytes, size_t at, uint32_t value, int width) {
+  if (width == 1) bytes[at] = uint8_t(value);
+  if (width == 2) ra_fixture::PutU16(bytes, at, value);
+  if (width == 4) ra_fixture::PutU32(bytes, at, value);
+  return bytes;
+}
+
+std::vector<FailureCase> FailureCases() {
+  const Bytes v3 = V3Source();
+  const Bytes v4 = V4Source();
+  ra_fixture::V4Options footer = V4Options();
+  footer.footer = true;
+  footer.footer_position = 1234;
+  footer.data_size_counts_padding = false;  // 4 padding bytes: not in the data size
+  ra_fixture::V4Options tail = footer;
+  tail.footer_position = -1;
+  tail.tail = Bytes(8, 0x55);
+  const Bytes tailed = V4Source(tail);
+  const Bytes lying = V4Source(footer);
+  // 27360 audio bytes after an 80-byte header: the footer follows 4 padding
+  // bytes, at 27444.
+  const size_t footer_at = kV4HeaderBytes + kV4AudioBytes + 4;
+  Bytes junk = v3;
+  junk.insert(junk.end(), 30, 0x11);
+  return {
+      {"version 5", Mutated(v3, 4, 5, 2), 0, 1000, L"",
+       ErrorLine(0, 0x010A0008, L"version not support!"), 0},
+      {"version 2", Mutated(v4, 4, 2, 2), 0, 1000, L"",
+       ErrorLine(0, 0x010A0008, L"version not support!"), 0},
+      {"v3 data size 0", Mutated(v3, 18, 0, 4), 0, 1000, L"",
+       ErrorLine(0, 0x010A0015, L"file header invalid!"), 0},
+      {"v3 header length below the fixed fields", Mutated(v3, 6, 10, 2), 0, 1000, L"",
+       ErrorLine(0, 0x010A0015, L"file header invalid!"), 0},
+      {"v3 title past the budget", Mutated(v3, 22, 200, 1), 0, 1000, L"",
+       ErrorLine(0, 0x010A0015, L"file header invalid!"), 0},
+      {"v4 header size below the fixed fields", Mutated(Mutated(v4, 18, 40, 4), 12, 40 + 27360, 4), 0,
+       1000, L"", ErrorLine(0, 0x010A0015, L"file header invalid!"), 0},
+      {"v4 comment past the budget", Mutated(v4, 77, 3, 1), 0, 1000, L"",
+       ErrorLine(0, 0x010A0015, L"file header invalid!"), 0},
+      {"v4 flavor 4", Mutated(v4, 22, 4, 2), 0, 1000, L"",
+       ErrorLine(0, 0x010A0015, L"file header invalid!"), 0},
+      {"v4 codec dnet", Mutated(v4, 62, 0x646E6574, 4), 0, 1000,
+       L"0x00000000 : [.RA4] --- sample_rate=8.00kHz, sample_size=16b, channels=1, fcc=dnet\n"
+       L"0x00000045 : [.RA4] --- title=Title\n"
+       L"0x0000004B : [.RA4] --- author=\n"
+       L"0x0000004C : [.RA4] --- copyright=\n"
+       L"0x0000004D : [.RA4] --- comment=Co\n",
+       ErrorLine(0, 0x010A0009, L"FOURCC not support!"), 0},
+      // A coded frame size whose low 16 bits are 0: the header is copied,
+      // then the stream is refused.
+      {"v4 28_8 block of 0 bytes", Mutated(v4, 24, 0x10000, 4), 0, 1000, kV4Lines,
+       ErrorLine(kV4HeaderBytes, 0x010A0101, L"stream property error!"), kV4HeaderBytes},
+      {"v3 slice inside one frame", v3, 10, 15, kV3Lines,
+       ErrorLine(kV3HeaderBytes, 0x010A0004, L"no media data to write!"), kV3HeaderBytes},
+      {"v3 slice after the audio", v3, 20000, 30000, kV3Lines,
+       ErrorLine(uint32_t(v3.size()), 0x2A, L"file is broken!"), kV3HeaderBytes},
+      {"v3 bytes after the audio", junk, 0, 1000, kV3Lines,
+       ErrorLine(uint32_t(v3.size() + 3), 0x010A0100, L"footer chunk header error!"),
+       kV3HeaderBytes + 1000},
+      {"v4 footer position lies", lying, 0, 1000, kV4Lines,
+       ErrorLine(uint32_t(footer_at), 0x010A0100, L"footer chunk header error!"),
+       kV4HeaderBytes + 1900},
+      {"v4 data after the footer", tailed, 0, 1000, kV4Lines,
+       ErrorLine(uint32_t(footer_at + 24), 0x28, L"unexcepted end of file!"),
+       kV4HeaderBytes + 1900 + 24},
+  };
+}
+
+TEST(RealAudioParserTest, EveryFailureHasItsStatusAndLeavesTheSourceAlone) {
+  for (const FailureCase& c : FailureCases()) {
+    const JobResult r = RunRealAudioJob(c.source, c.start_ms, c.end_ms);
+    EXPECT_EQ(r.errors, c.error) << c.name;
+    EXPECT_EQ(r.info, ExpectedInfo(r, c.parser_lines, false)) << c.name;
+    EXPECT_TRUE(r.clip_exists) << c.name;
+    EXPECT_EQ(r.clip.size(), c.clip_bytes) << c.name;
+    EXPECT_TRUE(r.source_unchanged) << c.name;
+  }
+}
+
+TEST(RealAudioParserTest, StopRequestCancels) {
+  const JobResult r = RunRealAudioJob(V3Source(), 0, 1000, L"source.ra", true);
+  EXPECT_EQ(r.errors, ErrorLine(0, 0xF0, L"user cancel!"));
+}
+
+// Truncated sources of every length up to the first frames: never a crash,
+// never a success without the whole header, never a change to the source.
+TEST(RealAudioParserTest, TruncatedSourcesFailCleanly) {
+  const Bytes v3 = V3Source();
+  ra_fixture::V4Options footer = V4Options();
+  footer.footer = true;
+  footer.data_size_counts_padding = false;
+  const Bytes v4 = V4Source(footer);
+  for (const Bytes* full : {&v3, &v4}) {
+    for (size_t n = 6; n < 120; ++n) {
+      const Bytes source(full->begin(), full->begin() + n);
+      const JobResult r = RunRealAudioJob(source, 0, 1000);
+      EXPECT_NE(r.errors, L"") << n;
+      EXPECT_TRUE(r.source_unchanged) << n;
+    }
+  }
+}
+
+}  // namespace
