@@ -15,6 +15,9 @@ using ra_fixture::Bytes;
 using ra_test::JobResult;
 using ra_test::U32At;
 
+// The codec name that ffprobe gives the file's stream. NOTE: ffprobe may
+// also complain about a last block cut short by the footer (its reader takes
+// the footer for audio); the stream line comes last.
 std::string CodecOf(const std::wstring& path) {
   std::string out;
   if (test::RunCommand("ffprobe -v error -show_entries stream=codec_name -of default=nw=1:nk=1 " +
@@ -22,7 +25,8 @@ std::string CodecOf(const std::wstring& path) {
                        &out) != 0)
     return "ffprobe failed: " + out;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
+  const size_t line = out.find_last_of('\n');
+  return line == std::string::npos ? out : out.substr(line + 1);
 }
 
 // ffprobe reads the file (written to `name` in a scoped folder) as `codec`.

@@ -131,6 +131,28 @@ TEST(RealAudioParserTest, Version4WithoutFooter) {
   EXPECT_TRUE(r.source_unchanged);
 }
 
+// Texts are in the ANSI code page (Windows-1252 here): 0xE9 is an e acute.
+// A codec byte that is not printable shows as a full stop.
+TEST(RealAudioParserTest, TextsAreAnsiAndTheCodecIsPrintedAsFourcc) {
+  ra_fixture::V4Options o = ra_fixture::SiprOptions(3);
+  o.texts = {"Caf\xE9", "", "", ""};
+  Bytes source = ra_fixture::BuildV4(o, ra_fixture::Pattern(960 * 4));
+  JobResult r = RunRealAudioJob(source, 0, 1000);
+  EXPECT_EQ(r.errors, L"");
+  EXPECT_EQ(r.info, ExpectedInfo(r,
+                                 L"0x00000000 : [.RA4] --- sample_rate=16.00kHz, sample_size=16b, "
+                                 L"channels=1, fcc=sipr\n"
+                                 L"0x00000045 : [.RA4] --- title=Caf\u00E9\n"
+                                 L"0x0000004A : [.RA4] --- author=\n"
+                                 L"0x0000004B : [.RA4] --- copyright=\n"
+                                 L"0x0000004C : [.RA4] --- comment=\n",
+                                 true));
+  source[65] = 0x01;  // "sip\x01"
+  r = RunRealAudioJob(source, 0, 1000);
+  EXPECT_NE(r.info.find(L"channels=1, fcc=sip.\n"), std::wstring::npos);
+  EXPECT_EQ(r.errors, ErrorLine(0, 0x010A0009, L"FOURCC not support!"));
+}
+
 TEST(RealAudioParserTest, SiprFlavorsGiveTheirBitRates) {
   // flavor, bit/s; blocks are sub-packet rows x frame size.
   const struct {
