@@ -337,7 +337,7 @@ TEST(RealAudioParserTest, TruncatedSourcesFailCleanly) {
   footer.data_size_counts_padding = false;
   const Bytes v4 = V4Source(footer);
   for (const Bytes* full : {&v3, &v4}) {
-    for (size_t n = 6; n < 120; ++n) {
+    for (size_t n = 0; n < 120; ++n) {
       const Bytes source(full->begin(), full->begin() + n);
       const JobResult r = RunRealAudioJob(source, 0, 1000);
       EXPECT_NE(r.errors, L"") << n;
