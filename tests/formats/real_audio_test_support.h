@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <regex>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -31,9 +30,15 @@ struct JobResult {
 
 // The "Start at" and "End   at" lines carry the local time; they become
 // "<time>" so that whole outputs can be compared.
-inline std::wstring MaskTimes(const std::wstring& text) {
-  static const std::wregex kTime(L"\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}");
-  return std::regex_replace(text, kTime, L"<time>");
+inline std::wstring MaskTimes(std::wstring text) {
+  for (const wchar_t* line : {L"======> Start at ", L"======> End   at "}) {
+    const size_t at = text.find(line);
+    if (at == std::wstring::npos) continue;
+    const size_t from = at + std::wcslen(line);
+    const size_t to = text.find(L" <======", from);
+    if (to != std::wstring::npos) text.replace(from, to - from, L"<time>");
+  }
+  return text;
 }
 
 // Cuts [start_ms, end_ms) out of `source` saved as `name`; the clip is
