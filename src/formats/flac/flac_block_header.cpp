@@ -14,6 +14,6 @@ FlacBlockHeader FlacBlockHeader::Load(const uint8_t* bytes) {
 }
 
 void FlacBlockHeader::Store(uint8_t* bytes) const {
-  bytes[0] = uint8_t((last ? 0x80u : 0u) | (type & 0x7Fu));
-  io::StoreU24BE(bytes + 1, length);
+  bytes[0] = uint8_t((last ? kLastFlag : 0) | (type & kTypeMask));
+  io::StoreU24BE(bytes + kLengthOffsetBytes, length);
 }

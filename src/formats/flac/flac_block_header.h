@@ -12,6 +12,9 @@ struct FlacBlockHeader {
   static constexpr uint32_t kLastFlagBits = 1;
   static constexpr uint32_t kTypeBits = 7;
   static constexpr uint32_t kLengthBits = 24;
+  static constexpr uint8_t kLastFlag = 0x80;  // byte 0
+  static constexpr uint8_t kTypeMask = 0x7F;  // byte 0
+  static constexpr uint64_t kLengthOffsetBytes = 1;
 
   enum Type : uint32_t {
     STREAMINFO = 0,
