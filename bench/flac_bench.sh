@@ -22,7 +22,8 @@ END_MS=2400000
 if [ ! -x "$BUILD/bench/flac_cut_bench" ]; then
   cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTRIMLET_BENCH=ON -DTRIMLET_TESTS=OFF >/dev/null
 fi
-cmake --build "$BUILD" -j2 --target flac_cut_bench >/dev/null
+cmake --build "$BUILD" -j2 --target flac_cut_bench >/dev/null 2>&1 ||
+  { echo "building flac_cut_bench failed" >&2; exit 1; }
 
 DATA=$BUILD/bench-data
 SOURCE=$DATA/long.flac
@@ -68,7 +69,8 @@ while [ "$round" -le "$ROUNDS" ]; do
   round=$((round + 1))
 done
 
-flac -s -t "$WORK/clip.flac" || { echo "the clip fails flac -t" >&2; exit 1; }
+# (flac -t warns that the clip has no MD5 signature: the clip clears it.)
+flac -s -t "$WORK/clip.flac" 2>/dev/null || { echo "the clip fails flac -t" >&2; exit 1; }
 trimlet=$(median <"$WORK/trimlet.t")
 ffmpeg_s=$(median <"$WORK/ffmpeg.t")
 dd_s=$(median <"$WORK/dd.t")
