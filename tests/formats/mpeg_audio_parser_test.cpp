@@ -400,7 +400,8 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFrames) {
                                 test::ShellArg(c.tags ? encoded : source));
   ASSERT_EQ(test::RunCommand(command), 0) << command;
   if (c.tags) {
-    command = Replace(Replace(c.tags, "IN", test::ShellArg(encoded)), "OUT", test::ShellArg(source));
+    command =
+        Replace(Replace(c.tags, "IN", test::ShellArg(encoded)), "OUT", test::ShellArg(source));
     ASSERT_EQ(test::RunCommand(command), 0) << command;
   }
   const Bytes src = test::ReadFileBytes(source);

@@ -41,14 +41,16 @@ const SliceCase kSlices[] = {
      44100, false},
     {"pcm_from_start", 0, 500, Pcm16Stereo44100(10 * 176400), kPayload, 88200, 22050, false},
     // Past the data end: cut there; the count is the fact total less the start.
-    {"pcm_cut_at_data_end", 9000, 60000, WaveBlockLayout{44100, 1, 4, kPayload, 10 * 176400, 441000},
+    {"pcm_cut_at_data_end", 9000, 60000,
+     WaveBlockLayout{44100, 1, 4, kPayload, 10 * 176400, 441000},
      kPayload + 9 * 176400, 176400, 441000 - 396900, true},
     // The end exactly at the data end is not a cut.
     {"pcm_end_at_data_end", 9000, 10000, Pcm16Stereo44100(10 * 176400), kPayload + 9 * 176400,
      176400, 44100, false},
     // IMA ADPCM, 2041 samples in 2048-byte blocks: 1 s is sample 44100 in
     // block 21, 2 s is sample 88200 in block 43.
-    {"adpcm_whole_blocks", 1000, 2000, WaveBlockLayout{44100, 2041, 2048, kPayload, 100 * 2048, 204100},
+    {"adpcm_whole_blocks", 1000, 2000,
+     WaveBlockLayout{44100, 2041, 2048, kPayload, 100 * 2048, 204100},
      kPayload + 21 * 2048, 22 * 2048, 44100, false},
     // A data size that is not whole blocks: the partial last block comes along.
     {"adpcm_partial_last_block", 1000, 57600000,
@@ -88,7 +90,8 @@ struct EmptyCase {
 
 const EmptyCase kEmptySlices[] = {
     // 1000 ms to 1010 ms lies inside block 21 of 2041 samples.
-    {"shorter_than_a_block", 1000, 1010, WaveBlockLayout{44100, 2041, 2048, kPayload, 100 * 2048, 0}},
+    {"shorter_than_a_block", 1000, 1010,
+     WaveBlockLayout{44100, 2041, 2048, kPayload, 100 * 2048, 0}},
     {"empty_slice", 1000, 1000, Pcm16Stereo44100(10 * 176400)},
     {"start_at_data_end", 10000, 20000, Pcm16Stereo44100(10 * 176400)},
     {"start_past_data_end", 11000, 20000, Pcm16Stereo44100(10 * 176400)},

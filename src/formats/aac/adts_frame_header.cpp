@@ -32,8 +32,9 @@ bool AdtsFrameHeader::Parse(const uint8_t* data, size_t size) {
   if (size < kHeaderBytes) return false;
   io::BitReader bits(data, kHeaderBytes);
   uint32_t ignored = 0;
-  if (!bits.Read(kSyncBits, &sync_) || !bits.Read(kIdBits, &id_) || !bits.Read(kLayerBits, &layer_) ||
-      !bits.Read(kProtectionAbsentBits, &protection_absent_) || !bits.Read(kProfileBits, &profile_) ||
+  if (!bits.Read(kSyncBits, &sync_) || !bits.Read(kIdBits, &id_) ||
+      !bits.Read(kLayerBits, &layer_) || !bits.Read(kProtectionAbsentBits, &protection_absent_) ||
+      !bits.Read(kProfileBits, &profile_) ||
       !bits.Read(kSamplingFrequencyIndexBits, &sampling_frequency_index_) ||
       !bits.Read(kPrivateBits, &private_) ||
       !bits.Read(kChannelConfigurationBits, &channel_configuration_) ||

@@ -37,7 +37,12 @@ class MpegFrameHeader {
   enum Version : uint32_t { MPEG_2_5 = 0, VERSION_RESERVED = 1, MPEG_2 = 2, MPEG_1 = 3 };
   // Layer bits (note the reversed order: 1 is Layer III).
   enum Layer : uint32_t { LAYER_RESERVED = 0, LAYER_3 = 1, LAYER_2 = 2, LAYER_1 = 3 };
-  enum ChannelMode : uint32_t { STEREO = 0, JOINT_STEREO = 1, DUAL_CHANNEL = 2, SINGLE_CHANNEL = 3 };
+  enum ChannelMode : uint32_t {
+    STEREO = 0,
+    JOINT_STEREO = 1,
+    DUAL_CHANNEL = 2,
+    SINGLE_CHANNEL = 3,
+  };
 
   // Reads the header from `size` bytes at `data` and applies the header
   // test: sync all ones, version not reserved, layer not reserved, bit-rate

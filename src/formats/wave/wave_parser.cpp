@@ -65,9 +65,7 @@ bool WaveParser::WalkChunks() {
   // walk ends at the data chunk, the end of the media or a failure.
   while (!AtMediaEnd()) {
     RiffChunkHeader header;
-    if (!header.Parse(Reader().Peek(RiffChunkHeader::kHeaderBytes), RiffChunkHeader::kHeaderBytes)) {
-      return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
-    }
+    if (!PeekChunkHeader(&header)) return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
     if (header.Is("data")) return true;
     if (header.Is("fmt ")) {
       RCHECK(ReadFormatChunk(header));
@@ -82,9 +80,15 @@ bool WaveParser::WalkChunks() {
   return true;
 }
 
+bool WaveParser::PeekChunkHeader(RiffChunkHeader* header) {
+  return header->Parse(Reader().Peek(RiffChunkHeader::kHeaderBytes),
+                       RiffChunkHeader::kHeaderBytes);
+}
+
 bool WaveParser::ReadFormatChunk(const RiffChunkHeader& header) {
   WaveFormatChunk format;
-  const uint8_t* body = Reader().PeekAt(RiffChunkHeader::kHeaderBytes, WaveFormatChunk::kFieldBytes);
+  const uint8_t* body =
+      Reader().PeekAt(RiffChunkHeader::kHeaderBytes, WaveFormatChunk::kFieldBytes);
   if (!format.Parse(body, WaveFormatChunk::kFieldBytes, header.Size())) {
     return Fail(kFormatChunkError);
   }
@@ -128,8 +132,7 @@ bool WaveParser::ReadFactChunk(const RiffChunkHeader& header) {
 
 bool WaveParser::WriteMedia() {
   RiffChunkHeader header;
-  if (!header.Parse(Reader().Peek(RiffChunkHeader::kHeaderBytes), RiffChunkHeader::kHeaderBytes) ||
-      !header.Is("data")) {
+  if (!PeekChunkHeader(&header) || !header.Is("data")) {
     return Fail(FAMILY_WAVE | STATUS_WAVE_DATA_CHUNK_NOT_FOUND);
   }
   // A data chunk before any format chunk has no block geometry.

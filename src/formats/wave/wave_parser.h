@@ -36,6 +36,8 @@ class WaveParser : public MediaParser {
   // Copies chunks until the data chunk header (left unread) or the end of
   // the media region.
   bool WalkChunks();
+  // Reads and tests the chunk header at the cursor; the cursor stays.
+  bool PeekChunkHeader(RiffChunkHeader* header);
   bool ReadFormatChunk(const RiffChunkHeader& header);
   bool SetBlockGeometry(WaveFormatChunk& format);
   bool ReadFactChunk(const RiffChunkHeader& header);
