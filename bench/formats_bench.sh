@@ -44,17 +44,19 @@ fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# Runs a command; prints "seconds peak_kib" (wall time from the clock, the
-# peak resident set from /usr/bin/time).
+# Runs a command; prints "seconds peak_kib cpu_seconds" (wall time from the
+# clock; the peak resident set and user + system time from /usr/bin/time).
+# CPU time is the steadier figure on a shared machine.
 timed() {
   local t0 t1
   t0=$(date +%s.%N)
-  /usr/bin/time -f '%M' -o "$WORK/time" "$@" >/dev/null 2>"$WORK/stderr" || {
+  /usr/bin/time -f '%M %U %S' -o "$WORK/time" "$@" >/dev/null 2>"$WORK/stderr" || {
     cat "$WORK/stderr" >&2
     return 1
   }
   t1=$(date +%s.%N)
-  echo "$(awk "BEGIN { print $t1 - $t0 }") $(cat "$WORK/time")"
+  read -r kib user sys <"$WORK/time"
+  echo "$(awk "BEGIN { print $t1 - $t0 }") $kib $(awk "BEGIN { print $user + $sys }")"
 }
 
 # The source offset of the bytes the clip copied: where the clip's bytes
@@ -75,7 +77,8 @@ PY
 
 best() { sort -n | head -n 1; }
 
-printf '%-5s %-8s %9s %10s\n' format tool seconds peak_MiB
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-5s %-8s %9s %9s %10s\n' format tool seconds cpu_s peak_MiB
 summary=()
 for kind in wav mp3 aac; do
   case $kind in
@@ -84,29 +87,34 @@ for kind in wav mp3 aac; do
     aac) src=$AAC ;;
   esac
   cat "$src" >/dev/null
-  ours=() ffm=() dds=() ours_rss=0 ffm_rss=0
+  ours=() ffm=() dds=() ours_cpu=() ffm_cpu=() dd_cpu=() ours_rss=0 ffm_rss=0
   for _ in $(seq "$RUNS"); do
     rm -f "$WORK/clip.$kind" "$WORK/ffmpeg.$kind" "$WORK/dd.$kind"
     sync
-    read -r t m < <(timed "$CUT" "$src" "$WORK/clip.$kind" $START_MS $END_MS)
-    ours+=("$t"); ours_rss=$m
+    read -r t m c < <(timed "$CUT" "$src" "$WORK/clip.$kind" $START_MS $END_MS)
+    ours+=("$t"); ours_cpu+=("$c"); [ "$m" -gt "$ours_rss" ] && ours_rss=$m
     sync
-    read -r t m < <(timed ffmpeg -nostdin -v error -y -ss 1200 -to 2400 -i "$src" -c copy \
+    read -r t m c < <(timed ffmpeg -nostdin -v error -y -ss 1200 -to 2400 -i "$src" -c copy \
       "$WORK/ffmpeg.$kind")
-    ffm+=("$t"); ffm_rss=$m
+    ffm+=("$t"); ffm_cpu+=("$c"); [ "$m" -gt "$ffm_rss" ] && ffm_rss=$m
     size=$(stat -c %s "$WORK/clip.$kind")
     offset=$(copied_offset "$src" "$WORK/clip.$kind")
     sync
-    read -r t m < <(timed dd if="$src" of="$WORK/dd.$kind" bs=4M iflag=skip_bytes,count_bytes \
+    read -r t m c < <(timed dd if="$src" of="$WORK/dd.$kind" bs=4M iflag=skip_bytes,count_bytes \
       skip="$offset" count="$size" status=none)
-    dds+=("$t")
+    dds+=("$t"); dd_cpu+=("$c")
   done
   t_ours=$(printf '%s\n' "${ours[@]}" | best)
   t_ffm=$(printf '%s\n' "${ffm[@]}" | best)
   t_dd=$(printf '%s\n' "${dds[@]}" | best)
-  printf '%-5s %-8s %9.3f %10.1f\n' "$kind" trimlet "$t_ours" "$(awk "BEGIN{print $ours_rss/1024}")"
-  printf '%-5s %-8s %9.3f %10.1f\n' "$kind" ffmpeg "$t_ffm" "$(awk "BEGIN{print $ffm_rss/1024}")"
-  printf '%-5s %-8s %9.3f %10s\n' "$kind" dd "$t_dd" -
+  c_ours=$(printf '%s\n' "${ours_cpu[@]}" | best)
+  c_ffm=$(printf '%s\n' "${ffm_cpu[@]}" | best)
+  c_dd=$(printf '%s\n' "${dd_cpu[@]}" | best)
+  printf '%-5s %-8s %9.3f %9.2f %10.1f\n' "$kind" trimlet "$t_ours" "$c_ours" \
+    "$(awk "BEGIN{print $ours_rss/1024}")"
+  printf '%-5s %-8s %9.3f %9.2f %10.1f\n' "$kind" ffmpeg "$t_ffm" "$c_ffm" \
+    "$(awk "BEGIN{print $ffm_rss/1024}")"
+  printf '%-5s %-8s %9.3f %9.2f %10s\n' "$kind" dd "$t_dd" "$c_dd" -
   summary+=("$(awk -v k="$kind" -v o="$t_ours" -v f="$t_ffm" -v d="$t_dd" -v s="$size" 'BEGIN {
     printf "%-5s clip %.1f MiB: ffmpeg/trimlet %.1fx, trimlet/dd %.2fx", k, s / 1048576, f / o, o / d }')")
 done
