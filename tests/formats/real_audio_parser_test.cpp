@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include "core/status.h"
 
 #include "real_audio_test_support.h"
 
@@ -232,6 +235,34 @@ TEST(RealAudioParserTest, NotARealAudioFile) {
   EXPECT_EQ(r.errors, L"Not support this file format[source.ra]!\n");
   EXPECT_FALSE(r.clip_exists);
   EXPECT_TRUE(r.source_unchanged);
+}
+
+// The signature test on its own: the status it leaves behind.
+TEST(RealAudioParserTest, SignatureTestStatuses) {
+  Bytes not_ra = V3Source();
+  not_ra[3] = 0xFE;
+  const struct {
+    Bytes source;
+    bool detected;
+    StatusCode status;
+  } kCases[] = {
+      {V3Source(), true, STATUS_NO_ERROR},
+      {not_ra, false, 0x010A0001},  // "file format error!"
+      {Bytes{0x2E, 0x72, 0x61, 0xFD, 0x00}, false, 0x26},  // 5 bytes: "read file failed!"
+  };
+  for (const auto& c : kCases) {
+    test::TempDir dir;
+    const std::wstring path = dir.File(L"source.ra");
+    ASSERT_TRUE(test::WriteFileBytes(path, c.source));
+    std::unique_ptr<JobConfig> config(CreateJobConfig());
+    test::ConsoleCapture capture;
+    ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
+    SetLastStatus(STATUS_NO_ERROR);
+    RealAudioParser parser(config.get());
+    EXPECT_EQ(parser.Detect(), c.detected);
+    EXPECT_EQ(GetLastStatus(), c.status);
+    EXPECT_EQ(capture.Info(), c.detected ? L"Real Audio(RA) File detected!\n" : L"");
+  }
 }
 
 struct FailureCase {
