@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 #include "job_harness.h"
@@ -161,7 +162,10 @@ TEST_F(HeadTailStagesTest, Id3v2VersionsWithExtendedHeaderAndFooter) {
   };
   const Bytes extended_v3 = {0, 0, 0, 6, 0, 0, 0, 0, 0, 0};  // size 6, not counting itself
   const Bytes extended_v4 = {0, 0, 0, 6, 1, 0};              // synchsafe size 6, all of it
-  const Case cases[] = {
+  // NOTE: a vector, not an array: GCC 12 at -O2 takes the array's clean-up
+  // path for a copied Bytes member as reading it uninitialized (a false
+  // -Wmaybe-uninitialized).
+  const std::vector<Case> cases = {
       {{2, 0, {}, 4, false}, {test::TextFrame("TT2", "AB")}, 10, L" : [ID32] --- -TT2=AB\n"},
       {{3, 0x40, extended_v3, 0, false}, {test::TextFrame("TALB", "x")}, 20,
        L" : [ID33] --- TALB=x\n"},

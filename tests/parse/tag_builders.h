@@ -12,10 +12,6 @@
 
 namespace test {
 
-inline void AppendText(Bytes& out, const std::string& text) {
-  out.insert(out.end(), text.begin(), text.end());
-}
-
 inline void AppendSyncSafe(Bytes& out, uint32_t v) {
   out.push_back(uint8_t((v >> 21) & 0x7F));
   out.push_back(uint8_t((v >> 14) & 0x7F));
@@ -59,7 +55,7 @@ inline Bytes BuildId3v2(const std::vector<Id3v2Frame>& frames, const Id3v2Option
       }
       AppendU16BE(body, 0);  // frame flags
     }
-    body.insert(body.end(), frame.content.begin(), frame.content.end());
+    Append(body, frame.content);
   }
   AppendZeros(body, options.padding);
 
@@ -69,11 +65,11 @@ inline Bytes BuildId3v2(const std::vector<Id3v2Frame>& frames, const Id3v2Option
   out.push_back(0);
   out.push_back(uint8_t(options.flags | (options.footer ? 0x10 : 0)));
   AppendSyncSafe(out, uint32_t(body.size()));
-  out.insert(out.end(), body.begin(), body.end());
+  Append(out, body);
   if (options.footer) {
     const Bytes header_rest(out.begin() + 3, out.begin() + 10);
     AppendText(out, "3DI");
-    out.insert(out.end(), header_rest.begin(), header_rest.end());
+    Append(out, header_rest);
   }
   return out;
 }

@@ -43,6 +43,10 @@ void ConsoleCapture::Clear() {
   errors_.clear();
 }
 
+void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void AppendText(Bytes& out, const std::string& text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 void AppendBytes(Bytes& out, const char* text) {
   while (*text) out.push_back(uint8_t(*text++));
 }

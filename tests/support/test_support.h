@@ -47,7 +47,12 @@ class ConsoleCapture : public ConsoleSink {
 };
 
 // Byte-building helpers for inline fixtures.
-void AppendBytes(Bytes& out, const char* text);  // the characters, no zero
+// NOTE: Append and AppendText stay out of line: inlined into a test that
+// appends to a fresh vector of a few bytes, vector::insert makes GCC 12 at -O2
+// warn of a memcpy out of bounds in its reallocation path (a false positive).
+void Append(Bytes& out, const Bytes& more);
+void AppendText(Bytes& out, const std::string& text);  // the characters, no zero
+void AppendBytes(Bytes& out, const char* text);        // the characters, no zero
 void AppendU16BE(Bytes& out, uint16_t v);
 void AppendU32BE(Bytes& out, uint32_t v);
 void AppendU16LE(Bytes& out, uint16_t v);

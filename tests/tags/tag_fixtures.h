@@ -15,13 +15,9 @@
 
 namespace tagfix {
 
+using test::Append;
+using test::AppendText;
 using test::Bytes;
-
-inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
-
-inline void AppendText(Bytes& out, const std::string& text) {
-  out.insert(out.end(), text.begin(), text.end());
-}
 
 // ID3v2 synchsafe integer: 7 bits per byte, most significant first.
 inline void AppendSyncSafe(Bytes& out, uint32_t v) {
