@@ -47,13 +47,13 @@ bool ParseNumber(const std::wstring& text, uint32_t* value) {
   return true;
 }
 
-struct OptionSpec {
+struct OptionRule {
   const wchar_t* long_name;
   const wchar_t* short_name;
   bool takes_value;
 };
 
-const OptionSpec kOptions[] = {
+const OptionRule kOptions[] = {
     {L"--from", nullptr, true},       {L"--to", nullptr, true},
     {L"--dir", nullptr, true},        {L"--name", nullptr, true},
     {L"--output", L"-o", true},       {L"--no-tags", nullptr, false},
@@ -63,9 +63,9 @@ const OptionSpec kOptions[] = {
     {L"--version", nullptr, false},
 };
 
-const OptionSpec* FindOption(const std::wstring& word) {
-  for (const OptionSpec& spec : kOptions) {
-    if (word == spec.long_name || (spec.short_name && word == spec.short_name)) return &spec;
+const OptionRule* FindOption(const std::wstring& word) {
+  for (const OptionRule& option : kOptions) {
+    if (word == option.long_name || (option.short_name && word == option.short_name)) return &option;
   }
   return nullptr;
 }
@@ -179,21 +179,21 @@ CliAction ParseCommandLine(const std::vector<std::wstring>& arguments, CliOption
       word = word.substr(0, equals);
       inline_value = true;
     }
-    const OptionSpec* spec = FindOption(word);
-    if (!spec) {
+    const OptionRule* option = FindOption(word);
+    if (!option) {
       *error = L"unknown option '" + word + L"'";
       return CliAction::USAGE_ERROR;
     }
-    std::wstring name = spec->long_name;
+    std::wstring name = option->long_name;
     if (name == L"--help") return CliAction::HELP;
     if (name == L"--version") return CliAction::VERSION;
-    if (spec->takes_value && !inline_value) {
+    if (option->takes_value && !inline_value) {
       if (i + 1 >= arguments.size()) {
         *error = L"option " + name + L" needs a value";
         return CliAction::USAGE_ERROR;
       }
       value = arguments[++i];
-    } else if (!spec->takes_value && inline_value) {
+    } else if (!option->takes_value && inline_value) {
       *error = L"option " + name + L" takes no value";
       return CliAction::USAGE_ERROR;
     }
