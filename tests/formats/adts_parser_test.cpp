@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "adts_test_builder.h"
+#include "cut_job_test_support.h"
 #include "job/job_config.h"
 #include "platform/file.h"
 #include "support/job_harness.h"
@@ -20,24 +21,22 @@
 
 namespace {
 
+using format_test::Concat;
+using format_test::ExpectCleanDecode;
+using format_test::ExpectedClip;
+using format_test::Id3v2Size;
+using format_test::Id3v2Tag;
+using format_test::Range;
+using format_test::Replace;
+using format_test::SourceFrame;
 using test::AdtsFields;
 using test::Bytes;
-
-Bytes Concat(const std::vector<Bytes>& parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 std::vector<Bytes> Frames(size_t count, AdtsFields fields = AdtsFields{}) {
   fields.frame_length = 200;
   std::vector<Bytes> frames;
   for (size_t i = 0; i < count; ++i) frames.push_back(test::BuildAdtsFrame(fields, uint8_t(i)));
   return frames;
-}
-
-Bytes Range(const std::vector<Bytes>& frames, size_t first, size_t end) {
-  return Concat(std::vector<Bytes>(frames.begin() + first, frames.begin() + end));
 }
 
 // The frames [first, end) whose start times, summed in single precision
@@ -56,50 +55,11 @@ std::pair<size_t, size_t> FramesInSlice(size_t count, float duration, uint32_t s
   return {first, end};
 }
 
-Bytes Id3v2Tag() {
-  Bytes frame;
-  test::AppendBytes(frame, "TIT2");
-  test::AppendU32BE(frame, 8);
-  test::AppendU16BE(frame, 0);
-  frame.push_back(0);
-  test::AppendBytes(frame, "Trimlet");
-  Bytes tag;
-  test::AppendBytes(tag, "ID3");
-  tag.push_back(3);
-  tag.push_back(0);
-  tag.push_back(0);
-  const uint32_t size = uint32_t(frame.size());
-  for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(uint8_t((size >> shift) & 0x7F));
-  tag.insert(tag.end(), frame.begin(), frame.end());
-  return tag;
-}
+Bytes Id3v1Tag() { return format_test::Id3v1Tag(0xFF); }  // no genre
 
-Bytes Id3v1Tag() {
-  Bytes tag;
-  test::AppendBytes(tag, "TAGTrimlet");
-  test::AppendZeros(tag, 128 - tag.size() - 1);
-  tag.push_back(0xFF);  // no genre
-  return tag;
-}
-
-class AdtsJobTest : public ::testing::Test {
+class AdtsJobTest : public format_test::CutJobTest {
  protected:
-  test::JobOutcome Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
-                       uint32_t parse_tags = 1) {
-    EXPECT_TRUE(test::WriteFileBytes(source_, source));
-    test::CutJob job;
-    job.source = source_;
-    job.clip = clip_;
-    job.start_ms = start_ms;
-    job.end_ms = end_ms;
-    job.parse_tags = parse_tags;
-    return test::RunCut(job);
-  }
-  Bytes Clip() const { return test::ReadFileBytes(clip_); }
-
-  test::TempDir dir_;
-  std::wstring source_ = dir_.File(L"source.aac");
-  std::wstring clip_ = dir_.File(L"clip.aac");
+  AdtsJobTest() : CutJobTest(L".aac") {}
 };
 
 TEST_F(AdtsJobTest, FirstSecondIs44Frames) {
@@ -233,14 +193,7 @@ TEST_F(AdtsJobTest, ErrorLineCarriesThePositionOfTheBadFrame) {
 }
 
 TEST_F(AdtsJobTest, StopRequestCancels) {
-  ASSERT_TRUE(test::WriteFileBytes(source_, Concat(Frames(20))));
-  JobControl control;
-  control.RequestStop(1);
-  test::CutJob job;
-  job.source = source_;
-  job.clip = clip_;
-  job.control = &control;
-  EXPECT_EQ(test::RunCut(job).status, STATUS_USER_CANCEL);
+  EXPECT_EQ(CutStopped(Concat(Frames(20))).status, STATUS_USER_CANCEL);
 }
 
 TEST(AdtsSignatureTest, AdifOrAdtsSyncAfterTheId3v2Tag) {
@@ -293,11 +246,6 @@ TEST(AdtsSignatureTest, VanishedSourceCannotBeOpened) {
 
 // --- Real encoder output ------------------------------------------------
 
-struct SourceFrame {
-  uint64_t pos;
-  uint64_t size;
-};
-
 // The frames by their 13-bit length fields, from the first sync after the
 // leading ID3v2 tag to the first byte that is not a sync.
 std::vector<SourceFrame> WalkFrames(const Bytes& b, size_t start) {
@@ -338,10 +286,6 @@ const EncoderCase kEncoders[] = {
      "-ac 2 -c:a aac -f adts -write_id3v2 1 -metadata title=Trimlet -y OUT", 22050, true},
 };
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  return text.replace(text.find(from), from.size(), to);
-}
-
 class AdtsEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
 
 TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
@@ -357,11 +301,7 @@ TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
     src = Concat({src, Id3v1Tag()});
     ASSERT_TRUE(test::WriteFileBytes(source, src));
   }
-  size_t media_start = 0;
-  if (src.size() > 10 && src[0] == 'I' && src[1] == 'D' && src[2] == '3') {
-    media_start = 10 + ((size_t(src[6]) << 21) | (size_t(src[7]) << 14) | (size_t(src[8]) << 7) |
-                        src[9]);
-  }
+  const size_t media_start = Id3v2Size(src);
   ASSERT_EQ(media_start > 0, c.id3v1) << "the tagged case starts with ffmpeg's ID3v2.4 tag";
   const std::vector<SourceFrame> frames = WalkFrames(src, media_start);
   ASSERT_GT(frames.size(), 100u);
@@ -371,31 +311,17 @@ TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
   const float duration = 1024.0f / (float(c.sample_rate) * 0.001f);
 
   for (uint32_t parse_tags : {1u, 0u}) {
-    for (const auto& slice : {std::make_pair(0u, 3000u), std::make_pair(2500u, 7000u),
-                              std::make_pair(9000u, 57600000u)}) {
-      test::CutJob job;
-      job.source = source;
-      job.clip = clip;
-      job.start_ms = slice.first;
-      job.end_ms = slice.second;
-      job.parse_tags = parse_tags;
-      const test::JobOutcome outcome = test::RunCut(job);
+    for (const auto& slice : format_test::kEncoderSlices) {
+      const test::JobOutcome outcome =
+          format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
       ASSERT_TRUE(outcome.Saved()) << outcome.errors;
       const auto range = FramesInSlice(frames.size(), duration, slice.first, slice.second);
       const uint64_t first = frames[range.first].pos;
       const uint64_t end = range.second < frames.size() ? frames[range.second].pos : media_end;
-      Bytes expected;
-      if (parse_tags) expected.insert(expected.end(), src.begin(), src.begin() + media_start);
-      expected.insert(expected.end(), src.begin() + first, src.begin() + end);
-      if (parse_tags) expected.insert(expected.end(), src.begin() + media_end, src.end());
-      EXPECT_EQ(test::ReadFileBytes(clip), expected)
+      EXPECT_EQ(test::ReadFileBytes(clip),
+                ExpectedClip(src, media_start, media_end, first, end, parse_tags != 0))
           << "slice " << slice.first << "-" << slice.second << " tags " << parse_tags;
-      std::string errors;
-      EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + test::ShellArg(clip) +
-                                     " -f null -",
-                                 &errors),
-                0);
-      EXPECT_EQ(errors, "");
+      ExpectCleanDecode(clip);
     }
   }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/coded_number.h"
+#include "cut_job_test_support.h"
 #include "formats/flac/flac_frame_header.h"
 #include "formats/flac/flac_seek_table.h"
 #include "formats/flac/flac_stream_info.h"
@@ -190,25 +191,7 @@ inline long long FrameNumberAt(const Bytes& file, uint64_t offset) {
 }
 
 // A minimal ID3v2.3 tag with one TIT2 frame and some padding.
-inline Bytes MakeId3v2Tag() {
-  Bytes frame;
-  test::AppendBytes(frame, "TIT2");
-  const char* title = "Clip title";
-  test::AppendU32BE(frame, uint32_t(1 + std::char_traits<char>::length(title)));
-  test::AppendU16BE(frame, 0);
-  frame.push_back(0);  // ISO-8859-1
-  test::AppendBytes(frame, title);
-  test::AppendZeros(frame, 32);  // padding
-  Bytes tag;
-  test::AppendBytes(tag, "ID3");
-  tag.push_back(3);
-  tag.push_back(0);
-  tag.push_back(0);
-  const uint32_t size = uint32_t(frame.size());
-  for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(uint8_t((size >> shift) & 0x7F));
-  tag.insert(tag.end(), frame.begin(), frame.end());
-  return tag;
-}
+inline Bytes MakeId3v2Tag() { return format_test::Id3v2Tag("Clip title", 32); }
 
 // --- what every clip must be ------------------------------------------------
 

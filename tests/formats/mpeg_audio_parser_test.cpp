@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cut_job_test_support.h"
 #include "job/job_config.h"
 #include "platform/file.h"
 #include "support/job_harness.h"
@@ -20,13 +21,14 @@
 
 namespace {
 
+using format_test::Concat;
+using format_test::ExpectCleanDecode;
+using format_test::ExpectedClip;
+using format_test::Id3v2Size;
+using format_test::Range;
+using format_test::Replace;
+using format_test::SourceFrame;
 using test::Bytes;
-
-Bytes Concat(const std::vector<Bytes>& parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 // One frame: the 4 header bytes, then filler that differs per frame.
 Bytes Frame(const uint8_t (&header)[4], size_t length, uint8_t seed) {
@@ -45,31 +47,10 @@ std::vector<Bytes> Frames(size_t count) {
   return frames;
 }
 
-Bytes Range(const std::vector<Bytes>& frames, size_t first, size_t end) {
-  return Concat(std::vector<Bytes>(frames.begin() + first, frames.begin() + end));
-}
-
 // --- Tags, built by hand ------------------------------------------------
 
-// ID3v2.3 with one TIT2 frame and some padding.
-Bytes Id3v2Tag() {
-  Bytes frame;
-  test::AppendBytes(frame, "TIT2");
-  test::AppendU32BE(frame, 8);
-  test::AppendU16BE(frame, 0);
-  frame.push_back(0);  // ISO-8859-1
-  test::AppendBytes(frame, "Trimlet");
-  Bytes tag;
-  test::AppendBytes(tag, "ID3");
-  tag.push_back(3);
-  tag.push_back(0);
-  tag.push_back(0);
-  const uint32_t size = uint32_t(frame.size() + 12);  // 12 bytes of padding
-  for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(uint8_t((size >> shift) & 0x7F));
-  tag.insert(tag.end(), frame.begin(), frame.end());
-  test::AppendZeros(tag, 12);
-  return tag;
-}
+// ID3v2.3 with one TIT2 frame and 12 bytes of padding.
+Bytes Id3v2Tag() { return format_test::Id3v2Tag("Trimlet", 12); }
 
 // An APE tag version 2000 with a header, one item and a footer.
 Bytes ApeTag() {
@@ -92,36 +73,11 @@ Bytes ApeTag() {
   return Concat({header(0xA0000000), item, header(0x80000000)});
 }
 
-Bytes Id3v1Tag() {
-  Bytes tag;
-  test::AppendBytes(tag, "TAG");
-  Bytes title(30, 0);
-  const char text[] = "Trimlet";
-  std::copy(text, text + 7, title.begin());
-  tag.insert(tag.end(), title.begin(), title.end());
-  test::AppendZeros(tag, 30 + 30 + 4 + 30);
-  tag.push_back(12);  // genre
-  return tag;
-}
+Bytes Id3v1Tag() { return format_test::Id3v1Tag(12); }
 
-class MpegJobTest : public ::testing::Test {
+class MpegJobTest : public format_test::CutJobTest {
  protected:
-  test::JobOutcome Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
-                       uint32_t parse_tags = 1) {
-    EXPECT_TRUE(test::WriteFileBytes(source_, source));
-    test::CutJob job;
-    job.source = source_;
-    job.clip = clip_;
-    job.start_ms = start_ms;
-    job.end_ms = end_ms;
-    job.parse_tags = parse_tags;
-    return test::RunCut(job);
-  }
-  Bytes Clip() const { return test::ReadFileBytes(clip_); }
-
-  test::TempDir dir_;
-  std::wstring source_ = dir_.File(L"source.mp3");
-  std::wstring clip_ = dir_.File(L"clip.mp3");
+  MpegJobTest() : CutJobTest(L".mp3") {}
 };
 
 TEST_F(MpegJobTest, CopiesTheFramesThatStartInTheSlice) {
@@ -220,14 +176,7 @@ TEST_F(MpegJobTest, ErrorLineCarriesThePositionOfTheBadFrame) {
 }
 
 TEST_F(MpegJobTest, StopRequestCancels) {
-  ASSERT_TRUE(test::WriteFileBytes(source_, Concat(Frames(20))));
-  JobControl control;
-  control.RequestStop(1);
-  test::CutJob job;
-  job.source = source_;
-  job.clip = clip_;
-  job.control = &control;
-  EXPECT_EQ(test::RunCut(job).status, STATUS_USER_CANCEL);
+  EXPECT_EQ(CutStopped(Concat(Frames(20))).status, STATUS_USER_CANCEL);
 }
 
 TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
@@ -273,12 +222,6 @@ TEST(MpegSignatureTest, VanishedSourceCannotBeOpened) {
 
 // --- Real encoder output ------------------------------------------------
 
-// One frame of the source as the oracle sees it.
-struct SourceFrame {
-  uint64_t pos;
-  uint64_t size;
-};
-
 // The bit rate (kbit/s) of a frame header, for the oracle's durations.
 uint32_t OracleBitRate(const uint8_t* h) {
   static const uint32_t mpeg1[3][16] = {
@@ -291,12 +234,6 @@ uint32_t OracleBitRate(const uint8_t* h) {
   const unsigned version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3, index = h[2] >> 4;
   if (version == 3) return mpeg1[3 - layer][index];
   return lower[layer == 3 ? 0 : 1][index];
-}
-
-size_t Id3v2Size(const Bytes& b) {
-  if (b.size() < 10 || b[0] != 'I' || b[1] != 'D' || b[2] != '3') return 0;
-  const size_t size = (size_t(b[6]) << 21) | (size_t(b[7]) << 14) | (size_t(b[8]) << 7) | b[9];
-  return 10 + size + ((b[5] & 0x10) ? 10 : 0);
 }
 
 // The frames from ffprobe's packets; a leading Xing/Info frame, which the
@@ -345,14 +282,6 @@ std::pair<uint64_t, uint64_t> ExpectedRange(const std::vector<SourceFrame>& fram
   return {first, end};
 }
 
-void ExpectCleanDecode(const std::wstring& path) {
-  std::string out;
-  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + test::ShellArg(path) + " -f null -",
-                             &out),
-            0);
-  EXPECT_EQ(out, "") << "ffmpeg's errors";
-}
-
 struct EncoderCase {
   const char* name;
   const char* command;  // makes OUT from IN, a 12 s stereo WAVE
@@ -375,8 +304,18 @@ const EncoderCase kEncoders[] = {
      "-metadata title=Title -metadata artist=Artist -f mp3 -y OUT", 4},
 };
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  return text.replace(text.find(from), from.size(), to);
+// The files of an encoder test, in a fresh temp folder.
+struct EncoderFiles {
+  test::TempDir dir;
+  std::wstring wave = dir.File(L"tone.wav");
+  std::wstring encoded = dir.File(L"encoded.mp3");
+  std::wstring source = dir.File(L"source.mp3");
+  std::wstring clip = dir.File(L"clip.mp3");
+};
+
+// sox writes a 44100 Hz stereo 16-bit WAVE of the given synth arguments.
+int MakeTone(const std::wstring& wave, const std::string& synth) {
+  return test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) + " synth " + synth);
 }
 
 class MpegEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
@@ -388,14 +327,10 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFrames) {
   TRIMLET_REQUIRE_TOOL("ffmpeg -version");
   TRIMLET_REQUIRE_TOOL("ffprobe -version");
   TRIMLET_REQUIRE_TOOL("sox --version");
-  test::TempDir dir;
-  const std::wstring wave = dir.File(L"tone.wav");
-  const std::wstring encoded = dir.File(L"encoded.mp3");
-  const std::wstring source = dir.File(L"source.mp3");
-  const std::wstring clip = dir.File(L"clip.mp3");
-  ASSERT_EQ(test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) +
-                             " synth 12 sine 300-3000 sine 500"),
-            0);
+  const EncoderFiles files;
+  const std::wstring &wave = files.wave, &encoded = files.encoded;
+  const std::wstring &source = files.source, &clip = files.clip;
+  ASSERT_EQ(MakeTone(wave, "12 sine 300-3000 sine 500"), 0);
   std::string command = Replace(Replace(c.command, "IN", test::ShellArg(wave)), "OUT",
                                 test::ShellArg(c.tags ? encoded : source));
   ASSERT_EQ(test::RunCommand(command), 0) << command;
@@ -424,22 +359,13 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFrames) {
   }
 
   for (uint32_t parse_tags : {1u, 0u}) {
-    for (const auto& slice : {std::make_pair(0u, 3000u), std::make_pair(2500u, 7000u),
-                              std::make_pair(9000u, 57600000u)}) {
-      test::CutJob job;
-      job.source = source;
-      job.clip = clip;
-      job.start_ms = slice.first;
-      job.end_ms = slice.second;
-      job.parse_tags = parse_tags;
-      const test::JobOutcome outcome = test::RunCut(job);
+    for (const auto& slice : format_test::kEncoderSlices) {
+      const test::JobOutcome outcome =
+          format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
       ASSERT_TRUE(outcome.Saved()) << outcome.errors;
       const auto range = ExpectedRange(frames, src, slice.first, slice.second);
-      Bytes expected;
-      if (parse_tags) expected.insert(expected.end(), src.begin(), src.begin() + media_start);
-      expected.insert(expected.end(), src.begin() + range.first, src.begin() + range.second);
-      if (parse_tags) expected.insert(expected.end(), src.begin() + media_end, src.end());
-      EXPECT_EQ(test::ReadFileBytes(clip), expected)
+      EXPECT_EQ(test::ReadFileBytes(clip), ExpectedClip(src, media_start, media_end, range.first,
+                                                        range.second, parse_tags != 0))
           << "slice " << slice.first << "-" << slice.second << " tags " << parse_tags;
       ExpectCleanDecode(clip);
     }
@@ -455,14 +381,10 @@ TEST(MpegEncoderTagTest, ApeTagBeforeId3v1IsCarried) {
   TRIMLET_REQUIRE_TOOL("lame --version");
   TRIMLET_REQUIRE_TOOL("sox --version");
   TRIMLET_REQUIRE_TOOL("ffprobe -version");
-  test::TempDir dir;
-  const std::wstring wave = dir.File(L"tone.wav");
-  const std::wstring encoded = dir.File(L"encoded.mp3");
-  const std::wstring source = dir.File(L"source.mp3");
-  const std::wstring clip = dir.File(L"clip.mp3");
-  ASSERT_EQ(test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) +
-                             " synth 5 sine 440"),
-            0);
+  const EncoderFiles files;
+  const std::wstring &wave = files.wave, &encoded = files.encoded;
+  const std::wstring &source = files.source, &clip = files.clip;
+  ASSERT_EQ(MakeTone(wave, "5 sine 440"), 0);
   ASSERT_EQ(test::RunCommand("lame --quiet -b 128 --add-id3v2 --tt Title " +
                              test::ShellArg(wave) + " " + test::ShellArg(encoded)),
             0);
@@ -477,12 +399,7 @@ TEST(MpegEncoderTagTest, ApeTagBeforeId3v1IsCarried) {
   ASSERT_FALSE(frames.empty());
   const uint64_t media_start = frames.front().pos;
 
-  test::CutJob job;
-  job.source = source;
-  job.clip = clip;
-  job.start_ms = 1000;
-  job.end_ms = 3000;
-  const test::JobOutcome outcome = test::RunCut(job);
+  const test::JobOutcome outcome = format_test::RunCut(source, clip, 1000, 3000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   const auto range = ExpectedRange(frames, tagged, 1000, 3000);
   const Bytes expected = Concat({Bytes(tagged.begin(), tagged.begin() + media_start),

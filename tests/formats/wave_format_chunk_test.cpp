@@ -5,24 +5,12 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "wave_test_builder.h"
 
 namespace {
 
 using test::Bytes;
-
-// A format chunk body: WAVEFORMATEX (16 bytes), then the extension bytes.
-Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t block_align,
-                 uint16_t bits, const Bytes& extension = {}) {
-  Bytes body;
-  test::AppendU16LE(body, tag);
-  test::AppendU16LE(body, channels);
-  test::AppendU32LE(body, rate);
-  test::AppendU32LE(body, rate * block_align);  // average bytes per second
-  test::AppendU16LE(body, block_align);
-  test::AppendU16LE(body, bits);
-  body.insert(body.end(), extension.begin(), extension.end());
-  return body;
-}
+using test::FormatBody;
 
 // cbSize, then 16-bit words of the extension.
 Bytes Extension(std::initializer_list<uint16_t> words) {

@@ -10,15 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "cut_job_test_support.h"
 #include "job/job_config.h"
 #include "platform/file.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"
+#include "wave_test_builder.h"
 
 namespace {
 
+using format_test::Concat;
+using format_test::ExpectCleanDecode;
+using format_test::Replace;
 using test::Bytes;
+using test::FormatBody;
 
 // --- Building RIFF files ----------------------------------------------
 
@@ -31,19 +37,6 @@ Bytes Chunk(const char* id, const Bytes& body, uint32_t declared_size) {
 }
 
 Bytes Chunk(const char* id, const Bytes& body) { return Chunk(id, body, uint32_t(body.size())); }
-
-Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t block_align,
-                 uint16_t bits, const Bytes& extension = {}) {
-  Bytes body;
-  test::AppendU16LE(body, tag);
-  test::AppendU16LE(body, channels);
-  test::AppendU32LE(body, rate);
-  test::AppendU32LE(body, rate * block_align);
-  test::AppendU16LE(body, block_align);
-  test::AppendU16LE(body, bits);
-  body.insert(body.end(), extension.begin(), extension.end());
-  return body;
-}
 
 // IMA ADPCM's extension: cbSize 2, samples per block.
 Bytes ImaExtension(uint16_t samples_per_block) {
@@ -64,12 +57,6 @@ Bytes Pattern(size_t n) {
   Bytes b(n);
   for (size_t i = 0; i < n; ++i) b[i] = uint8_t((i * 7 + i / 251) & 0xFF);
   return b;
-}
-
-Bytes Concat(const std::vector<Bytes>& parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
 }
 
 // "RIFF", the size of the rest, "WAVE", then the chunks.
@@ -95,22 +82,9 @@ const Bytes kListBody = [] {
 // 8000 Hz mono 16-bit PCM: 16000 bytes a second.
 const Bytes kPcmFormat = Chunk("fmt ", FormatBody(1, 1, 8000, 2, 16));
 
-class WaveJobTest : public ::testing::Test {
+class WaveJobTest : public format_test::CutJobTest {
  protected:
-  test::JobOutcome Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms) {
-    EXPECT_TRUE(test::WriteFileBytes(source_, source));
-    test::CutJob job;
-    job.source = source_;
-    job.clip = clip_;
-    job.start_ms = start_ms;
-    job.end_ms = end_ms;
-    return test::RunCut(job);
-  }
-  Bytes Clip() const { return test::ReadFileBytes(clip_); }
-
-  test::TempDir dir_;
-  std::wstring source_ = dir_.File(L"source.wav");
-  std::wstring clip_ = dir_.File(L"clip.wav");
+  WaveJobTest() : CutJobTest(L".wav") {}
 };
 
 TEST_F(WaveJobTest, PcmSliceKeepsChunksAndPatchesSizes) {
@@ -233,14 +207,7 @@ TEST_F(WaveJobTest, ErrorLineCarriesPositionAndMessage) {
 }
 
 TEST_F(WaveJobTest, StopRequestCancels) {
-  JobControl control;
-  control.RequestStop(1);
-  ASSERT_TRUE(test::WriteFileBytes(source_, PcmWithChunks({}, {})));
-  test::CutJob job;
-  job.source = source_;
-  job.clip = clip_;
-  job.control = &control;
-  const test::JobOutcome outcome = test::RunCut(job);
+  const test::JobOutcome outcome = CutStopped(PcmWithChunks({}, {}));
   EXPECT_EQ(outcome.status, STATUS_USER_CANCEL) << outcome.errors;
 }
 
@@ -346,15 +313,6 @@ double ProbeDuration(const std::wstring& path) {
   return std::atof(out.c_str());
 }
 
-// ffmpeg decodes the file without a word on its error output.
-void ExpectCleanDecode(const std::wstring& path) {
-  std::string out;
-  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + test::ShellArg(path) + " -f null -",
-                             &out),
-            0);
-  EXPECT_EQ(out, "");
-}
-
 struct EncoderCase {
   const char* name;
   const char* command;  // makes OUT, a 6 s tone
@@ -392,10 +350,6 @@ const EncoderCase kEncoders[] = {
 
 class WaveEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  return text.replace(text.find(from), from.size(), to);
-}
-
 TEST_P(WaveEncoderTest, ClipHoldsTheSliceAndDecodes) {
   const EncoderCase& c = GetParam();
   const std::string tool = std::string(c.command).substr(0, std::string(c.command).find(' '));
@@ -410,12 +364,7 @@ TEST_P(WaveEncoderTest, ClipHoldsTheSliceAndDecodes) {
   ASSERT_EQ(in.format_tag, c.format_tag);
   ASSERT_EQ(in.has_fact, c.has_fact);
 
-  test::CutJob job;
-  job.source = source;
-  job.clip = clip;
-  job.start_ms = c.start_ms;
-  job.end_ms = c.end_ms;
-  const test::JobOutcome outcome = test::RunCut(job);
+  const test::JobOutcome outcome = format_test::RunCut(source, clip, c.start_ms, c.end_ms);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   const Bytes out = test::ReadFileBytes(clip);
   const WaveFacts facts = ScanWave(out);

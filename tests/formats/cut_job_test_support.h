@@ -1,0 +1,154 @@
+// Helpers shared by the end-to-end tests of the frame formats (WAVE, MPEG
+// audio, ADTS, FLAC): joining byte runs, hand-made ID3 tags, a fixture that
+// cuts a source in a temp folder, and the checks on real encoder output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "job/job_config.h"
+#include "support/job_harness.h"
+#include "support/test_support.h"
+#include "support/tool_runner.h"
+
+namespace format_test {
+
+using test::Bytes;
+
+inline Bytes Concat(const std::vector<Bytes>& parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// The frames [first, end) joined.
+inline Bytes Range(const std::vector<Bytes>& frames, size_t first, size_t end) {
+  return Concat(std::vector<Bytes>(frames.begin() + first, frames.begin() + end));
+}
+
+// An ID3v2.3 tag with one ISO-8859-1 TIT2 frame and `padding` zero bytes.
+inline Bytes Id3v2Tag(const char* title = "Trimlet", size_t padding = 0) {
+  Bytes frame;
+  test::AppendBytes(frame, "TIT2");
+  test::AppendU32BE(frame, uint32_t(1 + std::char_traits<char>::length(title)));
+  test::AppendU16BE(frame, 0);
+  frame.push_back(0);  // ISO-8859-1
+  test::AppendBytes(frame, title);
+  test::AppendZeros(frame, padding);
+  Bytes tag;
+  test::AppendBytes(tag, "ID3");
+  tag.push_back(3);
+  tag.push_back(0);
+  tag.push_back(0);
+  const uint32_t size = uint32_t(frame.size());
+  for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(uint8_t((size >> shift) & 0x7F));
+  tag.insert(tag.end(), frame.begin(), frame.end());
+  return tag;
+}
+
+// The bytes a leading ID3v2 tag takes (header, body and footer); 0 when the
+// file does not start with one.
+inline size_t Id3v2Size(const Bytes& b) {
+  if (b.size() < 10 || b[0] != 'I' || b[1] != 'D' || b[2] != '3') return 0;
+  const size_t size = (size_t(b[6]) << 21) | (size_t(b[7]) << 14) | (size_t(b[8]) << 7) | b[9];
+  return 10 + size + ((b[5] & 0x10) ? 10 : 0);
+}
+
+// A 128-byte ID3v1 tag titled "Trimlet".
+inline Bytes Id3v1Tag(uint8_t genre) {
+  Bytes tag;
+  test::AppendBytes(tag, "TAGTrimlet");
+  test::AppendZeros(tag, 128 - tag.size() - 1);
+  tag.push_back(genre);
+  return tag;
+}
+
+// Runs one cut of source into clip.
+inline test::JobOutcome RunCut(const std::wstring& source, const std::wstring& clip,
+                               uint32_t start_ms, uint32_t end_ms, uint32_t parse_tags = 1) {
+  test::CutJob job;
+  job.source = source;
+  job.clip = clip;
+  job.start_ms = start_ms;
+  job.end_ms = end_ms;
+  job.parse_tags = parse_tags;
+  return test::RunCut(job);
+}
+
+// A source and a clip file named for the format in a fresh temp folder.
+class CutJobTest : public ::testing::Test {
+ protected:
+  explicit CutJobTest(const wchar_t* extension)
+      : source_(dir_.File(L"source" + std::wstring(extension))),
+        clip_(dir_.File(L"clip" + std::wstring(extension))) {}
+
+  // Writes the source, then cuts [start_ms, end_ms) of it into the clip.
+  test::JobOutcome Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
+                       uint32_t parse_tags = 1) {
+    EXPECT_TRUE(test::WriteFileBytes(source_, source));
+    return RunCut(source_, clip_, start_ms, end_ms, parse_tags);
+  }
+
+  // Writes the source, then runs a whole cut under a control that was asked
+  // to stop before the job began.
+  test::JobOutcome CutStopped(const Bytes& source) {
+    EXPECT_TRUE(test::WriteFileBytes(source_, source));
+    JobControl control;
+    control.RequestStop(1);
+    test::CutJob job;
+    job.source = source_;
+    job.clip = clip_;
+    job.control = &control;
+    return test::RunCut(job);
+  }
+
+  Bytes Clip() const { return test::ReadFileBytes(clip_); }
+
+  test::TempDir dir_;
+  std::wstring source_;
+  std::wstring clip_;
+};
+
+// --- Real encoder output ------------------------------------------------
+
+// One frame of an encoded source: where it starts and how long it is.
+struct SourceFrame {
+  uint64_t pos;
+  uint64_t size;
+};
+
+// The slices every encoder test cuts, the last one past the end.
+inline const std::pair<uint32_t, uint32_t> kEncoderSlices[] = {
+    {0u, 3000u}, {2500u, 7000u}, {9000u, 57600000u}};
+
+// What a clip of the frames [first, end) of src holds: with tags, the bytes
+// before media_start and from media_end on stand around them.
+inline Bytes ExpectedClip(const Bytes& src, uint64_t media_start, uint64_t media_end,
+                          uint64_t first, uint64_t end, bool with_tags) {
+  Bytes expected;
+  if (with_tags) expected.insert(expected.end(), src.begin(), src.begin() + media_start);
+  expected.insert(expected.end(), src.begin() + first, src.begin() + end);
+  if (with_tags) expected.insert(expected.end(), src.begin() + media_end, src.end());
+  return expected;
+}
+
+// text with its first `from` replaced by `to`.
+inline std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+// ffmpeg decodes the file without a word on its error output.
+inline void ExpectCleanDecode(const std::wstring& path) {
+  std::string out;
+  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + test::ShellArg(path) + " -f null -",
+                             &out),
+            0);
+  EXPECT_EQ(out, "") << "ffmpeg's errors";
+}
+
+}  // namespace format_test
