@@ -30,6 +30,7 @@ using format_test::Range;
 using format_test::Replace;
 using format_test::SourceFrame;
 using test::AdtsFields;
+using format_test::StatusCase;
 using test::Bytes;
 
 std::vector<Bytes> Frames(size_t count, AdtsFields fields = AdtsFields{}) {
@@ -134,14 +135,6 @@ TEST_F(AdtsJobTest, ReservedRateIndexPrintsNoRate) {
   EXPECT_EQ(outcome.status, FAMILY_AAC | STATUS_FRAME_HEADER_INVALID);
 }
 
-struct StatusCase {
-  const char* name;
-  Bytes source;
-  uint32_t start_ms;
-  uint32_t end_ms;
-  StatusCode status;
-};
-
 Bytes FrameWithLength(uint32_t length, uint32_t protection_absent = 1) {
   AdtsFields f;
   f.frame_length = length;
@@ -176,13 +169,7 @@ std::vector<StatusCase> StatusCases() {
   };
 }
 
-TEST_F(AdtsJobTest, EveryFailureHasItsStatus) {
-  for (const StatusCase& c : StatusCases()) {
-    const test::JobOutcome outcome = Cut(c.source, c.start_ms, c.end_ms);
-    EXPECT_FALSE(outcome.Saved()) << c.name;
-    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
-  }
-}
+TEST_F(AdtsJobTest, EveryFailureHasItsStatus) { ExpectEachFails(StatusCases()); }
 
 TEST_F(AdtsJobTest, ErrorLineCarriesThePositionOfTheBadFrame) {
   const std::vector<Bytes> frames = Frames(20);
@@ -233,15 +220,7 @@ TEST(AdtsSignatureTest, AdifOrAdtsSyncAfterTheId3v2Tag) {
 }
 
 TEST(AdtsSignatureTest, VanishedSourceCannotBeOpened) {
-  test::TempDir dir;
-  const std::wstring path = dir.File(L"vanished.aac");
-  ASSERT_TRUE(test::WriteFileBytes(path, Concat(Frames(3))));
-  std::unique_ptr<JobConfig> config(CreateJobConfig());
-  ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
-  ASSERT_TRUE(platform::RemoveFile(path));
-  AdtsParser parser(config.get());
-  EXPECT_FALSE(parser.CheckSignature());
-  EXPECT_EQ(GetLastStatus(), STATUS_FILE_OPEN_OR_READ);
+  format_test::ExpectVanishedSourceFails<AdtsParser>(L"vanished.aac", Concat(Frames(3)), STATUS_FILE_OPEN_OR_READ);
 }
 
 // --- Real encoder output ------------------------------------------------

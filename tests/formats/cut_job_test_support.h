@@ -7,11 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/status.h"
 #include "job/job_config.h"
+#include "platform/file.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"
@@ -80,6 +83,15 @@ inline test::JobOutcome RunCut(const std::wstring& source, const std::wstring& c
   return test::RunCut(job);
 }
 
+// A cut that must fail: no clip, and this last status.
+struct StatusCase {
+  const char* name;
+  Bytes source;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  StatusCode status;
+};
+
 // A source and a clip file named for the format in a fresh temp folder.
 class CutJobTest : public ::testing::Test {
  protected:
@@ -107,12 +119,36 @@ class CutJobTest : public ::testing::Test {
     return test::RunCut(job);
   }
 
+  // Cuts each case's source: none saves a clip, each ends with its status.
+  void ExpectEachFails(const std::vector<StatusCase>& cases) {
+    for (const StatusCase& c : cases) {
+      const test::JobOutcome outcome = Cut(c.source, c.start_ms, c.end_ms);
+      EXPECT_FALSE(outcome.Saved()) << c.name;
+      EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
+    }
+  }
+
   Bytes Clip() const { return test::ReadFileBytes(clip_); }
 
   test::TempDir dir_;
   std::wstring source_;
   std::wstring clip_;
 };
+
+// The source named `name` is removed after the job took its path: the
+// parser's signature check fails with `status`.
+template <typename Parser>
+void ExpectVanishedSourceFails(const wchar_t* name, const Bytes& bytes, StatusCode status) {
+  test::TempDir dir;
+  const std::wstring path = dir.File(name);
+  ASSERT_TRUE(test::WriteFileBytes(path, bytes));
+  std::unique_ptr<JobConfig> config(CreateJobConfig());
+  ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
+  ASSERT_TRUE(platform::RemoveFile(path));
+  Parser parser(config.get());
+  EXPECT_FALSE(parser.CheckSignature());
+  EXPECT_EQ(GetLastStatus(), status);
+}
 
 // --- Real encoder output ------------------------------------------------
 

@@ -28,6 +28,7 @@ using format_test::Id3v2Size;
 using format_test::Range;
 using format_test::Replace;
 using format_test::SourceFrame;
+using format_test::StatusCase;
 using test::Bytes;
 
 // One frame: the 4 header bytes, then filler that differs per frame.
@@ -130,14 +131,6 @@ TEST_F(MpegJobTest, Mpeg25FramesWalkWithTheirOwnRates) {
   EXPECT_EQ(Clip(), Range(frames, 14, 28));
 }
 
-struct StatusCase {
-  const char* name;
-  Bytes source;
-  uint32_t start_ms;
-  uint32_t end_ms;
-  StatusCode status;
-};
-
 std::vector<StatusCase> StatusCases() {
   const std::vector<Bytes> frames = Frames(20);
   const uint8_t free_format[4] = {0xFF, 0xFB, 0x00, 0x00};
@@ -159,13 +152,7 @@ std::vector<StatusCase> StatusCases() {
   };
 }
 
-TEST_F(MpegJobTest, EveryFailureHasItsStatus) {
-  for (const StatusCase& c : StatusCases()) {
-    const test::JobOutcome outcome = Cut(c.source, c.start_ms, c.end_ms);
-    EXPECT_FALSE(outcome.Saved()) << c.name;
-    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
-  }
-}
+TEST_F(MpegJobTest, EveryFailureHasItsStatus) { ExpectEachFails(StatusCases()); }
 
 TEST_F(MpegJobTest, ErrorLineCarriesThePositionOfTheBadFrame) {
   const std::vector<Bytes> frames = Frames(20);
@@ -209,15 +196,7 @@ TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
 }
 
 TEST(MpegSignatureTest, VanishedSourceCannotBeOpened) {
-  test::TempDir dir;
-  const std::wstring path = dir.File(L"vanished.mp3");
-  ASSERT_TRUE(test::WriteFileBytes(path, Concat(Frames(3))));
-  std::unique_ptr<JobConfig> config(CreateJobConfig());
-  ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
-  ASSERT_TRUE(platform::RemoveFile(path));
-  MpegAudioParser parser(config.get());
-  EXPECT_FALSE(parser.CheckSignature());
-  EXPECT_EQ(GetLastStatus(), STATUS_FILE_OPEN_OR_READ);
+  format_test::ExpectVanishedSourceFails<MpegAudioParser>(L"vanished.mp3", Concat(Frames(3)), STATUS_FILE_OPEN_OR_READ);
 }
 
 // --- Real encoder output ------------------------------------------------

@@ -23,6 +23,7 @@ namespace {
 using format_test::Concat;
 using format_test::ExpectCleanDecode;
 using format_test::Replace;
+using format_test::StatusCase;
 using test::Bytes;
 using test::FormatBody;
 
@@ -134,14 +135,6 @@ TEST_F(WaveJobTest, WholeFileCutIsTheSource) {
   EXPECT_EQ(Clip(), source);
 }
 
-struct StatusCase {
-  const char* name;
-  Bytes source;
-  uint32_t start_ms;
-  uint32_t end_ms;
-  StatusCode status;
-};
-
 Bytes PcmWithChunks(const std::vector<Bytes>& before, const std::vector<Bytes>& after) {
   std::vector<Bytes> chunks = {kPcmFormat};
   chunks.insert(chunks.end(), before.begin(), before.end());
@@ -192,13 +185,7 @@ std::vector<StatusCase> StatusCases() {
   };
 }
 
-TEST_F(WaveJobTest, EveryFailureHasItsStatus) {
-  for (const StatusCase& c : StatusCases()) {
-    const test::JobOutcome outcome = Cut(c.source, c.start_ms, c.end_ms);
-    EXPECT_FALSE(outcome.Saved()) << c.name;
-    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
-  }
-}
+TEST_F(WaveJobTest, EveryFailureHasItsStatus) { ExpectEachFails(StatusCases()); }
 
 TEST_F(WaveJobTest, ErrorLineCarriesPositionAndMessage) {
   // The unknown chunk's header starts after RIFF (12) and fmt (24).
@@ -243,15 +230,7 @@ TEST(WaveSignatureTest, RefusesShortOrSmallRiff) {
 }
 
 TEST(WaveSignatureTest, VanishedSourceCannotBeOpened) {
-  test::TempDir dir;
-  const std::wstring path = dir.File(L"vanished.wav");
-  ASSERT_TRUE(test::WriteFileBytes(path, Wave({kPcmFormat, Chunk("data", Pattern(64))})));
-  std::unique_ptr<JobConfig> config(CreateJobConfig());
-  ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
-  ASSERT_TRUE(platform::RemoveFile(path));
-  WaveParser parser(config.get());
-  EXPECT_FALSE(parser.CheckSignature());
-  EXPECT_EQ(GetLastStatus(), STATUS_FILE_OPEN);
+  format_test::ExpectVanishedSourceFails<WaveParser>(L"vanished.wav", Wave({kPcmFormat, Chunk("data", Pattern(64))}), STATUS_FILE_OPEN);
 }
 
 // --- Real encoder output ------------------------------------------------
