@@ -66,34 +66,32 @@ Bytes Clip(const Bytes& source, size_t header_bytes, size_t from, size_t to) {
   return clip;
 }
 
+// 8000 bit/s in frames of 20 bytes: a millisecond is a byte of the audio.
+// Both ends round up to whole frames, the end stops at the end of the audio,
+// and the data size is patched to the bytes copied.
 TEST(RealAudioParserTest, Version3SliceCopiesWholeFramesAndPatchesTheDataSize) {
+  struct Case {
+    const char* name;
+    uint32_t start_ms;
+    uint32_t end_ms;
+    size_t from;  // the audio bytes [from, to) the clip holds
+    size_t to;
+  };
+  const Case cases[] = {
+      {"whole_frames", 1000, 2000, 1000, 2000},
+      {"rounds_both_ends_up", 10, 30, 20, 40},  // bytes 10 and 30: frames 1 and 2
+      {"end_past_the_audio", 9000, 60000, 9000, kV3AudioBytes},
+  };
   const Bytes source = V3Source();
-  const JobResult r = RunRealAudioJob(source, 1000, 2000);
-  EXPECT_EQ(r.errors, L"");
-  EXPECT_EQ(r.info, ExpectedInfo(r, kV3Lines, true));
-  // 8000 bit/s: 1000 ms is byte 1000 of the audio, a multiple of 20.
-  Bytes expected = Clip(source, kV3HeaderBytes, kV3HeaderBytes + 1000, kV3HeaderBytes + 2000);
-  ra_test::SetU32At(expected, 18, 1000);
-  EXPECT_EQ(r.clip, expected);
-  EXPECT_TRUE(r.source_unchanged);
-}
-
-TEST(RealAudioParserTest, Version3RoundsBothEndsUpToWholeFrames) {
-  const Bytes source = V3Source();
-  const JobResult r = RunRealAudioJob(source, 10, 30);  // bytes 10 and 30: frames 1 and 2
-  EXPECT_EQ(r.errors, L"");
-  Bytes expected = Clip(source, kV3HeaderBytes, kV3HeaderBytes + 20, kV3HeaderBytes + 40);
-  ra_test::SetU32At(expected, 18, 20);
-  EXPECT_EQ(r.clip, expected);
-}
-
-TEST(RealAudioParserTest, Version3EndPastTheAudioIsCut) {
-  const Bytes source = V3Source();
-  const JobResult r = RunRealAudioJob(source, 9000, 60000);
-  EXPECT_EQ(r.errors, L"");
-  Bytes expected = Clip(source, kV3HeaderBytes, kV3HeaderBytes + 9000, source.size());
-  ra_test::SetU32At(expected, 18, 1000);
-  EXPECT_EQ(r.clip, expected);
+  for (const Case& c : cases) {
+    const JobResult r = RunRealAudioJob(source, c.start_ms, c.end_ms);
+    EXPECT_EQ(r.errors, L"") << c.name;
+    EXPECT_EQ(r.info, ExpectedInfo(r, kV3Lines, true)) << c.name;
+    Bytes expected = Clip(source, kV3HeaderBytes, kV3HeaderBytes + c.from, kV3HeaderBytes + c.to);
+    ra_test::SetU32At(expected, 18, uint32_t(c.to - c.from));
+    EXPECT_EQ(r.clip, expected) << c.name;
+    EXPECT_TRUE(r.source_unchanged) << c.name;
+  }
 }
 
 // The trailer in the other order, and none at all; the texts in the ANSI
