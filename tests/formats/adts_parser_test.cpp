@@ -220,7 +220,8 @@ TEST(AdtsSignatureTest, AdifOrAdtsSyncAfterTheId3v2Tag) {
 }
 
 TEST(AdtsSignatureTest, VanishedSourceCannotBeOpened) {
-  format_test::ExpectVanishedSourceFails<AdtsParser>(L"vanished.aac", Concat(Frames(3)), STATUS_FILE_OPEN_OR_READ);
+  format_test::ExpectVanishedSourceFails<AdtsParser>(L"vanished.aac", Concat(Frames(3)),
+                                                     STATUS_FILE_OPEN_OR_READ);
 }
 
 // --- Real encoder output ------------------------------------------------

@@ -196,7 +196,8 @@ TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
 }
 
 TEST(MpegSignatureTest, VanishedSourceCannotBeOpened) {
-  format_test::ExpectVanishedSourceFails<MpegAudioParser>(L"vanished.mp3", Concat(Frames(3)), STATUS_FILE_OPEN_OR_READ);
+  format_test::ExpectVanishedSourceFails<MpegAudioParser>(L"vanished.mp3", Concat(Frames(3)),
+                                                          STATUS_FILE_OPEN_OR_READ);
 }
 
 // --- Real encoder output ------------------------------------------------

@@ -230,7 +230,8 @@ TEST(WaveSignatureTest, RefusesShortOrSmallRiff) {
 }
 
 TEST(WaveSignatureTest, VanishedSourceCannotBeOpened) {
-  format_test::ExpectVanishedSourceFails<WaveParser>(L"vanished.wav", Wave({kPcmFormat, Chunk("data", Pattern(64))}), STATUS_FILE_OPEN);
+  const Bytes source = Wave({kPcmFormat, Chunk("data", Pattern(64))});
+  format_test::ExpectVanishedSourceFails<WaveParser>(L"vanished.wav", source, STATUS_FILE_OPEN);
 }
 
 // --- Real encoder output ------------------------------------------------
