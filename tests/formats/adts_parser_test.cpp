@@ -204,15 +204,11 @@ TEST(AdtsSignatureTest, AdifOrAdtsSyncAfterTheId3v2Tag) {
       {"junk", Bytes(32, 0x41), 0},
   };
   for (const Case& c : cases) {
-    const std::wstring path = dir.File(L"signature.aac");
-    ASSERT_TRUE(test::WriteFileBytes(path, c.bytes));
-    std::unique_ptr<JobConfig> config(CreateJobConfig());
-    ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
-    AdtsParser parser(config.get());
-    SetLastStatus(STATUS_NO_ERROR);
-    EXPECT_EQ(parser.CheckSignature(), c.variant != 0) << c.name;
+    format_test::SignatureProbe<AdtsParser> probe(dir.File(L"signature.aac"), c.bytes);
+    ASSERT_TRUE(probe.ready()) << c.name;
+    EXPECT_EQ(probe.parser().CheckSignature(), c.variant != 0) << c.name;
     if (c.variant) {
-      EXPECT_EQ(parser.Descriptor().format_variant, c.variant) << c.name;
+      EXPECT_EQ(probe.parser().Descriptor().format_variant, c.variant) << c.name;
     } else {
       EXPECT_EQ(GetLastStatus(), FAMILY_AAC | STATUS_FILE_FORMAT) << c.name;
     }

@@ -135,6 +135,28 @@ class CutJobTest : public ::testing::Test {
   std::wstring clip_;
 };
 
+// A parser over one file for its signature check: the bytes are written to
+// path and named in a fresh job configuration, and the last status cleared.
+template <typename Parser>
+class SignatureProbe {
+ public:
+  SignatureProbe(const std::wstring& path, const Bytes& bytes)
+      : config_(CreateJobConfig()),
+        ready_(test::WriteFileBytes(path, bytes) && config_->SetParseFilePath(path.c_str())),
+        parser_(config_.get()) {
+    SetLastStatus(STATUS_NO_ERROR);
+  }
+
+  // The file was written and named.
+  bool ready() const { return ready_; }
+  Parser& parser() { return parser_; }
+
+ private:
+  std::unique_ptr<JobConfig> config_;
+  bool ready_;
+  Parser parser_;
+};
+
 // The source named `name` is removed after the job took its path: the
 // parser's signature check fails with `status`.
 template <typename Parser>

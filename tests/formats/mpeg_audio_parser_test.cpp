@@ -182,13 +182,9 @@ TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
       {"bit_rate_index_15", Bytes{0xFF, 0xFB, 0xF0, 0x00, 0, 0, 0, 0}, false},
   };
   for (const Case& c : cases) {
-    const std::wstring path = dir.File(L"signature.mp3");
-    ASSERT_TRUE(test::WriteFileBytes(path, c.bytes));
-    std::unique_ptr<JobConfig> config(CreateJobConfig());
-    ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
-    MpegAudioParser parser(config.get());
-    SetLastStatus(STATUS_NO_ERROR);
-    EXPECT_EQ(parser.CheckSignature(), c.detected) << c.name;
+    format_test::SignatureProbe<MpegAudioParser> probe(dir.File(L"signature.mp3"), c.bytes);
+    ASSERT_TRUE(probe.ready()) << c.name;
+    EXPECT_EQ(probe.parser().CheckSignature(), c.detected) << c.name;
     if (!c.detected) {
       EXPECT_EQ(GetLastStatus(), FAMILY_MPEG | STATUS_FILE_FORMAT) << c.name;
     }

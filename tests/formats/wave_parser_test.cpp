@@ -212,21 +212,14 @@ TEST(WaveSignatureTest, RefusesShortOrSmallRiff) {
       {"eleven_bytes", Bytes(small.begin(), small.begin() + 11), STATUS_READ_FILE},
   };
   for (const Case& c : cases) {
-    const std::wstring path = dir.File(L"signature.wav");
-    ASSERT_TRUE(test::WriteFileBytes(path, c.bytes));
-    std::unique_ptr<JobConfig> config(CreateJobConfig());
-    ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
-    WaveParser parser(config.get());
-    SetLastStatus(STATUS_NO_ERROR);
-    EXPECT_FALSE(parser.CheckSignature()) << c.name;
+    format_test::SignatureProbe<WaveParser> probe(dir.File(L"signature.wav"), c.bytes);
+    ASSERT_TRUE(probe.ready()) << c.name;
+    EXPECT_FALSE(probe.parser().CheckSignature()) << c.name;
     EXPECT_EQ(GetLastStatus(), c.status) << c.name;
   }
-  const std::wstring path = dir.File(L"good.wav");
-  ASSERT_TRUE(test::WriteFileBytes(path, Wave({kPcmFormat}, 5)));
-  std::unique_ptr<JobConfig> config(CreateJobConfig());
-  ASSERT_TRUE(config->SetParseFilePath(path.c_str()));
-  WaveParser parser(config.get());
-  EXPECT_TRUE(parser.CheckSignature());
+  format_test::SignatureProbe<WaveParser> good(dir.File(L"good.wav"), Wave({kPcmFormat}, 5));
+  ASSERT_TRUE(good.ready());
+  EXPECT_TRUE(good.parser().CheckSignature());
 }
 
 TEST(WaveSignatureTest, VanishedSourceCannotBeOpened) {
