@@ -36,7 +36,7 @@ struct TaggedSource {
                                  {3, 0, {}, 10, false});
   Bytes frames = test::BuildFrames(10, 100.0f);
   Bytes ape = test::BuildApe({{"Artist", "Someone"}, {"Year", "2001"}});
-  Bytes id3v1 = test::BuildId3v1("Song", "Band", "Album", "2001", "Fine", 7, 255);
+  Bytes id3v1 = test::Id3v1Trailer("Song", "Band", "Album", "2001", "Fine", 7, 255);
   Bytes Whole() const { return Concat({id3v2, frames, ape, id3v1}); }
   size_t ApeStart() const { return id3v2.size() + frames.size(); }
   size_t Id3v1Start() const { return ApeStart() + ape.size(); }
@@ -83,7 +83,7 @@ TEST_F(HeadTailStagesTest, TagsOfFormatsThatDoNotLookForThemAreMedia) {
   // Without the tag flags the ID3v1 trailer is read as a frame.
   Factory().options.layout_flags = STREAM_TO_END;
   const Bytes frames = test::BuildFrames(4, 10.0f);
-  job_.SetSource(L"song.mp3", Concat({frames, test::BuildId3v1("", "", "", "", "", -1, 0)}));
+  job_.SetSource(L"song.mp3", Concat({frames, test::Id3v1Trailer("", "", "", "", "", -1, 0)}));
   const test::JobOutcome outcome = job_.Run();
   EXPECT_EQ(outcome.errors, ErrorLine(frames.size(), STATUS_FRAME_HEADER_INVALID,
                                       L"frame header invalid!"));
@@ -93,7 +93,7 @@ TEST_F(HeadTailStagesTest, TagsOfFormatsThatDoNotLookForThemAreMedia) {
 TEST_F(HeadTailStagesTest, Id3v1WithoutTrackAndApeTagWithHeader) {
   const Bytes frames = test::BuildFrames(3, 10.0f);
   const Bytes ape = test::BuildApe({{"Title", "T"}}, 1000, true);
-  const Bytes id3v1 = test::BuildId3v1("ThirtyCharactersOfTitleTextXYZ", "", "", "",
+  const Bytes id3v1 = test::Id3v1Trailer("ThirtyCharactersOfTitleTextXYZ", "", "", "",
                                        "A comment of thirty characters", -1, 12);
   job_.SetSource(L"song.mp3", Concat({frames, ape, id3v1}));
   const test::JobOutcome outcome = job_.Run();
@@ -198,8 +198,7 @@ TEST_F(HeadTailStagesTest, ApeTagThatDoesNotStartWhereTheMediaEndsFailsWhenKept)
   // tail step finds it first, and it does not follow the media.
   const TaggedSource source;
   Bytes id3v1 = source.id3v1;
-  Bytes fake;
-  test::AppendApeBlock(fake, 2000, 32, 0, 0);
+  const Bytes fake = test::ApeBlockBytes(2000, 32, 0, 0);
   std::copy(fake.begin(), fake.end(), id3v1.begin() + 96);
   job_.SetSource(L"song.mp3", Concat({source.frames, source.ape, id3v1}));
   const size_t end = source.frames.size() + source.ape.size() + id3v1.size();
@@ -229,7 +228,7 @@ TEST_F(HeadTailStagesTest, BytesAfterTheMediaThatAreNoTagFailTheJob) {
 TEST_F(HeadTailStagesTest, SourceOfTagsOnlyHasNoMediaData) {
   Factory().options.recognise_anything = true;
   const Bytes id3v2 = test::BuildId3v2({test::TextFrame("TIT2", "Title")});
-  job_.SetSource(L"song.mp3", Concat({id3v2, test::BuildId3v1("", "", "", "", "", -1, 0)}));
+  job_.SetSource(L"song.mp3", Concat({id3v2, test::Id3v1Trailer("", "", "", "", "", -1, 0)}));
   const test::JobOutcome outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, Hex8(10) + L" : [ID33] --- TIT2=Title\n"));
   EXPECT_EQ(outcome.errors, ErrorLine(id3v2.size(), STATUS_FILE_HAS_NO_MEDIA_DATA,
@@ -242,7 +241,7 @@ TEST_F(HeadTailStagesTest, LastFrameRunningIntoTheTrailerIsCutAtTheMediaEnd) {
   // the clip gets the frame as the source has it, and the trailer once.
   Bytes frames = test::BuildFrames(3, 10.0f);
   frames[40 + 7] += 30;
-  const Bytes id3v1 = test::BuildId3v1("", "", "", "", "", 1, 0);
+  const Bytes id3v1 = test::Id3v1Trailer("", "", "", "", "", 1, 0);
   job_.SetSource(L"song.mp3", Concat({frames, id3v1}));
   job_.Config().SetParseTags(1);
   test::JobOutcome outcome = job_.Run();

@@ -93,7 +93,7 @@ class HostileTagsTest : public testing::Test {
 };
 
 Bytes Frames() { return test::BuildFrames(6, 10.0f); }
-Bytes Id3v1() { return test::BuildId3v1("Title", "Artist", "Album", "1999", "Comment", 3, 17); }
+Bytes Id3v1() { return test::Id3v1Trailer("Title", "Artist", "Album", "1999", "Comment", 3, 17); }
 Bytes TitleTag(size_t padding = 0) {
   return test::BuildId3v2({test::TextFrame("TIT2", "Title")}, {3, 0, {}, padding, false});
 }
@@ -176,8 +176,7 @@ std::vector<HostileCase> HostileCases() {
     const size_t item_at = id3v2.size() - 30;
     Bytes source = Concat({id3v2, frames});
     const size_t value_at = item_at + 8 + 2;
-    Bytes footer;
-    test::AppendApeBlock(footer, 2000, uint32_t(source.size() - item_at + 32), 1, 0);
+    const Bytes footer = test::ApeBlockBytes(2000, uint32_t(source.size() - item_at + 32), 1, 0);
     PutU32LE(source, item_at, uint32_t(source.size() - value_at));
     PutU32LE(source, item_at + 4, 0);
     source[item_at + 8] = 'K';

@@ -9,7 +9,7 @@ namespace {
 using tagfix::Append;
 using tagfix::Bytes;
 using tagfix::Filler;
-using tagfix::Id3v2Frame;
+using tagfix::Id3v2FrameBytes;
 using tagfix::Id3v2Header;
 using tagfix::Id3v2TagBytes;
 using tagfix::TextContent;
@@ -64,9 +64,9 @@ TEST_F(Id3v2TagTest, HeaderOneByteShortFailsCheck) {
 
 // 2.3 frames, then zero padding up to the tag size.
 TEST_F(Id3v2TagTest, Version3FramesAndPadding) {
-  Bytes body = Id3v2Frame(3, "TIT2", TextContent(0, "Hello"));
+  Bytes body = Id3v2FrameBytes(3, "TIT2", TextContent(0, "Hello"));
   // UTF-16 with a byte-order mark, as common encoders write non-ASCII titles.
-  Append(body, Id3v2Frame(3, "TPE1", {0x01, 0xFF, 0xFE, 'B', 0, 0xE4, 0, 'n', 0, 'd', 0}));
+  Append(body, Id3v2FrameBytes(3, "TPE1", {0x01, 0xFF, 0xFE, 'B', 0, 0xE4, 0, 'n', 0, 'd', 0}));
   const Bytes tag = Id3v2TagBytes(3, 0, body, 20);
   MediaReader& reader = OpenTag(tag);
   Id3v2Tag view(reader);
@@ -87,8 +87,8 @@ TEST_F(Id3v2TagTest, Version3FramesAndPadding) {
 
 // 2.2: six-byte frame headers, names printed as "-" and three characters.
 TEST_F(Id3v2TagTest, Version2Frames) {
-  Bytes body = Id3v2Frame(2, "TT2", {0x00, 'A', 'B'});
-  Append(body, Id3v2Frame(2, "TP1", {0x00, 'C'}));
+  Bytes body = Id3v2FrameBytes(2, "TT2", {0x00, 'A', 'B'});
+  Append(body, Id3v2FrameBytes(2, "TP1", {0x00, 'C'}));
   MediaReader& reader = OpenTag(Id3v2TagBytes(2, 0, body, 10));
   Id3v2Tag view(reader);
   EXPECT_TRUE(view.ValidateFrames());
@@ -104,9 +104,10 @@ TEST_F(Id3v2TagTest, Version4ExtendedHeaderFooterAndEncodings) {
   Bytes body;
   tagfix::AppendSyncSafe(body, 6);  // extended header: size counts itself
   Append(body, {0x01, 0x00});
-  Append(body, Id3v2Frame(4, "TIT2", TextContent(3, "\xC3\xA9t\xC3\xA9")));  // UTF-8
-  Append(body, Id3v2Frame(4, "TPE1", {0x01, 0xFF, 0xFE, 'H', 0, 'i', 0}));   // UTF-16, BOM kept
-  Append(body, Id3v2Frame(4, "TALB", TextContent(0, "Plain")));
+  // UTF-8; UTF-16 whose BOM is kept; ISO-8859-1.
+  Append(body, Id3v2FrameBytes(4, "TIT2", TextContent(3, "\xC3\xA9t\xC3\xA9")));
+  Append(body, Id3v2FrameBytes(4, "TPE1", {0x01, 0xFF, 0xFE, 'H', 0, 'i', 0}));
+  Append(body, Id3v2FrameBytes(4, "TALB", TextContent(0, "Plain")));
   const Bytes tag = Id3v2TagBytes(4, 0x50, body, 4);
   MediaReader& reader = OpenTag(tag);
   Id3v2Tag view(reader);
@@ -125,8 +126,8 @@ TEST_F(Id3v2TagTest, Version4ExtendedHeaderFooterAndEncodings) {
 // Big-endian UTF-16 (2.4 encoding 2, or a $FE $FF byte-order mark) reads
 // right; a 2.3 encoding byte other than 0 and 1 is taken as ISO-8859-1.
 TEST_F(Id3v2TagTest, BigEndianUtf16AndUnknownOldEncodings) {
-  Bytes body = Id3v2Frame(4, "TIT2", {0x02, 0, 'H', 0, 0xE9});
-  Append(body, Id3v2Frame(4, "TPE1", {0x01, 0xFE, 0xFF, 0, 'O', 0, 'k'}));
+  Bytes body = Id3v2FrameBytes(4, "TIT2", {0x02, 0, 'H', 0, 0xE9});
+  Append(body, Id3v2FrameBytes(4, "TPE1", {0x01, 0xFE, 0xFF, 0, 'O', 0, 'k'}));
   MediaReader& reader = OpenTag(Id3v2TagBytes(4, 0, body, 4));
   Id3v2Tag view(reader);
   ASSERT_TRUE(view.ValidateFrames());
@@ -136,7 +137,8 @@ TEST_F(Id3v2TagTest, BigEndianUtf16AndUnknownOldEncodings) {
             L"0x0000000A : [ID34] --- TIT2=H\u00E9\n"
             L"0x00000019 : [ID34] --- TPE1=\uFEFFOk\n");
 
-  MediaReader& old = OpenTag(Id3v2TagBytes(3, 0, Id3v2Frame(3, "TIT2", TextContent(3, "Caf\xE9")), 4));
+  const Bytes old_frame = Id3v2FrameBytes(3, "TIT2", TextContent(3, "Caf\xE9"));
+  MediaReader& old = OpenTag(Id3v2TagBytes(3, 0, old_frame, 4));
   capture.Clear();
   Id3v2Tag(old).Print(Id3v2Tag(old).TotalSize());
   EXPECT_EQ(capture.Info(), L"0x0000000A : [ID33] --- TIT2=Caf\u00E9\n");
@@ -147,7 +149,7 @@ TEST_F(Id3v2TagTest, Version3ExtendedHeaderIsSteppedOver) {
   Bytes body;
   test::AppendU32BE(body, 6);
   Append(body, Bytes(6, 0));
-  Append(body, Id3v2Frame(3, "TIT2", TextContent(0, "X")));
+  Append(body, Id3v2FrameBytes(3, "TIT2", TextContent(0, "X")));
   MediaReader& reader = OpenTag(Id3v2TagBytes(3, 0x40, body, 0));
   Id3v2Tag view(reader);
   EXPECT_TRUE(view.ValidateFrames());
@@ -158,9 +160,9 @@ TEST_F(Id3v2TagTest, Version3ExtendedHeaderIsSteppedOver) {
 
 // A 2.4 frame with an unknown encoding ends the printing before it.
 TEST_F(Id3v2TagTest, Version4UnknownEncodingStopsPrinting) {
-  Bytes body = Id3v2Frame(4, "TIT2", TextContent(3, "A"));
-  Append(body, Id3v2Frame(4, "TPE1", TextContent(5, "B")));
-  Append(body, Id3v2Frame(4, "TALB", TextContent(3, "C")));
+  Bytes body = Id3v2FrameBytes(4, "TIT2", TextContent(3, "A"));
+  Append(body, Id3v2FrameBytes(4, "TPE1", TextContent(5, "B")));
+  Append(body, Id3v2FrameBytes(4, "TALB", TextContent(3, "C")));
   MediaReader& reader = OpenTag(Id3v2TagBytes(4, 0, body, 0));
   test::ConsoleCapture capture;
   Id3v2Tag view(reader);
@@ -174,8 +176,8 @@ TEST_F(Id3v2TagTest, EmptyFramesAdvance) {
     SCOPED_TRACE(int(version));
     const std::string id = version == 2 ? "TT2" : "TIT2";
     const std::string id2 = version == 2 ? "TP1" : "TPE1";
-    Bytes body = Id3v2Frame(version, id, {});
-    Append(body, Id3v2Frame(version, id2, TextContent(0, "Z")));
+    Bytes body = Id3v2FrameBytes(version, id, {});
+    Append(body, Id3v2FrameBytes(version, id2, TextContent(0, "Z")));
     MediaReader& reader = OpenTag(Id3v2TagBytes(version, 0, body, 0));
     Id3v2Tag view(reader);
     EXPECT_TRUE(view.ValidateFrames());
@@ -187,7 +189,7 @@ TEST_F(Id3v2TagTest, EmptyFramesAdvance) {
 }
 
 TEST_F(Id3v2TagTest, ValidateFramesFailures) {
-  const Bytes frame = Id3v2Frame(3, "TIT2", TextContent(0, "Hello"));  // 16 bytes
+  const Bytes frame = Id3v2FrameBytes(3, "TIT2", TextContent(0, "Hello"));  // 16 bytes
   struct Case {
     const char* name;
     Bytes tag;
@@ -195,9 +197,9 @@ TEST_F(Id3v2TagTest, ValidateFramesFailures) {
   Bytes past_end = Id3v2Header(3, 0, 15);  // one byte short for the frame
   Append(past_end, frame);
   Bytes v4_past_footer = Id3v2Header(4, 0x10, 15);
-  Append(v4_past_footer, Id3v2Frame(4, "TIT2", TextContent(0, "Hello")));
+  Append(v4_past_footer, Id3v2FrameBytes(4, "TIT2", TextContent(0, "Hello")));
   Append(v4_past_footer, Bytes{'3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, 15});
-  Bytes bad_footer = Id3v2TagBytes(4, 0x10, Id3v2Frame(4, "TIT2", TextContent(0, "A")), 4);
+  Bytes bad_footer = Id3v2TagBytes(4, 0x10, Id3v2FrameBytes(4, "TIT2", TextContent(0, "A")), 4);
   bad_footer[bad_footer.size() - 10] = '4';
   Bytes huge_extended = Id3v2Header(3, 0x40, 30);
   test::AppendU32BE(huge_extended, 0xFFFFFFF0u);
@@ -221,7 +223,7 @@ TEST_F(Id3v2TagTest, ValidateFramesFailures) {
 // A tag exactly filled by its frames is valid; the same tag cut one byte
 // short by the end of the file is not.
 TEST_F(Id3v2TagTest, TagCutShortByTheEndOfTheFile) {
-  const Bytes tag = Id3v2TagBytes(3, 0, Id3v2Frame(3, "TIT2", TextContent(0, "Hello")), 0);
+  const Bytes tag = Id3v2TagBytes(3, 0, Id3v2FrameBytes(3, "TIT2", TextContent(0, "Hello")), 0);
   EXPECT_TRUE(Id3v2Tag(Open(tag)).ValidateFrames());
   const Bytes cut(tag.begin(), tag.end() - 1);
   MediaReader& reader = Open(cut);
@@ -235,7 +237,8 @@ TEST_F(Id3v2TagTest, TagCutShortByTheEndOfTheFile) {
 
 // Version 5 is a tag by Check, but nothing is printed.
 TEST_F(Id3v2TagTest, UnknownVersionPrintsNothing) {
-  MediaReader& reader = OpenTag(Id3v2TagBytes(5, 0, Id3v2Frame(3, "TIT2", TextContent(0, "x")), 0));
+  const Bytes frame = Id3v2FrameBytes(3, "TIT2", TextContent(0, "x"));
+  MediaReader& reader = OpenTag(Id3v2TagBytes(5, 0, frame, 0));
   Id3v2Tag view(reader);
   EXPECT_TRUE(view.Check());
   test::ConsoleCapture capture;
@@ -247,7 +250,7 @@ TEST_F(Id3v2TagTest, UnknownVersionPrintsNothing) {
 // operation comes back to the tag's first byte.
 TEST_F(Id3v2TagTest, TagNotAtTheStart) {
   Bytes file = Filler(0x100);
-  Append(file, Id3v2TagBytes(3, 0, Id3v2Frame(3, "TIT2", TextContent(0, "Q")), 8));
+  Append(file, Id3v2TagBytes(3, 0, Id3v2FrameBytes(3, "TIT2", TextContent(0, "Q")), 8));
   Append(file, Filler(16));
   MediaReader& reader = Open(file, 0x100);
   Id3v2Tag view(reader);

@@ -32,9 +32,9 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 Bytes Id3v2Body(uint8_t version) {
   const std::string id = version == 2 ? "TT2" : "TIT2";
   const std::string id2 = version == 2 ? "TP1" : "TPE1";
-  Bytes body = tagfix::Id3v2Frame(version, id, tagfix::TextContent(3, "Title text"));
-  Append(body, tagfix::Id3v2Frame(version, id2, {0x01, 0xFF, 0xFE, 'A', 0, 'b', 0}));
-  Append(body, tagfix::Id3v2Frame(version, id, {}));
+  Bytes body = tagfix::Id3v2FrameBytes(version, id, tagfix::TextContent(3, "Title text"));
+  Append(body, tagfix::Id3v2FrameBytes(version, id2, {0x01, 0xFF, 0xFE, 'A', 0, 'b', 0}));
+  Append(body, tagfix::Id3v2FrameBytes(version, id, {}));
   return body;
 }
 
