@@ -13,8 +13,12 @@ constexpr size_t kLargestBlockBytes = 0x7FFFFFFE;
 void* AllocZeroed(size_t n) {
   if (n == 0 || n > kLargestBlockBytes) return nullptr;
   void* block = std::calloc(1, n);
-  if (!block) ConsoleLog::Error(L"Memory not enough[0x%x]!\n", static_cast<unsigned>(n));
+  if (!block) ReportOutOfMemory(n);
   return block;
 }
 
 void FreeZeroed(void* block) { std::free(block); }
+
+void ReportOutOfMemory(uint64_t bytes) {
+  ConsoleLog::Error(L"Memory not enough[0x%x]!\n", unsigned(uint32_t(bytes)));
+}

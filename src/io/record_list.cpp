@@ -4,7 +4,6 @@
 #include <new>
 
 #include "core/alloc.h"
-#include "core/console_log.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr uint64_t kLargestBlockBytes = 0x7FFFFFFE;
 
 void* AllocOrReport(uint64_t bytes) {
   if (bytes > kLargestBlockBytes) {
-    ConsoleLog::Error(L"Memory not enough[0x%x]!\n", unsigned(bytes));
+    ReportOutOfMemory(bytes);
     return nullptr;
   }
   return AllocZeroed(size_t(bytes));  // prints its own line on failure
