@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/alloc.h"
 #include "core/console_log.h"
 #include "io/byte_order.h"
 
@@ -19,8 +20,12 @@ constexpr uint64_t kNoLimit = ~uint64_t(0);
 
 uint64_t Smaller(uint64_t a, uint64_t b) { return a < b ? a : b; }
 
-void PrintMemoryLine(uint64_t bytes) {
-  ConsoleLog::Error(L"Memory not enough[0x%x]!\n", unsigned(uint32_t(bytes)));
+// A zero-filled buffer of `bytes`, or none after the memory line. It is
+// freed with std::free.
+uint8_t* AllocateBuffer(uint64_t bytes) {
+  void* block = bytes <= kLargestBufferBytes ? std::calloc(size_t(bytes), 1) : nullptr;
+  if (block == nullptr) ReportOutOfMemory(bytes);
+  return static_cast<uint8_t*>(block);
 }
 
 }  // namespace
@@ -70,12 +75,8 @@ void MediaReader::EmptyWindow() {
 
 bool MediaReader::EnsureWindow() {
   if (window_ != nullptr) return true;
-  void* block = buffer_size_ <= kLargestBufferBytes ? std::calloc(size_t(buffer_size_), 1) : nullptr;
-  if (block == nullptr) {
-    PrintMemoryLine(buffer_size_);
-    return false;
-  }
-  window_ = static_cast<uint8_t*>(block);
+  window_ = AllocateBuffer(buffer_size_);
+  if (window_ == nullptr) return false;
   allocated_ = buffer_size_;
   window_capacity_ = buffer_size_ - kZeroTailBytes;
   cursor_ = 0;
@@ -88,14 +89,11 @@ bool MediaReader::GrowWindow(uint64_t capacity) {
   uint64_t bytes = kNoLimit;
   if (capacity <= kLargestBufferBytes - kZeroTailBytes - kGrowStepBytes)
     bytes = (capacity + kZeroTailBytes + kGrowStepBytes - 1) / kGrowStepBytes * kGrowStepBytes;
-  void* block = bytes <= kLargestBufferBytes ? std::calloc(size_t(bytes), 1) : nullptr;
-  if (block == nullptr) {
-    PrintMemoryLine(bytes);
-    return false;
-  }
-  std::memcpy(block, window_, size_t(allocated_));
+  uint8_t* grown = AllocateBuffer(bytes);
+  if (grown == nullptr) return false;
+  std::memcpy(grown, window_, size_t(allocated_));
   std::free(window_);
-  window_ = static_cast<uint8_t*>(block);
+  window_ = grown;
   allocated_ = bytes;
   window_capacity_ = bytes - kZeroTailBytes;
   return true;
@@ -291,7 +289,7 @@ void MediaReader::Skip(int64_t count) {
   if (count >= 0)
     Advance(count, false);
   else
-    Back(int64_t(Smaller(Magnitude(count), uint64_t(INT64_MAX))));
+    Back(Opposite(count));
 }
 
 void MediaReader::Back(int64_t count) {
@@ -299,10 +297,7 @@ void MediaReader::Back(int64_t count) {
     cursor_ -= uint64_t(count);  // still the window's own (maybe changed) bytes
     return;
   }
-  if (count < 0)
-    Advance(int64_t(Smaller(Magnitude(count), uint64_t(INT64_MAX))), false);
-  else
-    Advance(-count, false);
+  Advance(Opposite(count), false);
 }
 
 // The one move behind Skip, Back, SkipCopy and BackCopy.

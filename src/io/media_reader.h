@@ -150,6 +150,8 @@ class MediaReader {
   void ReloadAround(uint64_t target);
   void MoveClipBack(uint64_t count);
   void WriteClip(uint64_t window_offset, uint64_t count);
+  // The same move the other way: -count, INT64_MAX for INT64_MIN.
+  static int64_t Opposite(int64_t count) { return count == INT64_MIN ? INT64_MAX : -count; }
 
   platform::File source_;
   platform::File clip_;

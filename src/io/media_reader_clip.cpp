@@ -45,15 +45,10 @@ void MediaReader::SkipCopy(int64_t count) {
   if (count >= 0)
     Advance(count, true);
   else
-    BackCopy(count == INT64_MIN ? INT64_MAX : -count);
+    BackCopy(Opposite(count));
 }
 
-void MediaReader::BackCopy(int64_t count) {
-  if (count >= 0)
-    Advance(-count, true);
-  else
-    Advance(count == INT64_MIN ? INT64_MAX : -count, true);
-}
+void MediaReader::BackCopy(int64_t count) { Advance(Opposite(count), true); }
 
 void MediaReader::WriteClip(uint64_t window_offset, uint64_t count) {
   if (clip_.IsOpen() && count > 0) (void)clip_.Write(window_ + window_offset, size_t(count));
