@@ -94,20 +94,20 @@ const wchar_t* ScratchText::Format(const wchar_t* format, ...) {
   return Commit(length);
 }
 
-const wchar_t* ScratchText::AppendUtf8(const uint8_t* bytes, size_t count) {
+const wchar_t* ScratchText::AppendDecoded(Decoder decode, const uint8_t* bytes, size_t count) {
   size_t length = 0;
-  if (!storage_ || !platform::DecodeUtf8(bytes, count, storage_ + used_, capacity_ - used_, &length)) {
+  if (!storage_ || !decode(bytes, count, storage_ + used_, capacity_ - used_, &length)) {
     return Empty();
   }
   return Commit(length);
 }
 
+const wchar_t* ScratchText::AppendUtf8(const uint8_t* bytes, size_t count) {
+  return AppendDecoded(platform::DecodeUtf8, bytes, count);
+}
+
 const wchar_t* ScratchText::AppendAnsi(const uint8_t* bytes, size_t count) {
-  size_t length = 0;
-  if (!storage_ || !platform::DecodeAnsi(bytes, count, storage_ + used_, capacity_ - used_, &length)) {
-    return Empty();
-  }
-  return Commit(length);
+  return AppendDecoded(platform::DecodeAnsi, bytes, count);
 }
 
 const wchar_t* ScratchText::AppendUtf16(const uint8_t* bytes, size_t count) {
@@ -115,11 +115,7 @@ const wchar_t* ScratchText::AppendUtf16(const uint8_t* bytes, size_t count) {
   // Copied as far as it fits: one code unit per character at most.
   size_t limit = (capacity_ - used_) * 2 - 2;
   if (count > limit) count = limit;
-  size_t length = 0;
-  if (!platform::DecodeUtf16Le(bytes, count, storage_ + used_, capacity_ - used_, &length)) {
-    return Empty();
-  }
-  return Commit(length);
+  return AppendDecoded(platform::DecodeUtf16Le, bytes, count);
 }
 
 const wchar_t* ScratchText::FormatPts(uint32_t ms) {

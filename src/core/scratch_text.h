@@ -56,8 +56,14 @@ class ScratchText {
   const wchar_t* FormatFourcc(uint32_t code);
 
  private:
+  // One of the platform's Decode* conversions.
+  using Decoder = bool (*)(const uint8_t* bytes, size_t count, wchar_t* out, size_t room,
+                           size_t* length);
+
   const wchar_t* Commit(size_t length);  // terminates and advances
   const wchar_t* Empty() const;  // the slice's first text, always empty
+  // The decoded bytes as the next text, or Empty() when they do not fit.
+  const wchar_t* AppendDecoded(Decoder decode, const uint8_t* bytes, size_t count);
 
   wchar_t* storage_ = nullptr;
   size_t capacity_ = 0;
