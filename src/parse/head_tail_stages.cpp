@@ -39,6 +39,12 @@ bool MediaParser::RequireSourceEnd() {
   return true;
 }
 
+bool MediaParser::PassOverTag(uint64_t bytes) {
+  if (config_->ParseTags() != 0) return false;
+  reader_.Skip(int64_t(bytes));
+  return true;
+}
+
 // --- Head ---------------------------------------------------------------
 
 bool MediaParser::WriteHead() {
@@ -56,10 +62,7 @@ bool MediaParser::Id3v2HeadStep() {
   }
   SetFlags(ID3V2_HEAD);
   const uint64_t total = tag.TotalSize();
-  if (config_->ParseTags() == 0) {
-    reader_.Skip(int64_t(total));
-    return true;
-  }
+  if (PassOverTag(total)) return true;
   if (!tag.ValidateFrames()) return Fail(STATUS_ID3V2_TAG_FORMAT);
   tag.Print(total);
   reader_.SkipCopy(int64_t(total));
@@ -74,10 +77,7 @@ bool MediaParser::ApeHeadStep() {
   }
   SetFlags(APE_HEAD);
   const uint64_t total = tag.TotalSize(true);
-  if (config_->ParseTags() == 0) {
-    reader_.Skip(int64_t(total));
-    return true;
-  }
+  if (PassOverTag(total)) return true;
   if (!tag.ValidateItems(true)) return Fail(STATUS_APE_HEAD_TAG_FORMAT);
   tag.Print(total);
   reader_.SkipCopy(int64_t(total));
@@ -164,10 +164,7 @@ bool MediaParser::ApeTailStep() {
     return true;
   }
   SetFlags(APE_TAIL);
-  if (config_->ParseTags() == 0) {
-    reader_.Skip(int64_t(ApeTag::kHeaderBytes));
-    return true;
-  }
+  if (PassOverTag(ApeTag::kHeaderBytes)) return true;  // the cursor is on the footer
   if (!tag.ValidateItems(false)) return Fail(STATUS_APE_TAIL_TAG_FORMAT);
   const uint64_t total = tag.TotalSize(false);
   if (!StepBack(reader_, total - ApeTag::kHeaderBytes) || reader_.Position() != media_end) {
@@ -187,10 +184,7 @@ bool MediaParser::Id3v1TailStep() {
     return true;
   }
   SetFlags(ID3V1_TAIL);
-  if (config_->ParseTags() == 0) {
-    reader_.Skip(int64_t(tag.Size()));
-    return true;
-  }
+  if (PassOverTag(tag.Size())) return true;
   tag.Print();
   reader_.SkipCopy(int64_t(tag.Size()));
   return true;

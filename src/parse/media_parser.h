@@ -160,6 +160,9 @@ class MediaParser {
   bool ApeHeadStep();
   bool ApeTailStep();
   bool Id3v1TailStep();
+  // With the parse-tags setting off the tag at the cursor is left out of the
+  // clip: the cursor passes over its `bytes` and this gives true.
+  bool PassOverTag(uint64_t bytes);
 
   JobConfig* config_;
   JobControl* control_ = nullptr;
