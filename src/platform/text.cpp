@@ -19,19 +19,31 @@ constexpr bool kWideIsUtf16 = sizeof(wchar_t) == 2;
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// The character of a UTF-16 surrogate pair.
+char32_t CombineSurrogates(char32_t high, char32_t low) {
+  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// Calls put(unit) for each wide code unit of one character: a character
+// above U+FFFF takes a surrogate pair where wchar_t is UTF-16.
+template <typename Put>
+void PutWide(char32_t c, Put put) {
+  if (kWideIsUtf16 && c > 0xFFFF) {
+    c -= 0x10000;
+    put(0xD800 + (c >> 10));
+    put(0xDC00 + (c & 0x3FF));
+    return;
+  }
+  put(c);
+}
+
 // Collects decoded characters into caller storage; remembers an overflow.
 class WideSink {
  public:
   WideSink(wchar_t* out, size_t room) : out_(out), room_(room) {}
 
   void Put(char32_t c) {
-    if (kWideIsUtf16 && c > 0xFFFF) {
-      c -= 0x10000;
-      PutUnit(0xD800 + (c >> 10));
-      PutUnit(0xDC00 + (c & 0x3FF));
-      return;
-    }
-    PutUnit(c);
+    PutWide(c, [this](char32_t unit) { PutUnit(unit); });
   }
   bool Finish(size_t* length) {
     if (overflow_ || length_ >= room_) {
@@ -152,14 +164,18 @@ bool DecodeAnsi(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, s
 
 bool DecodeUtf16Le(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length) {
   WideSink sink(out, room);
-  size_t units = count / 2;
+  const size_t units = count / 2;
+  // Code unit k, least significant byte first.
+  auto unit_at = [bytes](size_t k) {
+    return char32_t(bytes[2 * k]) | char32_t(bytes[2 * k + 1]) << 8;
+  };
   for (size_t i = 0; i < units; ++i) {
-    char32_t unit = bytes[2 * i] | (char32_t(bytes[2 * i + 1]) << 8);
+    const char32_t unit = unit_at(i);
     if (unit == 0) break;
     if (!kWideIsUtf16 && IsHighSurrogate(unit) && i + 1 < units) {
-      char32_t low = bytes[2 * i + 2] | (char32_t(bytes[2 * i + 3]) << 8);
+      const char32_t low = unit_at(i + 1);
       if (IsLowSurrogate(low)) {
-        sink.Put(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        sink.Put(CombineSurrogates(unit, low));
         ++i;
         continue;
       }
@@ -217,9 +233,9 @@ std::string WideToUtf8(const std::wstring& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = static_cast<char32_t>(text[i]);
     if (kWideIsUtf16) c &= 0xFFFF;
-    if (kWideIsUtf16 && IsHighSurrogate(c) && i + 1 < text.size() &&
-        IsLowSurrogate(static_cast<char32_t>(text[i + 1]) & 0xFFFF)) {
-      c = 0x10000 + ((c - 0xD800) << 10) + ((static_cast<char32_t>(text[i + 1]) & 0xFFFF) - 0xDC00);
+    const char32_t next = i + 1 < text.size() ? static_cast<char32_t>(text[i + 1]) & 0xFFFF : 0;
+    if (kWideIsUtf16 && IsHighSurrogate(c) && IsLowSurrogate(next)) {
+      c = CombineSurrogates(c, next);
       ++i;
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || c > 0x10FFFF) {
       c = kReplacement;  // a lone surrogate has no UTF-8 form
@@ -250,14 +266,8 @@ std::wstring Utf8ToWide(const std::string& text) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
   size_t i = 0;
   while (i < text.size()) {
-    char32_t c = NextUtf8(bytes, text.size(), &i);
-    if (kWideIsUtf16 && c > 0xFFFF) {
-      c -= 0x10000;
-      out.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<wchar_t>(c));
-    }
+    PutWide(NextUtf8(bytes, text.size(), &i),
+            [&out](char32_t unit) { out.push_back(static_cast<wchar_t>(unit)); });
   }
   return out;
 }
