@@ -135,6 +135,39 @@ TEST_F(WaveJobTest, WholeFileCutIsTheSource) {
   EXPECT_EQ(Clip(), source);
 }
 
+// An odd-sized chunk with its pad byte (not counted in its size).
+Bytes PaddedChunk(const char* id, const Bytes& body) {
+  Bytes chunk = Chunk(id, body);
+  chunk.push_back(0);
+  return chunk;
+}
+
+TEST_F(WaveJobTest, PadBytesAfterOddChunksKeepTheClipAligned) {
+  // 8000 Hz mono 8-bit: one byte a sample, 8001 samples of data.
+  const Bytes format = Chunk("fmt ", FormatBody(1, 1, 8000, 1, 8));
+  const Bytes list = PaddedChunk("LIST", Bytes(5, 'x'));
+  const Bytes data = Pattern(8001);
+  const Bytes smpl = Chunk("smpl", Bytes(36, 0x11));
+  const Bytes source = Wave({format, list, PaddedChunk("data", data), smpl});
+
+  // An even slice needs no pad after it: the source's is passed over.
+  test::JobOutcome outcome = Cut(source, 0, 500);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  const Bytes slice(data.begin(), data.begin() + 4000);
+  EXPECT_EQ(Clip(), Wave({format, list, Chunk("data", slice), smpl}));
+
+  // The whole odd data keeps its pad: the clip is the source.
+  outcome = Cut(source, 0, 57600000);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(Clip(), source);
+
+  // Chunks written without their pad bytes are still walked as they stand.
+  const Bytes unpadded = Wave({format, Chunk("LIST", Bytes(5, 'x')), Chunk("data", data), smpl});
+  outcome = Cut(unpadded, 0, 57600000);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(Clip(), unpadded);
+}
+
 Bytes PcmWithChunks(const std::vector<Bytes>& before, const std::vector<Bytes>& after) {
   std::vector<Bytes> chunks = {kPcmFormat};
   chunks.insert(chunks.end(), before.begin(), before.end());
@@ -145,8 +178,6 @@ Bytes PcmWithChunks(const std::vector<Bytes>& before, const std::vector<Bytes>& 
 
 std::vector<StatusCase> StatusCases() {
   const Bytes data = Chunk("data", Pattern(32000));
-  Bytes odd_list = Chunk("LIST", Bytes(5, 'x'));
-  odd_list.push_back(0);  // the RIFF pad byte, not counted in the size
   Bytes truncated = Wave({kPcmFormat, Chunk("data", Pattern(20000), 48000)});
   return {
       {"riff_size_too_large", Wave({kPcmFormat, data}, 0x7F000000), 0, 1000,
@@ -154,8 +185,6 @@ std::vector<StatusCase> StatusCases() {
       {"zero_size_chunk", PcmWithChunks({Chunk("LIST", {}, 0)}, {}), 0, 1000,
        FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID},
       {"chunk_of_4_mib", PcmWithChunks({Chunk("LIST", Bytes(16, 0), 0x400000)}, {}), 0, 1000,
-       FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID},
-      {"pad_byte_after_odd_chunk", PcmWithChunks({odd_list}, {}), 0, 1000,
        FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID},
       {"fact_shorter_than_count", PcmWithChunks({Chunk("fact", Bytes(2, 0))}, {}), 0, 1000,
        FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID},
@@ -317,6 +346,11 @@ const EncoderCase kEncoders[] = {
      "-c:a adpcm_ima_wav -y OUT", 17, true, 1500, 4000},
     {"ffmpeg_ima_adpcm_to_end", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=44100:d=6 "
      "-ac 2 -c:a adpcm_ima_wav -y OUT", 17, true, 2000, 9000},
+    // 8-bit mono with an odd sample count: the data chunk has a pad byte.
+    {"sox_u8_odd_length_to_end", "sox -n -r 8000 -c 1 -b 8 -e unsigned OUT synth 6.000125 sine 440",
+     1, false, 1500, 57600000},
+    {"ffmpeg_u8_odd_length", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=11025:d=6.0001 "
+     "-ac 1 -c:a pcm_u8 -y OUT", 1, false, 1500, 4000},
     {"ffmpeg_ms_adpcm", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=22050:d=6 -ac 1 "
      "-c:a adpcm_ms -y OUT", 2, true, 1500, 4000},
 };

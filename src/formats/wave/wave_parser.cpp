@@ -64,6 +64,8 @@ bool WaveParser::WalkChunks() {
   // Every handled chunk moves the cursor on by its header and body, so the
   // walk ends at the data chunk, the end of the media or a failure.
   while (!AtMediaEnd()) {
+    RCHECK(PassPadByte());
+    if (AtMediaEnd()) break;
     RiffChunkHeader header;
     if (!PeekChunkHeader(&header)) return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
     if (header.Is("data")) return true;
@@ -77,6 +79,19 @@ bool WaveParser::WalkChunks() {
       return Fail(FAMILY_WAVE | STATUS_UNKNOWN_CHUNK_TYPE);
     }
   }
+  return true;
+}
+
+// RIFF chunks start on even offsets, so an odd-sized chunk is followed by a
+// zero pad byte that its size does not count (sox and ffmpeg write one after
+// odd 8-bit data). The pad is copied when the clip stands at an odd position
+// too, which keeps the clip's chunks aligned, and passed over otherwise (an
+// even slice of odd data needs none).
+bool WaveParser::PassPadByte() {
+  MediaReader& reader = Reader();
+  if (reader.Position() % 2 == 0 || reader.PeekU8() != 0) return true;
+  if (reader.ClipPosition() % 2 != 0) return CopyChecked(1);
+  reader.Skip(1);
   return true;
 }
 

@@ -37,6 +37,7 @@ class WaveParser : public MediaParser {
   // the media region.
   bool WalkChunks();
   // Reads and tests the chunk header at the cursor; the cursor stays.
+  bool PassPadByte();
   bool PeekChunkHeader(RiffChunkHeader* header);
   bool ReadFormatChunk(const RiffChunkHeader& header);
   bool SetBlockGeometry(WaveFormatChunk& format);
