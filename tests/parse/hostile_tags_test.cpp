@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "io/byte_order.h"
 #include "job_harness.h"
 #include "tag_builders.h"
 #include "test_frame_parser.h"
@@ -103,12 +104,8 @@ void PutSyncSafe(Bytes& bytes, size_t at, uint32_t v) {
   test::AppendSyncSafe(encoded, v);
   std::copy(encoded.begin(), encoded.end(), bytes.begin() + at);
 }
-void PutU32LE(Bytes& bytes, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
-}
-void PutU32BE(Bytes& bytes, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (24 - 8 * i));
-}
+void PutU32LE(Bytes& bytes, size_t at, uint32_t v) { io::StoreU32LE(bytes.data() + at, v); }
+void PutU32BE(Bytes& bytes, size_t at, uint32_t v) { io::StoreU32BE(bytes.data() + at, v); }
 
 struct HostileCase {
   const char* name;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/status.h"
+#include "io/byte_order.h"
 #include "job_harness.h"
 #include "platform/file.h"
 #include "test_frame_parser.h"
@@ -151,12 +152,8 @@ class ByteRangeTest : public MediaParserTest {
   static Bytes ExpectedClip(const Bytes& payload, size_t offset, size_t bytes) {
     Bytes range(payload.begin() + offset, payload.begin() + offset + bytes);
     Bytes clip = test::BuildRiffSource(range);
-    const uint32_t riff_size = uint32_t(clip.size() - 8);
-    const uint32_t data_size = uint32_t(bytes);
-    for (int i = 0; i < 4; ++i) {
-      clip[4 + i] = uint8_t(riff_size >> (8 * i));
-      clip[16 + i] = uint8_t(data_size >> (8 * i));
-    }
+    io::StoreU32LE(clip.data() + 4, uint32_t(clip.size() - 8));  // RIFF size
+    io::StoreU32LE(clip.data() + 16, uint32_t(bytes));           // data size
     return clip;
   }
 };
