@@ -14,6 +14,9 @@
 
 namespace {
 
+// A RIFF chunk header: fourcc and 32-bit size.
+constexpr uint32_t kRiffChunkHeaderBytes = 8;
+
 // Moves the cursor back by n bytes when that stays inside the source.
 bool StepBack(MediaReader& reader, uint64_t n) {
   if (reader.Position() < n) return false;
@@ -200,7 +203,8 @@ bool MediaParser::SetFixValues() {
   const MediaLayout* layout = Layout();
   const uint32_t clip_end = uint32_t(reader_.ClipPosition());
   const uint32_t media_start = layout != nullptr ? uint32_t(layout->media_start) : 0;
-  fix_list_.SetFieldHere(L"riff_size_^", uint32_t(clip_end - 8));
-  fix_list_.SetFieldHere(L"data_size_^", uint32_t(clip_end - 8 - media_start));
+  fix_list_.SetFieldHere(L"riff_size_^", uint32_t(clip_end - kRiffChunkHeaderBytes));
+  fix_list_.SetFieldHere(L"data_size_^",
+                         uint32_t(clip_end - kRiffChunkHeaderBytes - media_start));
   return true;
 }
