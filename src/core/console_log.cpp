@@ -16,7 +16,8 @@ std::atomic<bool> information_enabled{true};
 }  // namespace
 
 int ConsoleLog::Print(ConsoleStream stream, const wchar_t* format, va_list args) {
-  if (stream == ConsoleStream::INFORMATION && !information_enabled.load(std::memory_order_relaxed)) {
+  if (stream == ConsoleStream::INFORMATION &&
+      !information_enabled.load(std::memory_order_relaxed)) {
     return 0;
   }
   std::wstring text = platform::FormatWideV(format, args);

@@ -25,7 +25,8 @@ constexpr Crc8Table MakeCrc8Table() {
   Crc8Table table{};
   for (unsigned i = 0; i < 256; ++i) {
     uint8_t crc = uint8_t(i);
-    for (int bit = 0; bit < 8; ++bit) crc = uint8_t((crc & 0x80) ? (crc << 1) ^ kCrc8Polynomial : crc << 1);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = uint8_t((crc & 0x80) ? (crc << 1) ^ kCrc8Polynomial : crc << 1);
     table[i] = crc;
   }
   return table;

@@ -330,8 +330,9 @@ void MediaReader::Advance(int64_t count, bool copy) {
 // instead of reading the bytes in between.
 void MediaReader::ForwardJump(uint64_t count) {
   uint64_t beyond = count - Available();
-  uint64_t target = beyond < file_size_ - Smaller(read_position_, file_size_) ? read_position_ + beyond
-                                                                              : file_size_;
+  uint64_t target = beyond < file_size_ - Smaller(read_position_, file_size_)
+                        ? read_position_ + beyond
+                        : file_size_;
   if (!SeekSource(target)) return;
   (void)Fill(0, window_capacity_);
 }

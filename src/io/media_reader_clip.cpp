@@ -58,7 +58,8 @@ void MediaReader::WriteClip(uint64_t window_offset, uint64_t count) {
 void MediaReader::MoveClipBack(uint64_t count) {
   if (!clip_.IsOpen()) return;
   uint64_t position = ClipPosition();
-  (void)clip_.Seek(int64_t(count < position ? position - count : 0), platform::SeekOrigin::FROM_START);
+  (void)clip_.Seek(int64_t(count < position ? position - count : 0),
+                   platform::SeekOrigin::FROM_START);
 }
 
 // A copy past the end of the window (count > the unread bytes).

@@ -57,8 +57,12 @@ wchar_t* JobConfig::Slot(TextSlot slot) const {
   return text_block_ ? text_block_ + slot * kTextSlotChars : nullptr;
 }
 
-const wchar_t* JobConfig::ParseFilePath() const { return text_set_[PARSE_PATH] ? Slot(PARSE_PATH) : nullptr; }
-const wchar_t* JobConfig::StoreFilePath() const { return text_set_[STORE_PATH] ? Slot(STORE_PATH) : nullptr; }
+const wchar_t* JobConfig::ParseFilePath() const {
+  return text_set_[PARSE_PATH] ? Slot(PARSE_PATH) : nullptr;
+}
+const wchar_t* JobConfig::StoreFilePath() const {
+  return text_set_[STORE_PATH] ? Slot(STORE_PATH) : nullptr;
+}
 const wchar_t* JobConfig::IncludeExtensionList() const {
   return text_set_[INCLUDE_LIST] ? Slot(INCLUDE_LIST) : nullptr;
 }
@@ -107,7 +111,8 @@ bool JobConfig::SetText(TextSlot slot, const wchar_t* text, const wchar_t* setti
 
 bool JobConfig::SetParseFilePath(const wchar_t* path) {
   if (!path) {
-    ConsoleLog::Error(L"SETTING ERROR[PARSE FILE PATH]!\nsystem can't accept empty parse file path!\n");
+    ConsoleLog::Error(
+        L"SETTING ERROR[PARSE FILE PATH]!\nsystem can't accept empty parse file path!\n");
     return false;
   }
   // NOTE: a path cut to the slot would name another file: refuse it instead.
@@ -130,11 +135,13 @@ bool JobConfig::SetParseFilePath(const wchar_t* path) {
 bool JobConfig::SetStoreFilePath(const wchar_t* path) {
   if (path && std::wcslen(path) > kTextMaxChars) {
     // A clip path cut to the slot would write somewhere the user never named.
-    ConsoleLog::Error(L"SETTING ERROR[STORE FILE PATH]!---: [%d]%ls\nsystem can't accept store file path[%ls]!\n",
-                      ENAMETOOLONG, platform::ErrorText(ENAMETOOLONG).c_str(), path);
+    ConsoleLog::Error(
+        L"SETTING ERROR[STORE FILE PATH]!---: [%d]%ls\nsystem can't accept store file path[%ls]!\n",
+        ENAMETOOLONG, platform::ErrorText(ENAMETOOLONG).c_str(), path);
     return false;
   }
-  return SetText(STORE_PATH, path, kStorePathSetting, L"system can't accept empty store file path!");
+  return SetText(STORE_PATH, path, kStorePathSetting,
+                 L"system can't accept empty store file path!");
 }
 
 bool JobConfig::SetIncludeExtensionList(const wchar_t* list) {
@@ -213,13 +220,13 @@ bool JobConfig::Build() {
   wchar_t storage[kTimeTextChars];
   ScratchText times(storage, kTimeTextChars);
   if (split_start_ >= max_pts_) {
-    ConsoleLog::Error(L"BUILD ERROR ---: start_time[%ls] >= max_pts[%ls]\n", times.FormatPts(split_start_),
-                      times.FormatPts(max_pts_));
+    ConsoleLog::Error(L"BUILD ERROR ---: start_time[%ls] >= max_pts[%ls]\n",
+                      times.FormatPts(split_start_), times.FormatPts(max_pts_));
     return false;
   }
   if (picked_start_ >= max_pts_) {
-    ConsoleLog::Error(L"BUILD ERROR ---: picked_start[%ls] >= max_pts[%ls]\n", times.FormatPts(picked_start_),
-                      times.FormatPts(max_pts_));
+    ConsoleLog::Error(L"BUILD ERROR ---: picked_start[%ls] >= max_pts[%ls]\n",
+                      times.FormatPts(picked_start_), times.FormatPts(max_pts_));
     return false;
   }
   split_end_ = std::min(split_end_, max_pts_);
@@ -228,8 +235,8 @@ bool JobConfig::Build() {
   unsigned s = split_start_ / 1000u;
   unsigned e = split_end_ / 1000u;
   wchar_t suffix[kSuffixChars];
-  std::swprintf(suffix, kSuffixChars, L"[%02u.%02u.%02u@%02u.%02u.%02u]", s / 3600u, (s % 3600u) / 60u, s % 60u,
-                e / 3600u, (e % 3600u) / 60u, e % 60u);
+  std::swprintf(suffix, kSuffixChars, L"[%02u.%02u.%02u@%02u.%02u.%02u]", s / 3600u,
+                (s % 3600u) / 60u, s % 60u, e / 3600u, (e % 3600u) / 60u, e % 60u);
   return DeriveClipPath(suffix);
 }
 
@@ -248,7 +255,8 @@ bool JobConfig::DeriveClipPath(const wchar_t* suffix) {
     platform::PathParts parts = platform::SplitPath(store);
     if (parts.name.empty()) {
       // The setting names a directory: the source's name goes into it.
-      size_t total = suffix_length + std::wcslen(store) + source_parts.name.size() + source_parts.extension.size();
+      size_t total = suffix_length + std::wcslen(store) + source_parts.name.size() +
+                     source_parts.extension.size();
       parts.name = source_parts.name + (total < kTextMaxChars ? suffix : L"!");
       parts.extension = source_parts.extension;
       RCHECK(StoreClipPath(platform::JoinPath(parts)));

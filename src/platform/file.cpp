@@ -139,8 +139,9 @@ namespace {
 bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* info) {
   // No access rights are needed to read the identity; share everything so
   // that an open clip or source does not get in the way.
-  HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BOOL ok = GetFileInformationByHandle(handle, info);
   CloseHandle(handle);
@@ -166,7 +167,9 @@ std::wstring ErrorText(int error_number) {
   return text ? std::wstring(text) : std::wstring();
 }
 
-bool MakeDirectory(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != FALSE; }
+bool MakeDirectory(const std::wstring& path) {
+  return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
+}
 
 std::wstring MakeTempDirectory() {
   wchar_t base[MAX_PATH + 1];
@@ -175,7 +178,8 @@ std::wstring MakeTempDirectory() {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 1000; ++attempt) {
     wchar_t name[64];
-    std::swprintf(name, 64, L"trimlet-%lu-%lu-%u", static_cast<unsigned long>(GetCurrentProcessId()),
+    std::swprintf(name, 64, L"trimlet-%lu-%lu-%u",
+                  static_cast<unsigned long>(GetCurrentProcessId()),
                   static_cast<unsigned long>(GetTickCount()), counter++);
     std::wstring path = std::wstring(base) + name;
     if (CreateDirectoryW(path.c_str(), nullptr)) return path;

@@ -31,7 +31,8 @@ int saved_descriptor[2] = {-1, -1};
 // A locale whose multibyte coding is plain ASCII cannot print wide text.
 bool LocaleEncodesWide() {
   const char* codeset = nl_langinfo(CODESET);
-  return codeset && std::strcmp(codeset, "ANSI_X3.4-1968") != 0 && std::strcmp(codeset, "ASCII") != 0;
+  return codeset && std::strcmp(codeset, "ANSI_X3.4-1968") != 0 &&
+         std::strcmp(codeset, "ASCII") != 0;
 }
 #endif
 
@@ -45,9 +46,10 @@ LocalDateTime LocalTimeNow() {
 #else
   localtime_r(&now, &local);
 #endif
-  return LocalDateTime{static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
-                       static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
-                       static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec)};
+  return LocalDateTime{
+      static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
+      static_cast<unsigned>(local.tm_mday),        static_cast<unsigned>(local.tm_hour),
+      static_cast<unsigned>(local.tm_min),         static_cast<unsigned>(local.tm_sec)};
 }
 
 std::string SelectUserLocale() {
@@ -106,8 +108,9 @@ bool RedirectStandardStream(bool error, const std::wstring& path) {
   FILE* stream = StandardStream(error);
   std::fflush(stream);
   int target = _fileno(stream);
+  if (target < 0) return false;
   int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0 || target < 0) return false;
+  if (fd < 0) return false;
   saved_descriptor[error] = _dup(target);
   bool ok = _dup2(fd, target) == 0;
   _close(fd);

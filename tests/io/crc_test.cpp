@@ -13,7 +13,8 @@ const uint8_t kDigits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
 uint16_t BitwiseCrc16(uint16_t crc, const uint8_t* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     crc ^= uint16_t(bytes[i] << 8);
-    for (int bit = 0; bit < 8; ++bit) crc = uint16_t((crc & 0x8000) ? (crc << 1) ^ 0x8005 : crc << 1);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = uint16_t((crc & 0x8000) ? (crc << 1) ^ 0x8005 : crc << 1);
   }
   return crc;
 }

@@ -352,7 +352,8 @@ TEST_F(MediaReaderTest, SearchRandomPatterns) {
     uint64_t from = random() % size;
     uint64_t length = 1 + random() % 5;
     uint64_t at = random() % size;
-    Bytes pattern(data.begin() + ptrdiff_t(at), data.begin() + ptrdiff_t(std::min(at + length, size)));
+    Bytes pattern(data.begin() + ptrdiff_t(at),
+                  data.begin() + ptrdiff_t(std::min(at + length, size)));
     if (round % 4 == 0) pattern.back() ^= 0x5A;  // maybe found nowhere
     uint64_t limit = round % 3 == 0 ? random() % 5000 : ~uint64_t(0);
     uint64_t expected = NaiveFind(data, from, pattern, std::min(limit, size));

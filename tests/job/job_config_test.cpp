@@ -78,9 +78,11 @@ TEST_F(JobConfigTest, SetterRefusals) {
       {"store path none", [](JobConfig& c) { return c.SetStoreFilePath(nullptr); },
        L"SETTING ERROR[STORE FILE PATH]!\nsystem can't accept empty store file path!\n"},
       {"include none", [](JobConfig& c) { return c.SetIncludeExtensionList(nullptr); },
-       L"SETTING ERROR[INCLUDE EXTENSION LIST]!\nsystem can't accept empty include extension list!\n"},
+       L"SETTING ERROR[INCLUDE EXTENSION LIST]!\n"
+       L"system can't accept empty include extension list!\n"},
       {"exclude none", [](JobConfig& c) { return c.SetExcludeExtensionList(nullptr); },
-       L"SETTING ERROR[EXCLUDE EXTENSION LIST]!\nsystem can't accept empty exclude extension list!\n"},
+       L"SETTING ERROR[EXCLUDE EXTENSION LIST]!\n"
+       L"system can't accept empty exclude extension list!\n"},
       {"start at end", [](JobConfig& c) { return c.SetSplitStartTime(57600000); },
        L"SETTING ERROR[SPLIT START TIME]!---: start[57600000] >= slice_end[57600000]\n"
        L"system will used the default start time!\n"},
@@ -116,8 +118,9 @@ TEST_F(JobConfigTest, RefusedBufferSizeRestoresTheDefault) {
 TEST_F(JobConfigTest, MissingParseFileKeepsThePathUnset) {
   std::wstring missing = dir_.File(L"missing.mp3");
   EXPECT_FALSE(config_.SetParseFilePath(missing.c_str()));
-  std::wstring expected = L"SETTING ERROR[PARSE FILE PATH]!---: [" + std::to_wstring(ENOENT) + L"]" +
-                          platform::ErrorText(ENOENT) + L"\nsystem can't find or open file[" + missing + L"]!\n";
+  std::wstring expected = L"SETTING ERROR[PARSE FILE PATH]!---: [" + std::to_wstring(ENOENT) +
+                          L"]" + platform::ErrorText(ENOENT) +
+                          L"\nsystem can't find or open file[" + missing + L"]!\n";
   EXPECT_EQ(console_.Errors(), expected);
   EXPECT_EQ(config_.ParseFilePath(), nullptr);
   console_.Clear();
@@ -140,7 +143,8 @@ TEST_F(JobConfigTest, BuildRefusesAStartPastMaxPts) {
   ASSERT_TRUE(config_.SetSplitStartTime(7200000));
   config_.SetMaxPts(3600000);
   EXPECT_FALSE(config_.Build());
-  EXPECT_EQ(console_.Errors(), L"BUILD ERROR ---: start_time[02:00:00.000] >= max_pts[01:00:00.000]\n");
+  EXPECT_EQ(console_.Errors(),
+            L"BUILD ERROR ---: start_time[02:00:00.000] >= max_pts[01:00:00.000]\n");
 }
 
 TEST_F(JobConfigTest, BuildRefusesAPickedStartPastMaxPts) {
@@ -148,7 +152,8 @@ TEST_F(JobConfigTest, BuildRefusesAPickedStartPastMaxPts) {
   ASSERT_TRUE(config_.SetPickedStartTime(7200000));
   config_.SetMaxPts(3600000);
   EXPECT_FALSE(config_.Build());
-  EXPECT_EQ(console_.Errors(), L"BUILD ERROR ---: picked_start[02:00:00.000] >= max_pts[01:00:00.000]\n");
+  EXPECT_EQ(console_.Errors(),
+            L"BUILD ERROR ---: picked_start[02:00:00.000] >= max_pts[01:00:00.000]\n");
 }
 
 TEST_F(JobConfigTest, SettingOrderMarks) {
@@ -200,7 +205,8 @@ TEST_F(JobConfigTest, LongSourceNameGetsAnExclamationMark) {
   JobConfig config;
   ASSERT_TRUE(config.SetParseFilePath(shorter.c_str()));
   ASSERT_TRUE(config.Build());
-  EXPECT_STREQ(config.StoreFilePath(), dir_.File(name.substr(1) + L"[00.00.00@16.00.00].mp3").c_str());
+  EXPECT_STREQ(config.StoreFilePath(),
+               dir_.File(name.substr(1) + L"[00.00.00@16.00.00].mp3").c_str());
 }
 
 TEST_F(JobConfigTest, StoreDirectoryWithALongNameGetsAnExclamationMark) {
@@ -262,7 +268,8 @@ TEST_F(JobConfigTest, HardLinkToTheSourceIsRenamed) {
   ASSERT_TRUE(config.SetParseFilePath(source_.c_str()));
   ASSERT_TRUE(config.SetStoreFilePath(link.c_str()));
   EXPECT_FALSE(config.Build());
-  EXPECT_EQ(console_.Errors(), L"BUILD ERROR ---: clip path[" + dir_.File(L"lin^.mp3") + L"] names the source file!\n");
+  EXPECT_EQ(console_.Errors(), L"BUILD ERROR ---: clip path[" + dir_.File(L"lin^.mp3") +
+                                   L"] names the source file!\n");
 }
 
 TEST(JobFactoryTest, CreatesBothObjects) {

@@ -32,8 +32,8 @@ class HeadTailStagesTest : public testing::Test {
 // ID3v2.3 (two text frames, padding), ten 100 ms frames, an APE v2 tag and an
 // ID3v1.1 trailer; the slice [300, 700) takes frames 3 to 6.
 struct TaggedSource {
-  Bytes id3v2 = test::BuildId3v2({test::TextFrame("TIT2", "Title"), test::TextFrame("TPE1", "Artist")},
-                                 {3, 0, {}, 10, false});
+  Bytes id3v2 = test::BuildId3v2(
+      {test::TextFrame("TIT2", "Title"), test::TextFrame("TPE1", "Artist")}, {3, 0, {}, 10, false});
   Bytes frames = test::BuildFrames(10, 100.0f);
   Bytes ape = test::BuildApe({{"Artist", "Someone"}, {"Year", "2001"}});
   Bytes id3v1 = test::Id3v1Trailer("Song", "Band", "Album", "2001", "Fine", 7, 255);
@@ -134,7 +134,8 @@ TEST_F(HeadTailStagesTest, BrokenApeHeadTagFailsWhenKept) {
   job_.SetSource(L"song.mp3", Concat({ape, frames}));
   const test::JobOutcome outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, L""));
-  EXPECT_EQ(outcome.errors, ErrorLine(0, STATUS_APE_HEAD_TAG_FORMAT, L"APE Head TAG format error!"));
+  EXPECT_EQ(outcome.errors,
+            ErrorLine(0, STATUS_APE_HEAD_TAG_FORMAT, L"APE Head TAG format error!"));
   EXPECT_TRUE(outcome.clip.empty());
 }
 

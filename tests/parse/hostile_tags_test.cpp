@@ -42,8 +42,9 @@ const std::set<uint32_t> kAllowedStatuses = {
 // STATUS_UNSUPPORTED_FORMAT. Adds a failure for any other shape of output.
 uint32_t Ending(const test::JobHarness& job, const test::JobOutcome& outcome, size_t source_size) {
   const std::wstring save = L"======> Save [" + job.ClipPath() + L"] OK! <======\n";
-  const bool saved = outcome.info.size() >= save.size() &&
-                     outcome.info.compare(outcome.info.size() - save.size(), save.size(), save) == 0;
+  const bool saved =
+      outcome.info.size() >= save.size() &&
+      outcome.info.compare(outcome.info.size() - save.size(), save.size(), save) == 0;
   if (saved) {
     EXPECT_EQ(outcome.errors, L"");
     EXPECT_LE(outcome.clip.size(), source_size);  // every clip byte is a source byte
@@ -148,7 +149,8 @@ std::vector<HostileCase> HostileCases() {
   }
   {
     const Bytes extended = {0xFF, 0xFF, 0xFF, 0xF0};
-    const Bytes tag = test::BuildId3v2({test::TextFrame("TIT2", "T")}, {3, 0x40, extended, 0, false});
+    const Bytes tag =
+        test::BuildId3v2({test::TextFrame("TIT2", "T")}, {3, 0x40, extended, 0, false});
     cases.push_back({"Id3v2ExtendedHeaderNear4G", Concat({tag, frames}), {STATUS_ID3V2_TAG_FORMAT},
                      {kSucceeded}});
   }
@@ -284,7 +286,9 @@ const uint32_t kEdgeValues[] = {0,        1,          9,          10,         31
                                 0xFFFFFFF0, 0xFFFFFFFF};
 
 void Mutate(std::mt19937& random, const Seed& seed, Bytes& bytes) {
-  auto pick = [&](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
+  auto pick = [&](size_t n) {
+    return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random));
+  };
   auto position = [&]() {
     if (!seed.tags.empty() && pick(10) < 8) {
       const auto& tag = seed.tags[pick(seed.tags.size())];

@@ -45,7 +45,8 @@ inline void AppendFrame(Bytes& out, uint32_t payload_bytes, uint32_t samples, fl
 inline Bytes BuildFrames(unsigned count, float duration, uint32_t payload_bytes = 4,
                          uint32_t samples = 1152) {
   Bytes out;
-  for (unsigned i = 0; i < count; ++i) AppendFrame(out, payload_bytes, samples, duration, uint8_t(i));
+  for (unsigned i = 0; i < count; ++i)
+    AppendFrame(out, payload_bytes, samples, duration, uint8_t(i));
   return out;
 }
 

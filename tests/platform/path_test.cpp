@@ -50,7 +50,8 @@ TEST(PathTest, SplitsWindowsPathsWithDrivesAndBothSeparators) {
 }
 
 TEST(PathTest, JoinRestoresTheSplitPath) {
-  for (const wchar_t* path : {L"/a/b/song.mp3", L"song", L"dir/x", L"C:\\a\\song.mp3", L"C:/a/song.flac"}) {
+  for (const wchar_t* path :
+       {L"/a/b/song.mp3", L"song", L"dir/x", L"C:\\a\\song.mp3", L"C:/a/song.flac"}) {
     EXPECT_EQ(platform::JoinPath(platform::SplitPath(path)), path);
   }
 }

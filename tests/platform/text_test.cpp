@@ -22,7 +22,8 @@ constexpr bool kWideIsUtf16 = sizeof(wchar_t) == 2;
 
 TEST(TextTest, DecodesUtf8AcrossAllSequenceLengths) {
   // "A", U+00E9, U+20AC, U+1F600
-  std::wstring text = Decode(platform::DecodeUtf8, {0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80});
+  std::wstring text =
+      Decode(platform::DecodeUtf8, {0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80});
   if (kWideIsUtf16) {
     EXPECT_EQ(text, std::wstring(L"A\u00E9\u20AC") + wchar_t(0xD83D) + wchar_t(0xDE00));
   } else {
@@ -74,7 +75,8 @@ TEST(TextTest, DecodesAnsiLatinBytes) {
 
 TEST(TextTest, DecodesUtf16LeAndCombinesSurrogatesOnWideUtf32) {
   // BOM, 'h', U+00E9, U+1F600 as a surrogate pair
-  std::wstring text = Decode(platform::DecodeUtf16Le, {0xFF, 0xFE, 0x68, 0x00, 0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE});
+  std::wstring text =
+      Decode(platform::DecodeUtf16Le, {0xFF, 0xFE, 0x68, 0x00, 0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE});
   std::wstring head = std::wstring(1, wchar_t(0xFEFF)) + L"h\u00E9";
   if (kWideIsUtf16) {
     EXPECT_EQ(text, head + wchar_t(0xD83D) + wchar_t(0xDE00));
@@ -105,7 +107,8 @@ TEST(TextTest, PrintableClassification) {
 }
 
 TEST(TextTest, LowerCase) {
-  EXPECT_EQ(platform::ToLowerWide(std::wstring(L"SONG.MP3 \u00C9\u00D7")), L"song.mp3 \u00E9\u00D7");
+  EXPECT_EQ(platform::ToLowerWide(std::wstring(L"SONG.MP3 \u00C9\u00D7")),
+            L"song.mp3 \u00E9\u00D7");
 }
 
 std::wstring Formatted(wchar_t* out, size_t room, const wchar_t* format, ...) {

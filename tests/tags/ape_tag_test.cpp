@@ -157,7 +157,8 @@ TEST_F(ApeTagTest, ValidateItemsFailures) {
       const uint32_t size = uint32_t(c.items.size() + 32 + c.size_change);
       const uint32_t flags = with_header ? kApeHasHeader : 0;
       Bytes file = Filler(200);
-      Bytes tag = with_header ? ApeBlockBytes(2000, size, c.item_count, flags | kApeIsHeader) : Bytes();
+      Bytes tag =
+          with_header ? ApeBlockBytes(2000, size, c.item_count, flags | kApeIsHeader) : Bytes();
       Append(tag, c.items);
       Append(tag, ApeBlockBytes(2000, size, c.item_count, flags));
       const uint64_t tag_start = file.size();

@@ -111,7 +111,8 @@ class Mutator {
                               32,         33,         0x7F,        0x80,        0x3FFFFF,
                               0x400000,   0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFF0u,
                               0x7F7F7F7F, 65536,      65537,       1000,        2000,
-                              uint32_t(bytes.size()), uint32_t(bytes.size() + 1), uint32_t(random_())};
+                              uint32_t(bytes.size()), uint32_t(bytes.size() + 1),
+                              uint32_t(random_())};
     return words[Below(sizeof words / sizeof words[0])];
   }
 
