@@ -60,7 +60,7 @@ TEST_F(HeadTailStagesTest, KeptTagsSurroundTheFramesOfTheSlice) {
   job_.SetSource(L"song.mp3", source.Whole());
   job_.Config().SetSplitStartTime(300);
   job_.Config().SetSplitEndTime(700);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_EQ(outcome.info, job_.SuccessLines(kMpeg, source.Lines()));
   EXPECT_EQ(outcome.clip, Concat({source.id3v2, test::FrameRange(source.frames, 3, 6), source.ape,
@@ -73,7 +73,7 @@ TEST_F(HeadTailStagesTest, LeftOutTagsLeaveOnlyTheFrames) {
   job_.Config().SetParseTags(0);
   job_.Config().SetSplitStartTime(300);
   job_.Config().SetSplitEndTime(700);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_EQ(outcome.info, job_.SuccessLines(kMpeg, L""));
   EXPECT_EQ(outcome.clip, test::FrameRange(source.frames, 3, 6));
@@ -84,7 +84,7 @@ TEST_F(HeadTailStagesTest, TagsOfFormatsThatDoNotLookForThemAreMedia) {
   Factory().options.layout_flags = STREAM_TO_END;
   const Bytes frames = test::BuildFrames(4, 10.0f);
   job_.SetSource(L"song.mp3", Concat({frames, test::Id3v1Trailer("", "", "", "", "", -1, 0)}));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, ErrorLine(frames.size(), STATUS_FRAME_HEADER_INVALID,
                                       L"frame header invalid!"));
   EXPECT_EQ(outcome.clip, frames);
@@ -96,7 +96,7 @@ TEST_F(HeadTailStagesTest, Id3v1WithoutTrackAndApeTagWithHeader) {
   const Bytes id3v1 = test::Id3v1Trailer("ThirtyCharactersOfTitleTextXYZ", "", "", "",
                                        "A comment of thirty characters", -1, 12);
   job_.SetSource(L"song.mp3", Concat({frames, ape, id3v1}));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   const std::wstring at = Hex8(frames.size() + ape.size()) + L" : [TAG-] --- ";
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_EQ(outcome.info,
@@ -114,7 +114,7 @@ TEST_F(HeadTailStagesTest, ApeTagAtTheStartIsKeptOrLeftOut) {
   const Bytes ape = test::BuildApe({{"Album", "A"}}, 2000, true);
   const Bytes frames = test::BuildFrames(3, 10.0f);
   job_.SetSource(L"song.mp3", Concat({ape, frames}));
-  test::JobOutcome outcome = job_.Run();
+  test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_EQ(outcome.info, job_.SuccessLines(kMpeg, Hex8(32 + 8) + L" : [APET] --- Album=A\n"));
   EXPECT_EQ(outcome.clip, Concat({ape, frames}));
@@ -132,7 +132,7 @@ TEST_F(HeadTailStagesTest, BrokenApeHeadTagFailsWhenKept) {
   ape[16] = 2;  // header item count: 2, one present
   const Bytes frames = test::BuildFrames(3, 10.0f);
   job_.SetSource(L"song.mp3", Concat({ape, frames}));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, L""));
   EXPECT_EQ(outcome.errors,
             ErrorLine(0, STATUS_APE_HEAD_TAG_FORMAT, L"APE Head TAG format error!"));
@@ -144,7 +144,7 @@ TEST_F(HeadTailStagesTest, Id3v2WithBrokenFramesFailsWhenKeptAndCountsAsMediaWhe
   id3v2[17] = 0x40;  // the frame's size runs past the end of the tag
   const Bytes frames = test::BuildFrames(3, 10.0f);
   job_.SetSource(L"song.mp3", Concat({id3v2, frames}));
-  test::JobOutcome outcome = job_.Run();
+  test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, ErrorLine(0, STATUS_ID3V2_TAG_FORMAT, L"ID3v2 TAG format error!"));
   EXPECT_TRUE(outcome.clip.empty());
 
@@ -177,7 +177,7 @@ TEST_F(HeadTailStagesTest, Id3v2VersionsWithExtendedHeaderAndFooter) {
   for (const Case& c : cases) {
     const Bytes id3v2 = test::BuildId3v2(c.frames, c.options);
     job_.SetSource(L"song.mp3", Concat({id3v2, frames}));
-    const test::JobOutcome outcome = job_.Run();
+    const test::JobResult outcome = job_.Run();
     EXPECT_EQ(outcome.errors, L"") << int(c.options.version);
     EXPECT_EQ(outcome.info, job_.SuccessLines(kMpeg, Hex8(c.first_frame) + c.lines_after_position));
     EXPECT_EQ(outcome.clip, Concat({id3v2, frames}));
@@ -189,7 +189,7 @@ TEST_F(HeadTailStagesTest, ApeFooterInFrontOfId3v1IsPassedOverWhenLeftOut) {
   const TaggedSource source;
   job_.SetSource(L"song.mp3", Concat({source.frames, source.ape, source.id3v1}));
   job_.Config().SetParseTags(0);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_EQ(outcome.clip, source.frames);
 }
@@ -203,7 +203,7 @@ TEST_F(HeadTailStagesTest, ApeTagThatDoesNotStartWhereTheMediaEndsFailsWhenKept)
   std::copy(fake.begin(), fake.end(), id3v1.begin() + 96);
   job_.SetSource(L"song.mp3", Concat({source.frames, source.ape, id3v1}));
   const size_t end = source.frames.size() + source.ape.size() + id3v1.size();
-  test::JobOutcome outcome = job_.Run();
+  test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors,
             ErrorLine(end - 32, STATUS_APE_TAIL_TAG_FORMAT, L"APE Tail TAG format error!"));
   EXPECT_EQ(outcome.clip, source.frames);
@@ -220,7 +220,7 @@ TEST_F(HeadTailStagesTest, BytesAfterTheMediaThatAreNoTagFailTheJob) {
   Bytes source = frames;
   test::AppendZeros(source, 40);
   job_.SetSource(L"song.mp3", source);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors,
             ErrorLine(frames.size(), STATUS_UNEXPECTED_END_OF_FILE, L"unexcepted end of file!"));
   EXPECT_EQ(outcome.clip, frames);
@@ -230,7 +230,7 @@ TEST_F(HeadTailStagesTest, SourceOfTagsOnlyHasNoMediaData) {
   Factory().options.recognise_anything = true;
   const Bytes id3v2 = test::BuildId3v2({test::TextFrame("TIT2", "Title")});
   job_.SetSource(L"song.mp3", Concat({id3v2, test::Id3v1Trailer("", "", "", "", "", -1, 0)}));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, Hex8(10) + L" : [ID33] --- TIT2=Title\n"));
   EXPECT_EQ(outcome.errors, ErrorLine(id3v2.size(), STATUS_FILE_HAS_NO_MEDIA_DATA,
                                       L"file has no media data!"));
@@ -245,7 +245,7 @@ TEST_F(HeadTailStagesTest, LastFrameRunningIntoTheTrailerIsCutAtTheMediaEnd) {
   const Bytes id3v1 = test::Id3v1Trailer("", "", "", "", "", 1, 0);
   job_.SetSource(L"song.mp3", Concat({frames, id3v1}));
   job_.Config().SetParseTags(1);
-  test::JobOutcome outcome = job_.Run();
+  test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_EQ(outcome.clip, Concat({frames, id3v1}));
 }

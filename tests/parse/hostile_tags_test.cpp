@@ -40,7 +40,7 @@ const std::set<uint32_t> kAllowedStatuses = {
 
 // How a job ended: kSucceeded, the status of its one error line, or
 // STATUS_UNSUPPORTED_FORMAT. Adds a failure for any other shape of output.
-uint32_t Ending(const test::JobHarness& job, const test::JobOutcome& outcome, size_t source_size) {
+uint32_t Ending(const test::JobHarness& job, const test::JobResult& outcome, size_t source_size) {
   const std::wstring save = L"======> Save [" + job.ClipPath() + L"] OK! <======\n";
   const bool saved =
       outcome.info.size() >= save.size() &&
@@ -84,7 +84,7 @@ class HostileTagsTest : public testing::Test {
     for (uint32_t parse_tags : {1u, 0u}) {
       job_.SetSource(L"song.mp3", source);
       job_.Config().SetParseTags(parse_tags);
-      const test::JobOutcome outcome = job_.Run();
+      const test::JobResult outcome = job_.Run();
       endings[1 - parse_tags] = Ending(job_, outcome, source.size());
       EXPECT_EQ(test::ReadFileBytes(job_.SourcePath()), source) << "source changed";
     }
@@ -354,7 +354,7 @@ TEST_F(HostileTagsTest, SeededMutationsOfTheTagFixtures) {
     job_.Config().SetSplitEndTime(sliced ? 30 : 57600000);
     job_.Config().SetSplitStartTime(sliced ? 20 : 0);
 
-    const test::JobOutcome outcome = job_.Run();
+    const test::JobResult outcome = job_.Run();
     const uint32_t ending = Ending(job_, outcome, source.size());
     ++endings[ending];
     ++runs;

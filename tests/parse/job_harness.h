@@ -14,7 +14,9 @@
 
 namespace test {
 
-struct JobOutcome {
+// NOTE: not JobOutcome: support/job_harness.h, linked into every test
+// program, has a struct of that name with other members.
+struct JobResult {
   std::wstring info;    // local times replaced by "<time>"
   std::wstring errors;
   Bytes clip;
@@ -82,8 +84,8 @@ class JobHarness {
   const std::wstring& ClipPath() const { return clip_; }
   std::wstring File(const std::wstring& name) const { return dir_.File(name); }
 
-  JobOutcome Run() {
-    JobOutcome outcome;
+  JobResult Run() {
+    JobResult outcome;
     {
       ConsoleCapture capture;
       RunJob(config_.get(), control_.get());

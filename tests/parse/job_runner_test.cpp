@@ -29,7 +29,7 @@ class JobRunnerTest : public testing::Test {
 TEST_F(JobRunnerTest, SuccessfulJobPrintsTheFixedLinesInOrder) {
   const Bytes frames = test::BuildFrames(4, 10.0f);
   job_.SetSource(L"Song.Mp3", frames);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, L"MPEG1 layer3(MP3) File detected!\n"
                           L"======> Parse [" + job_.SourcePath() + L"]... <======\n"
                           L"======> Start at <time> <======\n"
@@ -42,7 +42,7 @@ TEST_F(JobRunnerTest, SuccessfulJobPrintsTheFixedLinesInOrder) {
 
 TEST_F(JobRunnerTest, UnsupportedSourcePrintsOnlyTheSelectionLine) {
   job_.SetSource(L"song.ogg", test::BuildFrames(4, 10.0f));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, L"");
   EXPECT_EQ(outcome.errors, L"Not support this file format[song.ogg]!\n");
   EXPECT_FALSE(outcome.clip_exists);
@@ -50,7 +50,7 @@ TEST_F(JobRunnerTest, UnsupportedSourcePrintsOnlyTheSelectionLine) {
 
 TEST_F(JobRunnerTest, UnrecognisedContentPrintsOnlyTheSelectionLine) {
   job_.SetSource(L"song.flac", Bytes(100, 0x55));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, L"");
   EXPECT_EQ(outcome.errors, L"Not support this file format[song.flac]!\n");
 }
@@ -59,7 +59,7 @@ TEST_F(JobRunnerTest, RefusedBuildRunsNoParser) {
   job_.SetSource(L"song.mp3", test::BuildFrames(4, 10.0f));
   job_.Config().SetSplitStartTime(7200000);
   job_.Config().SetMaxPts(3600000);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, L"");
   EXPECT_NE(outcome.errors.find(L"BUILD ERROR"), std::wstring::npos);
   EXPECT_TRUE(Factory().built.empty());
@@ -80,7 +80,7 @@ TEST_F(JobRunnerTest, ClipThatCannotBeCreatedFailsTheOpenStage) {
   job_.SetSource(L"song.mp3", test::BuildFrames(4, 10.0f));
   const std::wstring clip = job_.File(L"missing") + L"/clip.mp3";
   job_.Config().SetStoreFilePath(clip.c_str());
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(L"MPEG1 layer3(MP3)", L""));
   EXPECT_EQ(outcome.errors, L"Can't create file[" + clip + L"]!\n" +
                                 ErrorLine(0, STATUS_FILE_CREATE, L"file can't be created!"));
@@ -91,7 +91,7 @@ TEST_F(JobRunnerTest, FailedStageLeavesTheClipAsFarAsItWasWritten) {
   Bytes source = test::BuildFrames(3, 10.0f);
   test::AppendBytes(source, "JUNKJUNKJUNKJUNKJUNK");
   job_.SetSource(L"song.mp3", source);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(L"MPEG1 layer3(MP3)", L""));
   EXPECT_EQ(outcome.errors, ErrorLine(60, STATUS_FRAME_HEADER_INVALID, L"frame header invalid!"));
   EXPECT_EQ(outcome.clip, Bytes(source.begin(), source.begin() + 60));

@@ -71,7 +71,7 @@ TEST_P(FrameSliceTest, CopiesTheFramesThatStartInsideTheSlice) {
   job_.SetSource(L"song.mp3", frames);
   ASSERT_TRUE(job_.Config().SetSplitStartTime(c.start_ms));
   ASSERT_TRUE(job_.Config().SetSplitEndTime(c.end_ms));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_EQ(outcome.info, job_.SuccessLines(kMpeg, L""));
   EXPECT_EQ(outcome.clip, test::FrameRange(frames, c.first, c.last));
@@ -96,7 +96,7 @@ TEST_F(MediaParserTest, SliceAfterTheLastFrameWritesNoMedia) {
   const Bytes frames = test::BuildFrames(5, 10.0f);
   job_.SetSource(L"song.mp3", frames);
   job_.Config().SetSplitStartTime(1000);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, L""));
   EXPECT_EQ(outcome.errors,
             ErrorLine(frames.size(), STATUS_NO_MEDIA_DATA_TO_WRITE, L"no media data to write!"));
@@ -110,7 +110,7 @@ TEST_F(MediaParserTest, FrameOfNoBytesEndsTheWalk) {
   test::AppendFrame(source, 4, 1152, 10.0f, 0xEE);
   source[bad_frame + 7] = 0;  // frame bytes 0x00000000
   job_.SetSource(L"song.mp3", source);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, ErrorLine(bad_frame, STATUS_FILE_BROKEN, L"file is broken!"));
   EXPECT_EQ(outcome.clip, Bytes(source.begin(), source.begin() + bad_frame));
 }
@@ -119,7 +119,7 @@ TEST_F(MediaParserTest, StopRequestedDuringTheWalkEndsBeforeTheNextFrame) {
   const Bytes frames = test::BuildFrames(10, 10.0f);
   Factory().options.stop_at_frame = 5;  // the stop arrives while frame 5 is read
   job_.SetSource(L"song.mp3", frames);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, L""));
   EXPECT_EQ(outcome.errors, ErrorLine(6 * 20, STATUS_USER_CANCEL, L"user cancel!"));
   EXPECT_EQ(outcome.clip, test::FrameRange(frames, 0, 5));
@@ -131,7 +131,7 @@ TEST_F(MediaParserTest, StopRequestedBeforeTheCopyWritesNothing) {
     Factory().options.slice_bytes = 40;
     job_.SetSource(L"song.mp3", test::BuildFrames(10, 10.0f));
     job_.Control().RequestStop(1);
-    const test::JobOutcome outcome = job_.Run();
+    const test::JobResult outcome = job_.Run();
     EXPECT_EQ(outcome.errors, ErrorLine(0, STATUS_USER_CANCEL, L"user cancel!"));
     EXPECT_TRUE(outcome.clip.empty());
     job_.Control().RequestStop(0);
@@ -163,7 +163,7 @@ TEST_F(ByteRangeTest, CopiesTheRangeAndPatchesTheSizes) {
   Factory().options.slice_offset = 100;
   Factory().options.slice_bytes = 500;
   job_.SetSource(L"song.wav", test::BuildRiffSource(payload));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_EQ(outcome.info, job_.SuccessLines(kWave, L""));
   EXPECT_EQ(outcome.clip, ExpectedClip(payload, 100, 500));
@@ -175,7 +175,7 @@ TEST_F(ByteRangeTest, RangeLongerThanSeveralWindowsAndPieces) {
   Factory().options.slice_bytes = payload.size() - 10;
   job_.SetSource(L"song.wav", test::BuildRiffSource(payload));
   ASSERT_TRUE(job_.Config().SetBufferSize(65536));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_TRUE(outcome.clip == ExpectedClip(payload, 7, payload.size() - 10));
 }
@@ -185,7 +185,7 @@ TEST_F(ByteRangeTest, RangeStartingAtTheEndOfTheDataIsABrokenFile) {
   Factory().options.slice_offset = 1000;
   Factory().options.slice_bytes = 10;
   job_.SetSource(L"song.wav", test::BuildRiffSource(payload));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, ErrorLine(1020, STATUS_FILE_BROKEN, L"file is broken!"));
   EXPECT_EQ(outcome.clip.size(), 20u);  // the two headers
 }
@@ -195,7 +195,7 @@ TEST_F(ByteRangeTest, RangeRunningPastTheEndIsABrokenFile) {
   Factory().options.slice_offset = 900;
   Factory().options.slice_bytes = 500;
   job_.SetSource(L"song.wav", test::BuildRiffSource(payload));
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, ErrorLine(1020, STATUS_FILE_BROKEN, L"file is broken!"));
   const Bytes source = test::BuildRiffSource(payload);
   Bytes expected(source.begin(), source.begin() + 20);  // headers as they stand: no Fix
@@ -207,7 +207,7 @@ TEST_F(MediaParserTest, PadClipWritesZerosUpToTheMultipleAndKeepsTheCursor) {
   const Bytes frames = test::BuildFrames(3, 10.0f);  // 60 bytes
   Factory().options.pad_to = 16;
   job_.SetSource(L"song.mp3", frames);
-  const test::JobOutcome outcome = job_.Run();
+  const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");  // the tail still finds the end of the source
   Bytes expected = frames;
   test::AppendZeros(expected, 4);
