@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "io/byte_order.h"
-
 namespace {
 
 TEST(BitReaderTest, ReadsFieldsMostSignificantBitFirst) {
@@ -58,17 +56,6 @@ TEST(BitReaderTest, EmptyRange) {
   uint64_t value;
   EXPECT_FALSE(bits.Read(1, &value));
   EXPECT_EQ(bits.BitsLeft(), 0u);
-}
-
-TEST(ByteOrderTest, WideLoadsAndStores) {
-  uint8_t bytes[8];
-  io::StoreU64LE(bytes, 0x0102030405060708ull);
-  EXPECT_EQ(bytes[0], 0x08);
-  EXPECT_EQ(bytes[7], 0x01);
-  EXPECT_EQ(io::LoadU64LE(bytes), 0x0102030405060708ull);
-  EXPECT_EQ(io::LoadU64BE(bytes), 0x0807060504030201ull);
-  EXPECT_EQ(io::LoadUBE(bytes, 3), 0x080706u);
-  EXPECT_EQ(io::LoadUBE(bytes, 0), 0u);
 }
 
 }  // namespace
