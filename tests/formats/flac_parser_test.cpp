@@ -134,8 +134,9 @@ TEST_F(FlacClipTest, TagsAndPictureAreCopied) {
   ASSERT_TRUE(flac_test::Run("ffmpeg -v error -f lavfi -i color=c=red:s=16x16 -frames:v 1 -y " +
                              flac_test::Quote(picture)));
   const std::wstring source =
-      Encode(L"tagged", "-S 10s --tag=ARTIST=Somebody --tag=TITLE=Caf\xc3\xa9 --picture=" +
-                            flac_test::Quote(picture),
+      // The tag bytes are UTF-8 already: no conversion by the tool's locale.
+      Encode(L"tagged", "-S 10s --no-utf8-convert --tag=ARTIST=Somebody --tag=TITLE=Caf\xc3\xa9 "
+                        "--picture=" + flac_test::Quote(picture),
              15);
   const std::wstring clip = dir_.File(L"clip.flac");
   const JobOutcome job = CutClip(source, clip, 5000, 8000);
