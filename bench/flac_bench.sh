@@ -20,11 +20,8 @@ ROUNDS=${2:-5}
 START_MS=1200000
 END_MS=2400000
 
-if [ ! -x "$BUILD/bench/flac_cut_bench" ]; then
-  cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTRIMLET_BENCH=ON -DTRIMLET_TESTS=OFF >/dev/null
-fi
-cmake --build "$BUILD" -j2 --target flac_cut_bench >/dev/null 2>&1 ||
-  { echo "building flac_cut_bench failed" >&2; exit 1; }
+. "$ROOT/bench/build_program.sh"
+build_bench_program flac_cut_bench
 
 DATA=$BUILD/bench-data
 SOURCE=$DATA/long.flac

@@ -23,11 +23,8 @@ for tool in sox lame ffmpeg python3 /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "formats_bench: needs $tool" >&2; exit 1; }
 done
 
-if [ ! -x "$BUILD/bench/formats_cut_bench" ]; then
-  cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTRIMLET_BENCH=ON \
-    -DTRIMLET_TESTS=OFF >/dev/null
-fi
-cmake --build "$BUILD" -j2 --target formats_cut_bench >/dev/null
+. "$ROOT/bench/build_program.sh"
+build_bench_program formats_cut_bench
 CUT=$BUILD/bench/formats_cut_bench
 
 mkdir -p "$CACHE"

@@ -17,10 +17,8 @@ ROUNDS=${2:-3}
 SIZE=1073741824
 BLOCK=4194304
 
-if [ ! -x "$BUILD/bench/reader_copy_bench" ]; then
-  cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTRIMLET_BENCH=ON -DTRIMLET_TESTS=OFF >/dev/null
-  cmake --build "$BUILD" -j2 --target reader_copy_bench >/dev/null
-fi
+. "$ROOT/bench/build_program.sh"
+build_bench_program reader_copy_bench
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
