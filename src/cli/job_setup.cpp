@@ -1,21 +1,12 @@
 #include "cli/job_setup.h"
 
 #include "job/job_config.h"
-#include "platform/path.h"
+#include "job/store_path.h"
 
 std::wstring ComposeStorePath(const CliOptions& options) {
   if (!options.has_dir && !options.has_name) return std::wstring();
-  std::wstring directory = options.dir;
-  if (!options.has_dir) {
-    platform::PathParts source = platform::SplitPath(options.source);
-    directory = source.drive + source.directory;
-    if (directory.empty()) directory = L".";
-  }
-  bool ends_in_separator = !directory.empty() && (directory.back() == platform::kPathSeparator ||
-                                                  directory.back() == L'/');
-  if (!ends_in_separator) directory += platform::kPathSeparator;
-  if (options.has_name) directory += options.name;
-  return directory;
+  return ::ComposeStorePath(options.source, options.has_dir ? options.dir : std::wstring(),
+                            options.has_name ? options.name : std::wstring());
 }
 
 void ConfigureJob(const CliOptions& options, JobConfig* config) {
