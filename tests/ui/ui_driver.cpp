@@ -1,0 +1,200 @@
+// Drives the real dialogs with window messages; screenshots through X.
+#include "ui_driver.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/page_messages.h"
+#include "ui/model/time_fields.h"
+#include "ui/window/window_text.h"
+
+namespace ui_test {
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::wstring Text(HWND window) { return WindowText(window); }
+
+bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+bool IsEnabled(HWND window) { return IsWindowEnabled(window) != FALSE; }
+
+std::pair<int, int> Selection(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+void Click(HWND button) {
+  SendMessageW(button, BM_CLICK, 0, 0);
+  Pump();
+}
+
+void ClickCharacter(HWND edit, unsigned index) {
+  LRESULT position = SendMessageW(edit, EM_POSFROMCHAR, index, 0);
+  LPARAM point = MAKELPARAM(LOWORD(position) + 1, HIWORD(position) + 2);
+  SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  SendMessageW(edit, WM_LBUTTONUP, 0, point);
+  Pump();
+}
+
+void PressKey(HWND window, UINT virtual_key) {
+  SendMessageW(window, WM_KEYDOWN, virtual_key, 1);
+  SendMessageW(window, WM_KEYUP, virtual_key, 0xC0000001);
+}
+
+void Type(HWND window, const std::wstring& text) {
+  for (wchar_t c : text) SendMessageW(window, WM_CHAR, c, 1);
+}
+
+void TypeOver(HWND edit, const std::wstring& text) {
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  PressKey(edit, VK_DELETE);
+  Type(edit, text);
+}
+
+HWND ComboEdit(HWND combo) {
+  COMBOBOXINFO info = {};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(combo, &info);
+  return info.hwndItem;
+}
+
+std::vector<std::wstring> ComboItems(HWND combo) {
+  std::vector<std::wstring> items;
+  LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    std::wstring item(static_cast<size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&item[0]));
+    item.resize(item.size() - 1);
+    items.push_back(item);
+  }
+  return items;
+}
+
+void TypeTime(HWND time_box, const std::wstring& time) {
+  SetFocus(time_box);
+  ClickCharacter(time_box, kTimeFieldStarts[TIME_FIELD_HOURS]);
+  for (unsigned field = 0; field < kTimeFieldCount; ++field) {
+    for (int i = 0; i < 3; ++i) PressKey(time_box, VK_BACK);
+    unsigned start = kTimeFieldStarts[field];
+    unsigned end = kTimeFieldStarts[field + 1] - 1;
+    Type(time_box, time.substr(start, end - start));
+    PressKey(time_box, VK_RIGHT);
+  }
+}
+
+MainDialogHost::MainDialogHost() : dialog_(std::make_unique<MainDialog>()) {
+  dialog_->Create(nullptr);
+  ShowWindow(dialog_->Window(), SW_SHOW);
+  SetForegroundWindow(dialog_->Window());
+  Pump();
+}
+
+MainDialogHost::~MainDialogHost() {
+  dialog_->End(0);
+  Pump();
+}
+
+void MainDialogHost::ChooseSource(const wchar_t* directory, const wchar_t* file_name) {
+  SendToPages(PM_RESET);
+  SendToPages(PM_SET_TEXT, IDC_SAVE_NAME, reinterpret_cast<LPARAM>(file_name));
+  SendToPages(PM_SET_TEXT, IDC_SAVE_DIRECTORY, reinterpret_cast<LPARAM>(directory));
+  Pump();
+}
+
+namespace {
+
+// wine's own export that maps a Unix path to its DOS path; none outside wine.
+using DosFileNameFunction = WCHAR*(CDECL*)(const char*);
+
+std::wstring DosPath(const std::string& unix_path) {
+  auto dos_file_name = reinterpret_cast<DosFileNameFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  if (!dos_file_name) return std::wstring();
+  WCHAR* dos = dos_file_name(unix_path.c_str());
+  if (!dos) return std::wstring();
+  std::wstring path = dos;
+  HeapFree(GetProcessHeap(), 0, dos);
+  return path;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Starts a Unix shell command from inside wine (wine runs a non-Windows
+// program as a Unix process, which cannot be waited for).
+bool StartUnixShell(const std::string& command) {
+  std::wstring line = L"/bin/sh -c \"" + std::wstring(command.begin(), command.end()) + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(L"Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  if (process.hProcess) CloseHandle(process.hProcess);
+  if (process.hThread) CloseHandle(process.hThread);
+  return true;
+}
+
+// Keeps the window painted while the picture is taken.
+bool WaitForEither(const std::wstring& done, const std::wstring& failed) {
+  for (int tick = 0; tick < 600; ++tick) {  // up to a minute
+    if (Exists(done)) return true;
+    if (Exists(failed)) return false;
+    Pump();
+    Sleep(100);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SaveScreenshot(HWND window, const std::string& name) {
+  const char* folder = std::getenv("TRIMLET_SCREENSHOT_DIR");
+  if (!folder || !*folder) return true;
+  std::string png = std::string(folder) + "/" + name + ".png";
+  std::wstring dos_png = DosPath(png);
+  if (dos_png.empty()) {
+    std::printf("screenshot %s not saved: not running under wine\n", name.c_str());
+    return false;
+  }
+  std::wstring dos_failed = dos_png + L".failed";
+  DeleteFileW(dos_png.c_str());
+  DeleteFileW(dos_failed.c_str());
+
+  SetForegroundWindow(window);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  GdiFlush();
+  Sleep(300);  // X draws what wine sent it
+  Pump();
+
+  RECT rect;
+  GetWindowRect(window, &rect);
+  char geometry[64];
+  std::snprintf(geometry, sizeof geometry, "%ldx%ld+%ld+%ld", rect.right - rect.left,
+                rect.bottom - rect.top, rect.left, rect.top);
+  // Absolute paths: the shell gets wine's Windows search path.
+  std::string command = "/bin/mkdir -p '" + std::string(folder) +
+                        "' && /usr/bin/import -window root -crop " + geometry + " +repage 'png:" +
+                        png + ".part' 2>'" + png + ".log' && /bin/mv '" + png + ".part' '" + png +
+                        "' || /usr/bin/touch '" + png + ".failed'";
+  if (!StartUnixShell(command) || !WaitForEither(dos_png, dos_failed)) {
+    std::printf("screenshot %s not saved (is ImageMagick's import installed?)\n", name.c_str());
+    return false;
+  }
+  std::printf("screenshot: %s\n", png.c_str());
+  return true;
+}
+
+}  // namespace ui_test
