@@ -29,8 +29,7 @@ bool GeneralPage::OnInitDialog() {
   return true;
 }
 
-MessageResult GeneralPage::HandleMessage(HWND window, UINT message, WPARAM wparam,
-                                         LPARAM lparam) {
+MessageResult GeneralPage::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case PM_APPLY: {
       auto* job = reinterpret_cast<JobRecord*>(wparam);

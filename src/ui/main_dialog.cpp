@@ -43,9 +43,9 @@ void MainDialog::CentreOverOwner() {
 }
 
 void MainDialog::SetIcons() {
-  big_icon_ = static_cast<HICON>(LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(IDI_APP),
-                                            IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                            GetSystemMetrics(SM_CYICON), 0));
+  big_icon_ =
+      static_cast<HICON>(LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   small_icon_ = static_cast<HICON>(LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(IDI_APP),
                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                               GetSystemMetrics(SM_CYSMICON), 0));
@@ -62,8 +62,7 @@ void MainDialog::AddPages() {
   pages_.Select(0);
 }
 
-MessageResult MainDialog::HandleMessage(HWND window, UINT message, WPARAM wparam,
-                                        LPARAM lparam) {
+MessageResult MainDialog::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case PM_LOAD_TEXTS:
       LoadControlTexts(window, static_cast<unsigned>(wparam), *texts_);

@@ -17,8 +17,7 @@ bool MediaPage::OnInitDialog() {
   return true;
 }
 
-MessageResult MediaPage::HandleMessage(HWND window, UINT message, WPARAM wparam,
-                                       LPARAM lparam) {
+MessageResult MediaPage::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case PM_APPLY: {
       auto* job = reinterpret_cast<JobRecord*>(wparam);

@@ -12,8 +12,7 @@ MessageResult Page::HandleMessage(HWND window, UINT message, WPARAM wparam, LPAR
   return Dialog::HandleMessage(window, message, wparam, lparam);
 }
 
-MessageResult SettingsPage::HandleMessage(HWND window, UINT message, WPARAM wparam,
-                                          LPARAM lparam) {
+MessageResult SettingsPage::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case PM_FIT_CHECKBOXES:
       FitCheckBoxes(window, static_cast<unsigned>(wparam));

@@ -76,14 +76,23 @@ void TimeFieldEdit::OnClick(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 MessageResult TimeFieldEdit::OnKeyDown(WPARAM key) {
   switch (key) {
-    case VK_LEFT: field_ = PreviousTimeField(field_); break;
+    case VK_LEFT:
+      field_ = PreviousTimeField(field_);
+      break;
     case VK_RIGHT:
-    case VK_SPACE: field_ = NextTimeField(field_); break;
-    case VK_UP: ChangeField(TimeFieldChange::SHIFT_LEFT); break;
+    case VK_SPACE:
+      field_ = NextTimeField(field_);
+      break;
+    case VK_UP:
+      ChangeField(TimeFieldChange::SHIFT_LEFT);
+      break;
     case VK_DOWN:
     case VK_BACK:
-    case VK_DELETE: ChangeField(TimeFieldChange::SHIFT_RIGHT); break;
-    default: break;
+    case VK_DELETE:
+      ChangeField(TimeFieldChange::SHIFT_RIGHT);
+      break;
+    default:
+      break;
   }
   SelectField();
   return Handled(0);

@@ -193,8 +193,8 @@ std::vector<ApplyCase> Cases() {
   e.error = L"SETTING ERROR[SPLIT END TIME]!";
   add("an end before the start is refused", s, e);
 
-  s = Ticked({IDC_SKIP_TAGS, IDC_CHANGE_MAX_PTS, IDC_SPECIFY_INCLUDE_LIST,
-              IDC_SPECIFY_EXCLUDE_LIST});
+  s = Ticked(
+      {IDC_SKIP_TAGS, IDC_CHANGE_MAX_PTS, IDC_SPECIFY_INCLUDE_LIST, IDC_SPECIFY_EXCLUDE_LIST});
   s.max_pts = L"01:00:00.000";
   s.include = L".mp3;";
   s.exclude = L".aac;";

@@ -37,8 +37,10 @@ TEST(ResourcesTest, DialogsHaveTheirSizesInDialogUnits) {
     int width;
     int height;
   };
-  const Case cases[] = {{IDD_ABOUT_PAGE, 245, 137}, {IDD_MAIN, 267, 235},
-                        {IDD_MEDIA_PAGE, 245, 138}, {IDD_CONSOLE_PAGE, 245, 137},
+  const Case cases[] = {{IDD_ABOUT_PAGE, 245, 137},
+                        {IDD_MAIN, 267, 235},
+                        {IDD_MEDIA_PAGE, 245, 138},
+                        {IDD_CONSOLE_PAGE, 245, 137},
                         {IDD_GENERAL_PAGE, 245, 137}};
   for (const Case& c : cases) {
     PlainDialog dialog(c.id);
@@ -60,11 +62,16 @@ TEST(ResourcesTest, EveryTextTableRowNamesAControlAndAString) {
   console.Create(host.Window());
   auto dialog_window = [&](unsigned id) -> HWND {
     switch (id) {
-      case IDD_MAIN: return host.Window();
-      case IDD_GENERAL_PAGE: return host.General();
-      case IDD_MEDIA_PAGE: return host.Media();
-      case IDD_CONSOLE_PAGE: return console.Window();
-      default: return about.Window();
+      case IDD_MAIN:
+        return host.Window();
+      case IDD_GENERAL_PAGE:
+        return host.General();
+      case IDD_MEDIA_PAGE:
+        return host.Media();
+      case IDD_CONSOLE_PAGE:
+        return console.Window();
+      default:
+        return about.Window();
     }
   };
   for (const ControlTextRow& row : kControlTextTable) {
@@ -75,12 +82,11 @@ TEST(ResourcesTest, EveryTextTableRowNamesAControlAndAString) {
 }
 
 TEST(ResourcesTest, TheStringTableHoldsEveryText) {
-  const unsigned ids[] = {
-      122, 123, 124, 125, 126, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142,
-      143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158,
-      160, 161, 162, 163, 164, 165, 166, 167, 168, 171, 175, 176, 185, 186, 187, 190,
-      191, 200, 202, 204, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321,
-      322, 323, 324, 325, 326, 327, 328, 329};
+  const unsigned ids[] = {122, 123, 124, 125, 126, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141,
+                          142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156,
+                          157, 158, 160, 161, 162, 163, 164, 165, 166, 167, 168, 171, 175, 176, 185,
+                          186, 187, 190, 191, 200, 202, 204, 310, 311, 312, 313, 314, 315, 316, 317,
+                          318, 319, 320, 321, 322, 323, 324, 325, 326, 327, 328, 329};
   for (unsigned id : ids) EXPECT_FALSE(LoadText(id).empty()) << id;
 
   struct Case {
@@ -110,7 +116,8 @@ TEST(ResourcesTest, TheStringTableHoldsEveryText) {
 
 TEST(ResourcesTest, TheIconComesInTheSystemSizes) {
   for (int size : {16, 24, 32, 48, 256}) {
-    HANDLE icon = LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, size, size, 0);
+    HANDLE icon =
+        LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, size, size, 0);
     EXPECT_NE(icon, nullptr) << size;
     if (icon) DestroyIcon(static_cast<HICON>(icon));
   }
@@ -126,8 +133,8 @@ TEST(ResourcesTest, TheVersionIsTheProjectsVersion) {
   VS_FIXEDFILEINFO* info = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueW(&data[0], L"\\", reinterpret_cast<void**>(&info), &length));
-  EXPECT_EQ(info->dwFileVersionMS, static_cast<DWORD>(MAKELONG(TRIMLET_VERSION_MINOR,
-                                                               TRIMLET_VERSION_MAJOR)));
+  EXPECT_EQ(info->dwFileVersionMS,
+            static_cast<DWORD>(MAKELONG(TRIMLET_VERSION_MINOR, TRIMLET_VERSION_MAJOR)));
   EXPECT_EQ(HIWORD(info->dwFileVersionLS), TRIMLET_VERSION_PATCH);
 }
 

@@ -25,8 +25,8 @@ TEST(ScreenshotsTest, EveryPageAtItsDefaultsAndFilledIn) {
   host.Dialog().Pages().Select(1);
   EXPECT_TRUE(ui_test::SaveScreenshot(host.Window(), "media-page"));
 
-  for (int id : {IDC_SKIP_TAGS, IDC_CHANGE_MAX_PTS, IDC_SPECIFY_INCLUDE_LIST,
-                 IDC_SPECIFY_EXCLUDE_LIST}) {
+  for (int id :
+       {IDC_SKIP_TAGS, IDC_CHANGE_MAX_PTS, IDC_SPECIFY_INCLUDE_LIST, IDC_SPECIFY_EXCLUDE_LIST}) {
     ui_test::Click(host.MediaItem(id));
   }
   ui_test::TypeTime(host.MediaItem(IDC_MAX_PTS), L"01:00:00.000");

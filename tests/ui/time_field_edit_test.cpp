@@ -61,8 +61,13 @@ TEST_F(TimeFieldEditTest, KeysAndDigitsEditTheSelectedField) {
       {"the colon: hours", L"01:02:03.004", 2, {}, L"01:02:03.004", 0, 2},
       {"the point: seconds", L"01:02:03.004", 8, {}, L"01:02:03.004", 6, 8},
       {"letters do nothing", L"01:02:03.004", 3, {Char('a'), Char(' ')}, L"01:02:03.004", 3, 5},
-      {"other keys do nothing", L"01:02:03.004", 6, {Key(VK_HOME), Key(VK_END)}, L"01:02:03.004",
-       6, 8},
+      {"other keys do nothing",
+       L"01:02:03.004",
+       6,
+       {Key(VK_HOME), Key(VK_END)},
+       L"01:02:03.004",
+       6,
+       8},
       {"seconds: 59 then 593", L"00:00:05.000", 7, {Char('9'), Char('3')}, L"00:00:59.000", 6, 8},
   };
   for (const KeyCase& c : cases) {
@@ -121,8 +126,8 @@ TEST_F(TimeFieldEditTest, TextThatIsNoTimeReturnsToTheLastGoodText) {
 
 TEST_F(TimeFieldEditTest, TabbingBackSelectsTheFieldUsedLast) {
   ui_test::ClickCharacter(box_, 7);  // seconds
-  SendMessageW(host_.General(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(host_.GeneralItem(IDC_SLICE_TO)),
-               TRUE);
+  SendMessageW(host_.General(), WM_NEXTDLGCTL,
+               reinterpret_cast<WPARAM>(host_.GeneralItem(IDC_SLICE_TO)), TRUE);
   EXPECT_EQ(GetFocus(), host_.GeneralItem(IDC_SLICE_TO));
   // The dialog manager's own focus move, as Tab and Shift+Tab make it.
   SendMessageW(host_.General(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box_), TRUE);

@@ -127,7 +127,9 @@ std::wstring DosPath(const std::string& unix_path) {
   return path;
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // Starts a Unix shell command from inside wine (wine runs a non-Windows
 // program as a Unix process, which cannot be waited for).
@@ -186,9 +188,9 @@ bool SaveScreenshot(HWND window, const std::string& name) {
                 rect.bottom - rect.top, rect.left, rect.top);
   // Absolute paths: the shell gets wine's Windows search path.
   std::string command = "/bin/mkdir -p '" + std::string(folder) +
-                        "' && /usr/bin/import -window root -crop " + geometry + " +repage 'png:" +
-                        png + ".part' 2>'" + png + ".log' && /bin/mv '" + png + ".part' '" + png +
-                        "' || /usr/bin/touch '" + png + ".failed'";
+                        "' && /usr/bin/import -window root -crop " + geometry +
+                        " +repage 'png:" + png + ".part' 2>'" + png + ".log' && /bin/mv '" + png +
+                        ".part' '" + png + "' || /usr/bin/touch '" + png + ".failed'";
   if (!StartUnixShell(command) || !WaitForEither(dos_png, dos_failed)) {
     std::printf("screenshot %s not saved (is ImageMagick's import installed?)\n", name.c_str());
     return false;

@@ -95,14 +95,19 @@ TimeField PreviousTimeField(TimeField field) {
   return static_cast<TimeField>((field + kTimeFieldCount - 1) % kTimeFieldCount);
 }
 
-bool ChangeTimeField(TimeFields* fields, TimeField field, TimeFieldChange change,
-                     unsigned digit) {
+bool ChangeTimeField(TimeFields* fields, TimeField field, TimeFieldChange change, unsigned digit) {
   TimeFields changed = *fields;
   unsigned& value = changed.value[field];
   switch (change) {
-    case TimeFieldChange::SHIFT_LEFT: value = value * 10 % kFieldModulus[field]; break;
-    case TimeFieldChange::SHIFT_RIGHT: value = value / 10; break;
-    case TimeFieldChange::DIGIT: value = (value * 10 + digit) % kFieldModulus[field]; break;
+    case TimeFieldChange::SHIFT_LEFT:
+      value = value * 10 % kFieldModulus[field];
+      break;
+    case TimeFieldChange::SHIFT_RIGHT:
+      value = value / 10;
+      break;
+    case TimeFieldChange::DIGIT:
+      value = (value * 10 + digit) % kFieldModulus[field];
+      break;
   }
   if (!WithinLimits(changed)) return false;
   *fields = changed;

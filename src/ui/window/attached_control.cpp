@@ -44,8 +44,8 @@ LRESULT AttachedControl::CallPrevious(HWND window, UINT message, WPARAM wparam, 
   return DefSubclassProc(window, message, wparam, lparam);
 }
 
-LRESULT CALLBACK AttachedControl::Procedure(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam, UINT_PTR, DWORD_PTR object) {
+LRESULT CALLBACK AttachedControl::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                            UINT_PTR, DWORD_PTR object) {
   auto* self = reinterpret_cast<AttachedControl*>(object);
   if (message == WM_NCDESTROY) {
     // The last message: the control's own handling runs without us.

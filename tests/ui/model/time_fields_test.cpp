@@ -49,9 +49,17 @@ TEST(TimeFieldsTest, TextThatDoesNotFollowThePatternReadsAsZeroFromThere) {
 
 TEST(TimeFieldsTest, OnlyTheFullFormWithinTheLimitsIsATimeText) {
   const wchar_t* good[] = {L"00:00:00.000", L"16:00:00.000", L"60:60:60.999"};
-  const wchar_t* bad[] = {L"",           L"1:00:00.000",   L"01:00:00.00",  L"01:00:00.0000",
-                          L"61:00:00.000", L"00:61:00.000", L"00:00:61.000", L"00-00:00.000",
-                          L"00:00:00,000", L"0a:00:00.000", L"00:00:00.000 "};
+  const wchar_t* bad[] = {L"",
+                          L"1:00:00.000",
+                          L"01:00:00.00",
+                          L"01:00:00.0000",
+                          L"61:00:00.000",
+                          L"00:61:00.000",
+                          L"00:00:61.000",
+                          L"00-00:00.000",
+                          L"00:00:00,000",
+                          L"0a:00:00.000",
+                          L"00:00:00.000 "};
   for (const wchar_t* text : good) EXPECT_TRUE(IsTimeText(text)) << text;
   for (const wchar_t* text : bad) EXPECT_FALSE(IsTimeText(text)) << text;
 }
@@ -109,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{L"00:00:00.123", TIME_FIELD_MILLISECONDS, kDigit, 4, L"00:00:00.234"},
         ChangeCase{L"00:00:00.999", TIME_FIELD_MILLISECONDS, kLeft, 0, L"00:00:00.990"},
         ChangeCase{L"00:00:00.999", TIME_FIELD_MILLISECONDS, kRight, 0, L"00:00:00.099"},
-        ChangeCase{L"00:07:00.000", TIME_FIELD_MINUTES, kLeft, 0, L"00:07:00.000"},  // 70 > 60
+        ChangeCase{L"00:07:00.000", TIME_FIELD_MINUTES, kLeft, 0, L"00:07:00.000"},   // 70 > 60
         ChangeCase{L"00:00:59.000", TIME_FIELD_SECONDS, kDigit, 3, L"00:00:59.000"},  // 93
         ChangeCase{L"00:00:05.000", TIME_FIELD_SECONDS, kDigit, 9, L"00:00:59.000"}));
 
