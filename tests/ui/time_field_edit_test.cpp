@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/resource_ids.h"
+#include "ui/window/dialog.h"
 #include "ui_driver.h"
 
 namespace {
@@ -133,6 +134,28 @@ TEST_F(TimeFieldEditTest, TabbingBackSelectsTheFieldUsedLast) {
   SendMessageW(host_.General(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box_), TRUE);
   EXPECT_EQ(GetFocus(), box_);
   EXPECT_EQ(Selection(box_), std::make_pair(6, 8));
+}
+
+// The box's own interface, on an edit box of a plain dialog.
+TEST(TimeFieldEditValueTest, SetsUpToSixteenHoursAndReadsWhatItShows) {
+  Dialog dialog(IDD_MAIN);
+  ASSERT_NE(dialog.Create(nullptr), nullptr);
+  TimeFieldEdit box;
+  ASSERT_TRUE(box.Attach(dialog.Item(IDC_SOURCE_PATH)));
+
+  EXPECT_TRUE(box.SetMilliseconds(3723500));
+  EXPECT_EQ(Text(box.Window()), L"01:02:03.500");
+  EXPECT_EQ(box.Milliseconds(), 3723500u);
+  EXPECT_TRUE(box.SetMilliseconds(57600000));
+  EXPECT_EQ(Text(box.Window()), L"16:00:00.000");
+  EXPECT_FALSE(box.SetMilliseconds(57600001));
+  EXPECT_EQ(Text(box.Window()), L"16:00:00.000");
+
+  // The keys reach 60:60:60.999, past what can be set.
+  SetWindowTextW(box.Window(), L"60:60:60.999");
+  EXPECT_EQ(box.Milliseconds(), 219660999u);
+  EXPECT_EQ(box.SelectedField(), TIME_FIELD_HOURS);
+  dialog.End(0);
 }
 
 }  // namespace
