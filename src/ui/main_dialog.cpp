@@ -81,7 +81,7 @@ MessageResult MainDialog::OnCommand(WORD id, WORD code, HWND control) {
     return Handled(0);
   }
   // Enter and Escape: the dialog closes only through Exit or its close box.
-  if ((id == IDOK || id == IDCANCEL) && !GetDlgItem(Window(), id)) return Handled(0);
+  if ((id == IDOK || id == IDCANCEL) && !control) return Handled(0);
   return Dialog::OnCommand(id, code, control);
 }
 
