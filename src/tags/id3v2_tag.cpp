@@ -26,6 +26,10 @@ constexpr uint8_t kEncodingLatin1 = 0;
 constexpr uint8_t kEncodingUtf16 = 1;
 constexpr uint8_t kEncodingUtf16BigEndian = 2;
 constexpr uint8_t kEncodingUtf8 = 3;
+// The byte-order mark U+FEFF as its first two bytes read big-endian.
+constexpr uint64_t kByteOrderMarkBytes = 2;
+constexpr uint16_t kByteOrderMarkBigEndian = 0xFEFF;
+constexpr uint16_t kByteOrderMarkLittleEndian = 0xFFFE;
 // Room of the swapped copy of a big-endian text: more than a scratch text holds.
 constexpr size_t kSwapBufferBytes = 8192;
 
@@ -33,13 +37,20 @@ bool IsUnderstood(uint8_t version) {
   return version >= Id3v2Tag::kMinVersion && version <= Id3v2Tag::kMaxUnderstoodVersion;
 }
 
-// UTF-16 text as little-endian code units. Big-endian text (encoding $02, or a
-// $FE $FF byte-order mark) is swapped into `swapped` first; a byte-order mark
-// stays in the text as a character.
+// UTF-16 text as little-endian code units. A byte-order mark at the start
+// tells the byte order and is not part of the text; big-endian text
+// (encoding $02, or a $FE $FF mark) is swapped into `swapped` first.
 const wchar_t* ConvertUtf16(ScratchText& text, uint8_t encoding, const uint8_t* bytes,
                             uint64_t count) {
-  bool big_endian = encoding == kEncodingUtf16BigEndian ||
-                    (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF);
+  bool big_endian = encoding == kEncodingUtf16BigEndian;
+  if (count >= kByteOrderMarkBytes) {
+    const uint16_t mark = io::LoadU16BE(bytes);
+    if (mark == kByteOrderMarkBigEndian || mark == kByteOrderMarkLittleEndian) {
+      big_endian = mark == kByteOrderMarkBigEndian;
+      bytes += kByteOrderMarkBytes;
+      count -= kByteOrderMarkBytes;
+    }
+  }
   if (!big_endian) return text.AppendUtf16(bytes, size_t(count));
   uint8_t swapped[kSwapBufferBytes];
   size_t n = size_t(std::min<uint64_t>(count, kSwapBufferBytes)) & ~size_t(1);

@@ -66,6 +66,8 @@ TEST_F(Id3v2TagTest, HeaderOneByteShortFailsCheck) {
 TEST_F(Id3v2TagTest, Version3FramesAndPadding) {
   Bytes body = Id3v2FrameBytes(3, "TIT2", TextContent(0, "Hello"));
   // UTF-16 with a byte-order mark, as common encoders write non-ASCII titles.
+  // The mark tells the byte order and is not printed (it once was, as an
+  // invisible U+FEFF in front of the text).
   Append(body, Id3v2FrameBytes(3, "TPE1", {0x01, 0xFF, 0xFE, 'B', 0, 0xE4, 0, 'n', 0, 'd', 0}));
   const Bytes tag = Id3v2TagBytes(3, 0, body, 20);
   MediaReader& reader = OpenTag(tag);
@@ -79,7 +81,7 @@ TEST_F(Id3v2TagTest, Version3FramesAndPadding) {
   const int printed = view.Print(view.TotalSize());
   const std::wstring expected =
       L"0x0000000A : [ID33] --- TIT2=Hello\n"
-      L"0x0000001A : [ID33] --- TPE1=\uFEFFB\u00E4nd\n";
+      L"0x0000001A : [ID33] --- TPE1=B\u00E4nd\n";
   EXPECT_EQ(capture.Info(), expected);
   EXPECT_EQ(printed, int(expected.size()));
   EXPECT_EQ(reader.Position(), 0u);
@@ -104,7 +106,7 @@ TEST_F(Id3v2TagTest, Version4ExtendedHeaderFooterAndEncodings) {
   Bytes body;
   tagfix::AppendSyncSafe(body, 6);  // extended header: size counts itself
   Append(body, {0x01, 0x00});
-  // UTF-8; UTF-16 whose BOM is kept; ISO-8859-1.
+  // UTF-8; UTF-16 after a byte-order mark; ISO-8859-1.
   Append(body, Id3v2FrameBytes(4, "TIT2", TextContent(3, "\xC3\xA9t\xC3\xA9")));
   Append(body, Id3v2FrameBytes(4, "TPE1", {0x01, 0xFF, 0xFE, 'H', 0, 'i', 0}));
   Append(body, Id3v2FrameBytes(4, "TALB", TextContent(0, "Plain")));
@@ -118,9 +120,29 @@ TEST_F(Id3v2TagTest, Version4ExtendedHeaderFooterAndEncodings) {
   view.Print(view.TotalSize());
   EXPECT_EQ(capture.Info(),
             L"0x00000010 : [ID34] --- TIT2=\u00E9t\u00E9\n"
-            L"0x00000020 : [ID34] --- TPE1=\uFEFFHi\n"
+            L"0x00000020 : [ID34] --- TPE1=Hi\n"
             L"0x00000031 : [ID34] --- TALB=Plain\n");
   EXPECT_EQ(reader.Position(), 0u);
+}
+
+// Only a mark at the start of the text is left out: either byte order, in
+// encoding 1 or 2, and a text that is nothing but the mark prints empty. A
+// U+FEFF later in the text is a character of it.
+TEST_F(Id3v2TagTest, ByteOrderMarkAtTheStartIsNotPrinted) {
+  Bytes body = Id3v2FrameBytes(4, "TIT2", {0x01, 0xFE, 0xFF, 0, 'T', 0, 'o', 0, 'n', 0, 'e'});
+  Append(body, Id3v2FrameBytes(4, "TPE1", {0x02, 0xFE, 0xFF, 0, 'A'}));
+  Append(body, Id3v2FrameBytes(4, "TALB", {0x01, 0xFF, 0xFE}));
+  Append(body, Id3v2FrameBytes(4, "TCOM", {0x01, 0xFF, 0xFE, 'A', 0, 0xFF, 0xFE, 'B', 0}));
+  MediaReader& reader = OpenTag(Id3v2TagBytes(4, 0, body, 4));
+  Id3v2Tag view(reader);
+  ASSERT_TRUE(view.ValidateFrames());
+  test::ConsoleCapture capture;
+  view.Print(view.TotalSize());
+  EXPECT_EQ(capture.Info(),
+            L"0x0000000A : [ID34] --- TIT2=Tone\n"
+            L"0x0000001F : [ID34] --- TPE1=A\n"
+            L"0x0000002E : [ID34] --- TALB=\n"
+            L"0x0000003B : [ID34] --- TCOM=A\uFEFFB\n");
 }
 
 // Big-endian UTF-16 (2.4 encoding 2, or a $FE $FF byte-order mark) reads
@@ -135,7 +157,7 @@ TEST_F(Id3v2TagTest, BigEndianUtf16AndUnknownOldEncodings) {
   view.Print(view.TotalSize());
   EXPECT_EQ(capture.Info(),
             L"0x0000000A : [ID34] --- TIT2=H\u00E9\n"
-            L"0x00000019 : [ID34] --- TPE1=\uFEFFOk\n");
+            L"0x00000019 : [ID34] --- TPE1=Ok\n");
 
   const Bytes old_frame = Id3v2FrameBytes(3, "TIT2", TextContent(3, "Caf\xE9"));
   MediaReader& old = OpenTag(Id3v2TagBytes(3, 0, old_frame, 4));
