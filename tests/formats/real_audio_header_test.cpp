@@ -158,22 +158,28 @@ TEST(RealAudioHeaderTest, Version4Fields) {
   uint64_t block_bytes = 0;
   ASSERT_TRUE(header.StreamProperties(&bit_rate, &block_bytes));
   EXPECT_EQ(bit_rate, 15200u);
-  EXPECT_EQ(block_bytes, 38u);
+  EXPECT_EQ(block_bytes, 12u * 228u);  // the interleave block
 }
 
-TEST(RealAudioHeaderTest, CodedFrameSizeGivesItsLow16Bits) {
+// 28_8 audio is interleaved in blocks of sub-packet count x frame size bytes,
+// whatever its coded frame size says. (The block was once the coded frame:
+// a cut on its 38-byte grid left the rows of the cut block scrambled.)
+TEST(RealAudioHeaderTest, Codec28_8BlockIsTheInterleaveBlock) {
   Bytes bytes = V4();
-  SetU32(bytes, 24, 0x00010026);
   RealAudioHeader header;
-  ASSERT_TRUE(header.Parse(bytes.data(), bytes.size()));
   uint32_t bit_rate = 0;
   uint64_t block_bytes = 0;
-  ASSERT_TRUE(header.StreamProperties(&bit_rate, &block_bytes));
-  EXPECT_EQ(block_bytes, 0x26u);
-  SetU32(bytes, 24, 0x00010000);  // passes the header test, gives no block
+  for (uint32_t coded_frame_size : {0x00000026u, 0x00010026u, 0x00010000u}) {
+    SetU32(bytes, 24, coded_frame_size);
+    ASSERT_TRUE(header.Parse(bytes.data(), bytes.size()));
+    ASSERT_TRUE(header.StreamProperties(&bit_rate, &block_bytes));
+    EXPECT_EQ(block_bytes, 2736u) << coded_frame_size;
+  }
+  SetU16(bytes, 40, 6);   // sub-packet count
+  SetU16(bytes, 42, 100);  // frame size
   ASSERT_TRUE(header.Parse(bytes.data(), bytes.size()));
   ASSERT_TRUE(header.StreamProperties(&bit_rate, &block_bytes));
-  EXPECT_EQ(block_bytes, 0u);
+  EXPECT_EQ(block_bytes, 600u);
 }
 
 TEST(RealAudioHeaderTest, SiprBitRateByFlavorAndBlockOfWholeRows) {
@@ -258,18 +264,26 @@ TEST(RealAudioHeaderTest, BrokenFieldsFailTheHeaderTest) {
   }
 }
 
-// The data size counts up to three padding bytes: only its two low bits may
-// differ from the audio size's.
+// The data size counts the padding before a footer: 1 to 4 bytes in the
+// files of RealAudio writers, 0 to 3 in our clips. (Only the two low bits
+// once might differ from the audio size's, which refused most clips with a
+// footer.) A count a little short of the audio, in its last 4-byte unit,
+// passes as before.
 TEST(RealAudioHeaderTest, DataSizeMayCountPadding) {
-  for (uint32_t padding = 0; padding < 4; ++padding) {
+  const struct {
+    uint32_t audio_size;
+    uint32_t counted;  // data size - header size
+    bool passes;
+  } cases[] = {
+      {2860, 2860, true}, {2860, 2863, true}, {2860, 2864, true}, {2860, 2865, false},
+      {2859, 2863, true}, {2859, 2856, true}, {2859, 2855, false}, {2860, 2859, false},
+  };
+  for (const auto& c : cases) {
     Bytes bytes = V4();
-    SetU32(bytes, 28, 2860);
-    SetU32(bytes, 12, 61 + 2860 + padding);
-    EXPECT_TRUE(Parses(bytes)) << padding;
+    SetU32(bytes, 28, c.audio_size);
+    SetU32(bytes, 12, 61 + c.counted);
+    EXPECT_EQ(Parses(bytes), c.passes) << c.audio_size << " " << c.counted;
   }
-  Bytes bytes = V4();
-  SetU32(bytes, 12, 61 + 2860 + 4);
-  EXPECT_FALSE(Parses(bytes));
 }
 
 // A header in a source shorter than the look: the texts past `count` are

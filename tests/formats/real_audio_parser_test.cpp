@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 
@@ -124,10 +126,12 @@ TEST(RealAudioParserTest, Version4WithoutFooter) {
   const JobResult r = RunRealAudioJob(source, 1000, 2000);
   EXPECT_EQ(r.errors, L"");
   EXPECT_EQ(r.info, ExpectedInfo(r, kV4Lines, true));
-  // 15200 bit/s in coded frames of 38 bytes: 1900 to 3800.
-  Bytes expected = Clip(source, kV4HeaderBytes, kV4HeaderBytes + 1900, kV4HeaderBytes + 3800);
-  ra_test::SetU32At(expected, 12, 64 + 1900);  // header size + audio
-  ra_test::SetU32At(expected, 28, 1900);
+  // 15200 bit/s: 1900 to 3800 bytes, in whole interleave blocks of 12 x 228
+  // bytes: 2736 to 5472. (The 38-byte coded frame was once taken for the
+  // block, which cut inside an interleave block.)
+  Bytes expected = Clip(source, kV4HeaderBytes, kV4HeaderBytes + 2736, kV4HeaderBytes + 5472);
+  ra_test::SetU32At(expected, 12, 64 + 2736);  // header size + audio
+  ra_test::SetU32At(expected, 28, 2736);
   EXPECT_EQ(r.clip, expected);
   EXPECT_TRUE(r.source_unchanged);
 }
@@ -194,18 +198,96 @@ TEST(RealAudioParserTest, FooterIsRealignedAndRecordsItsClipPosition) {
 
     const JobResult r = RunRealAudioJob(source, 1000, 2000);
     ASSERT_EQ(r.errors, L"") << extra;
-    const size_t audio_end = header + 1900;
+    const size_t audio_end = header + 2736;
     const size_t clip_pad = (4 - audio_end % 4) % 4;
-    Bytes expected = Clip(source, header, header + 1900, header + 3800);
+    Bytes expected = Clip(source, header, header + 2736, header + 5472);
     expected.resize(audio_end + clip_pad, 0);
     expected.insert(expected.end(), source.begin() + footer_at, source.end());
     ra_test::SetU32At(expected, audio_end + clip_pad + 20, uint32_t(audio_end + clip_pad));
     const uint32_t length = uint32_t(expected.size());
     ra_test::SetU32At(expected, 12, length - 40);
-    ra_test::SetU32At(expected, 28, 1900);
+    ra_test::SetU32At(expected, 28, 2736);
     EXPECT_EQ(r.clip, expected) << extra;
     EXPECT_EQ((audio_end + clip_pad) % 4, 0u);
     EXPECT_TRUE(r.source_unchanged);
+  }
+}
+
+// A generated source with its interleave block.
+struct GeneratedSource {
+  std::string name;
+  Bytes bytes;
+  size_t block;
+  uint32_t bit_rate;
+};
+
+std::vector<GeneratedSource> GeneratedSources() {
+  std::vector<GeneratedSource> sources;
+  const char* const trailers[] = {"none", "byte_first", "length_first"};
+  for (int t = 0; t < 3; ++t) {
+    ra_fixture::V3Options o = V3Options();
+    o.trailer = ra_fixture::Trailer(t);
+    sources.push_back({std::string("v3_") + trailers[t],
+                       ra_fixture::BuildV3(o, ra_fixture::Pattern(kV3AudioBytes)), 20, 8000});
+  }
+  const std::pair<const char*, ra_fixture::V4Options> kinds[] = {
+      {"28_8", V4Options()},
+      {"sipr0", ra_fixture::SiprOptions(0)},
+      {"sipr1", ra_fixture::SiprOptions(1)},
+      {"sipr2", ra_fixture::SiprOptions(2)},
+      {"sipr3", ra_fixture::SiprOptions(3)},
+  };
+  for (const auto& kind : kinds) {
+    for (int pad = 0; pad <= 4; ++pad) {  // 0: no footer; else the padding before it
+      for (bool counted : {true, false}) {
+        if ((pad == 0 || kind.first != std::string("28_8")) && !counted) continue;
+        ra_fixture::V4Options o = kind.second;
+        o.texts.comment = "Co";
+        o.footer = pad > 0;
+        o.pad = pad;
+        o.data_size_counts_padding = counted;
+        const size_t block = size_t(ra_fixture::BlockBytesOf(o));
+        sources.push_back({std::string(kind.first) + "_pad" + std::to_string(pad) +
+                               (counted ? "" : "_not_counted"),
+                           ra_fixture::BuildV4(o, ra_fixture::Pattern(block * 8, 3)), block,
+                           o.bit_rate});
+      }
+    }
+  }
+  return sources;
+}
+
+// The audio bytes of a clip: after its header, as many as its size field says.
+Bytes AudioOf(const Bytes& clip) {
+  const bool v3 = clip[5] == 3;
+  const size_t header = v3 ? ((size_t(clip[6]) << 8) | clip[7]) + 8 : U32At(clip, 18) + 16;
+  const size_t audio = U32At(clip, v3 ? 18 : 28);
+  return Bytes(clip.begin() + long(header), clip.begin() + long(header + audio));
+}
+
+// The reader takes every clip the writer makes (a footer after 0 to 3 zero
+// bytes, a data size that counts them): a whole clip cut again is the same
+// clip, and one cut from half a block on is the clip without its first one.
+TEST(RealAudioParserTest, EveryClipCutsAgain) {
+  // Slices in blocks of the source: the whole, 0.5 to 5.5, 2.3 to 7.9.
+  const std::pair<double, double> kSlices[] = {{0, 0}, {0.5, 5.5}, {2.3, 7.9}};
+  for (const GeneratedSource& source : GeneratedSources()) {
+    const double block_ms = double(source.block) * 8000.0 / source.bit_rate;
+    for (const auto& slice : kSlices) {
+      const uint32_t start = uint32_t(slice.first * block_ms);
+      const uint32_t end = slice.second == 0 ? 57600000 : uint32_t(slice.second * block_ms);
+      SCOPED_TRACE(source.name + " " + std::to_string(start) + "-" + std::to_string(end));
+      const JobResult first = RunRealAudioJob(source.bytes, start, end);
+      ASSERT_EQ(first.errors, L"");
+      const JobResult again = RunRealAudioJob(first.clip, 0, 57600000);
+      EXPECT_EQ(again.errors, L"");
+      EXPECT_EQ(again.clip, first.clip);
+      const JobResult part = RunRealAudioJob(first.clip, uint32_t(block_ms / 2), 57600000);
+      ASSERT_EQ(part.errors, L"");
+      const Bytes audio = AudioOf(first.clip);
+      ASSERT_GT(audio.size(), source.block);
+      EXPECT_EQ(AudioOf(part.clip), Bytes(audio.begin() + long(source.block), audio.end()));
+    }
   }
 }
 
@@ -321,10 +403,6 @@ std::vector<FailureCase> FailureCases() {
        L"0x0000004C : [.RA4] --- copyright=\n"
        L"0x0000004D : [.RA4] --- comment=Co\n",
        ErrorLine(0, 0x010A0009, L"FOURCC not support!"), 0},
-      // A coded frame size whose low 16 bits are 0: the header is copied,
-      // then the stream is refused.
-      {"v4 28_8 block of 0 bytes", Mutated(v4, 24, 0x10000, 4), 0, 1000, kV4Lines,
-       ErrorLine(kV4HeaderBytes, 0x010A0101, L"stream property error!"), kV4HeaderBytes},
       {"v3 slice inside one frame", v3, 10, 15, kV3Lines,
        ErrorLine(kV3HeaderBytes, 0x010A0004, L"no media data to write!"), kV3HeaderBytes},
       {"v3 slice after the audio", v3, 20000, 30000, kV3Lines,
@@ -334,10 +412,10 @@ std::vector<FailureCase> FailureCases() {
        kV3HeaderBytes + 1000},
       {"v4 footer position lies", lying, 0, 1000, kV4Lines,
        ErrorLine(uint32_t(footer_at), 0x010A0100, L"footer chunk header error!"),
-       kV4HeaderBytes + 1900},
+       kV4HeaderBytes + 2736},
       {"v4 data after the footer", tailed, 0, 1000, kV4Lines,
        ErrorLine(uint32_t(footer_at + 24), 0x28, L"unexcepted end of file!"),
-       kV4HeaderBytes + 1900 + 24},
+       kV4HeaderBytes + 2736 + 24},
   };
 }
 

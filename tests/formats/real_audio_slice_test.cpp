@@ -25,7 +25,7 @@ const SliceCase kSlices[] = {
     {kV3BitRate, kV3Block, 0, 1, 100000, 0, 20},        // 1 byte is a whole block
     {kV3BitRate, kV3Block, 0, 57600000, 4000, 0, 4000},  // cut at the audio end
     {kV3BitRate, kV3Block, 1000, 2000, 1500, 1000, 1500},
-    {15200, 38, 1000, 2000, 100000, 1900, 3800},         // 28_8
+    {15200, 12 * 228, 1000, 2000, 100000, 2736, 5472},  // 28_8: 1900 and 3800 bytes
     {16000, 240 * 4, 1000, 2000, 100000, 2880, 4800},    // sipr flavor 3
     {6500, 232 * 6, 0, 3, 100000, 0, 1392},              // 2 bytes, one block
 };

@@ -1,6 +1,7 @@
 // RealAudioFooter: the 24-byte footer that may close a version 4 RealAudio
-// file. It follows the audio after 1 to 4 padding bytes, at a position that
-// is a multiple of 4, and records that position. All fields big-endian.
+// file. It follows the audio after a few padding bytes (1 to 4 in files of
+// RealAudio writers, 0 to 3 in our clips), at a position that is a multiple
+// of 4, and records that position. All fields big-endian.
 //
 //   0  4  "RaTC"
 //   4  4  16

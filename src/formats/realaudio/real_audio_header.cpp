@@ -81,9 +81,14 @@ bool RealAudioHeader::ParseV4(const uint8_t* bytes, uint64_t count) {
   // NOTE: a header size above the data size would wrap the subtraction
   // below and let any audio size pass; such a header is refused.
   if (header_size_ == 0 || header_size_ > data_size_) return false;
-  // The data size also counts up to three padding bytes after the audio.
+  // The data size counts the audio and the padding before a footer: 1 to 4
+  // bytes in files of RealAudio writers, 0 to 3 in our clips, none where a
+  // writer leaves the padding out. A count a little below the audio size,
+  // inside its last 4-byte unit, passes too.
   audio_size_ = io::LoadU32BE(bytes + kV4AudioSizeOffsetBytes);
-  if (((data_size_ - header_size_) & ~3u) != (audio_size_ & ~3u)) return false;
+  const uint64_t counted = data_size_ - header_size_;
+  if (counted < (audio_size_ & ~3u) || counted > uint64_t(audio_size_) + kMaxPaddingBytes)
+    return false;
 
   flavor_ = io::LoadU16BE(bytes + kV4FlavorOffsetBytes);
   if (flavor_ >= kV4FlavorCount) return false;
@@ -128,21 +133,22 @@ bool RealAudioHeader::ParseTexts(const uint8_t* bytes, uint64_t count, uint64_t 
   return true;
 }
 
+// Both version 4 codecs interleave their audio in blocks of sub-packet count
+// x frame size bytes (28_8: 12 rows of 228 bytes); a cut inside a block would
+// leave its rows scrambled, so the audio is cut on that grid.
 bool RealAudioHeader::StreamProperties(uint32_t* bit_rate, uint64_t* block_bytes) const {
   if (version_ == 3) {
     *bit_rate = kV3BitRate;
     *block_bytes = kV3BlockBytes;
     return true;
   }
-  // The interleave block of 28_8 is counted in coded frames (low 16 bits).
-  *block_bytes = coded_frame_size_ & 0xFFFF;
+  *block_bytes = uint64_t(frame_size_) * sub_packet_count_;
   if (codec_ == kCodec28_8) {
     *bit_rate = k28_8BitRate;
     return true;
   }
   if (codec_ == kCodecSipr && flavor_ < kV4FlavorCount) {
     *bit_rate = kSiprBitRate[flavor_];
-    *block_bytes = uint64_t(frame_size_) * sub_packet_count_;
     return true;
   }
   return false;

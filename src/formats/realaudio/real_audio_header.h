@@ -74,6 +74,9 @@ class RealAudioHeader {
 
   // Data sizes from this value on are refused.
   static constexpr uint32_t kDataSizeLimit = 0x7F000000;
+  // The most padding bytes before the footer that the data size may count
+  // beyond the audio size.
+  static constexpr uint32_t kMaxPaddingBytes = 4;
   static constexpr unsigned kTextCount = 4;
   static constexpr uint64_t kTextLengthBytes = 1;
   // The most bytes Parse looks at: the version 4 fixed fields, four texts of

@@ -1,5 +1,7 @@
 #include "formats/realaudio/real_audio_parser.h"
 
+#include <algorithm>
+
 #include "core/console_log.h"
 #include "core/scratch_text.h"
 #include "core/status.h"
@@ -142,19 +144,32 @@ bool RealAudioParser::ComputeSlice() {
   return true;
 }
 
-// The reader stands at the end of the audio. A footer, if any, sits at the
-// next multiple of 4 after 1 to 4 padding bytes; in the clip it sits at the
-// next multiple of 4 (zero padding, possibly none) and records that position.
+// The reader stands at the end of the audio. A footer, if any, sits at a
+// multiple of 4 after the padding: 1 to 4 bytes in files of RealAudio
+// writers, 0 to 3 in our clips, so at the first multiple of 4 at or after
+// the end of the audio, or 4 bytes further when the audio ends on one. No
+// more than padding may follow the audio without a footer. In the clip the
+// footer sits at the next multiple of 4 (0 to 3 zero bytes) and records that
+// position.
 bool RealAudioParser::WriteFooter() {
   MediaReader& reader = Reader();
-  if (reader.AtEnd()) return true;
+  const uint64_t audio_end = reader.Position();
   const uint64_t alignment = RealAudioFooter::kAlignmentBytes;
-  reader.Skip(int64_t(alignment - reader.Position() % alignment));
-  if (reader.AtEnd()) return true;
-
+  const uint64_t left = reader.FileSize() - std::min(reader.FileSize(), audio_end);
+  if (left <= RealAudioHeader::kMaxPaddingBytes) {
+    reader.Skip(int64_t(left));
+    return true;
+  }
   uint8_t footer[RealAudioFooter::kFooterBytes];
+  uint64_t at = (audio_end + alignment - 1) / alignment * alignment;
+  reader.SeekTo(at);
   reader.CopyOut(footer, sizeof footer);
-  if (!RealAudioFooter::IsFooterAt(footer, reader.Position())) return Fail(kStatusFooter);
+  if (!RealAudioFooter::IsFooterAt(footer, at) && at == audio_end) {
+    at += alignment;
+    reader.SeekTo(at);
+    reader.CopyOut(footer, sizeof footer);
+  }
+  if (!RealAudioFooter::IsFooterAt(footer, at)) return Fail(kStatusFooter);
   SetFlags(RA_FOOTER);
   StreamInfo* stream = Stream();
   if (stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
