@@ -1,7 +1,6 @@
 // The parser base: the records of a job, the stages Open, Fix and Close, and
-// the two ways of writing the media of the slice (a frame walk and one byte
-// range). The head and tail stages are in head_tail_stages.cpp, Run in
-// job_runner.cpp.
+// the byte-range copy of the slice. The frame walk is in frame_walk.cpp, the
+// head and tail stages in head_tail_stages.cpp, Run in job_runner.cpp.
 #include "parse/media_parser.h"
 
 #include <algorithm>
@@ -151,52 +150,6 @@ void MediaParser::PublishProgress() {
 }
 
 // --- Writing the media of the slice -------------------------------------------
-
-// A frame is copied when its start time t (the single-precision sum of the
-// durations of the frames before it) satisfies S <= t < E; the walk ends at
-// the first frame that starts at or after E. The times are compared exactly
-// (in double precision, which holds every uint32 and every float).
-//
-// NOTE: a frame that claims more bytes than the media data holds (a last
-// frame cut short in front of a trailing tag) is copied only up to the media
-// data end, so that the tag's bytes do not reach the clip twice.
-bool MediaParser::CopyFrames() {
-  MediaLayout* layout = Layout();
-  FrameInfo* frame = Frame();
-  if (layout == nullptr || frame == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
-  if (layout->media_start == 0) layout->media_start = reader_.Position();
-
-  const uint64_t clip_start = reader_.ClipPosition();
-  const double slice_start = config_->SplitStart();
-  const double slice_end = config_->SplitEnd();
-  uint64_t copied_samples = 0;
-  float time = 0.0f;
-  if (!AtMediaDataEnd()) {
-    for (;;) {
-      if (StopCheck()) return false;
-      PublishProgress();
-      RCHECK(ReadFrame());
-      if (slice_end <= double(time)) break;
-      const uint32_t frame_bytes = uint32_t(frame->bytes);
-      // A frame of no bytes would never move the walk on.
-      if (frame_bytes == 0) return Fail(STATUS_FILE_BROKEN);
-      if (slice_start <= double(time)) {
-        copied_samples += frame->samples;
-        const uint64_t end = MediaDataEnd();
-        const uint64_t position = reader_.Position();
-        const uint64_t room = end > position ? end - position : 0;
-        reader_.SkipCopy(int64_t(std::min<uint64_t>(frame_bytes, room)));
-      } else {
-        reader_.Skip(frame_bytes);
-      }
-      time += frame->duration;
-      if (AtMediaDataEnd()) break;
-    }
-  }
-  frame->samples = copied_samples;
-  if (reader_.ClipPosition() <= clip_start) return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
-  return SeekToMediaDataEnd();
-}
 
 bool MediaParser::CopySlice() {
   MediaLayout* layout = Layout();

@@ -52,6 +52,13 @@ struct StreamInfo {
   uint64_t header_bytes;
 };
 
+// What the frame walk's sync scan learns of a frame header without reading
+// the frame (MPEG audio, ADTS).
+struct FrameProbe {
+  uint64_t bytes;       // the frame's length, header included
+  uint32_t stream_key;  // header fields that every frame of one stream shares
+};
+
 class MediaDescriptor {
  public:
   MediaDescriptor() = default;
@@ -110,9 +117,14 @@ class MediaParser {
   virtual bool SetFixValues();
   virtual bool LocateMedia();
   virtual bool CopyFrames();
-  // Fills FrameInfo bytes/samples/duration for the frame at the cursor
+  // Fills FrameInfo bytes/samples/sample_rate for the frame at the cursor
   // without moving past it. The base gives false.
   virtual bool ReadFrame();
+  // Tests for a frame header in the `size` bytes at `bytes` and gives what
+  // the sync scan needs; reports nothing. The frame formats that walk with
+  // CopyFrames give the same answer as their ReadFrame; the base knows no
+  // frames.
+  virtual bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const;
 
   MediaReader& Reader() { return reader_; }
   MediaDescriptor& Descriptor() { return descriptor_; }
@@ -142,6 +154,18 @@ class MediaParser {
   bool RequireSourceEnd();
   // Publishes the reader's position to the control for a progress display.
   void PublishProgress();
+  // Moves the cursor over bytes that are no frame before the first frame,
+  // with an information line (CopyFrames begins with it; a format that
+  // prints the first frame's line calls it before). Gives true also when no
+  // frame was found: the walk then reports what stands at the cursor.
+  bool FindFirstFrame();
+  // For the signature test of a frame format whose cursor test failed: a
+  // confirmed frame (one followed by a frame of the same stream) within the
+  // 64 KiB after the detection reader's cursor.
+  bool DetectFrameAfterJunk();
+  // The four-character name of the format's console lines ("MP3-", "ADTS"),
+  // for the lines of the frame walk.
+  virtual const wchar_t* FrameLineName() const { return L"----"; }
 
   bool HasFlags(uint32_t mask) const { return (descriptor_.layout_flags & mask) == mask; }
   void SetFlags(uint32_t mask) { descriptor_.layout_flags |= mask; }
@@ -156,6 +180,15 @@ class MediaParser {
   MediaReader& DetectionReader() { return detection_reader_; }
 
  private:
+  // --- the frame walk (frame_walk.cpp) ---
+  // Reads the frame at the cursor into FrameInfo, or ends the media when no
+  // whole frame stands there and none follows (`*ended`).
+  bool ReadFrameOrEnd(bool after_frames, bool* ended);
+  bool IsConfirmedFrame(MediaReader& reader, uint64_t position, uint64_t media_end) const;
+  bool FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to, uint64_t media_end,
+                          uint64_t* found) const;
+  void PrintPassedOver(uint64_t position, uint64_t bytes, const wchar_t* where) const;
+
   bool Id3v2HeadStep();
   bool ApeHeadStep();
   bool ApeTailStep();

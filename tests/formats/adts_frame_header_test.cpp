@@ -28,7 +28,7 @@ TEST(AdtsFrameHeaderTest, ReadsARealFrameHeader) {
   EXPECT_EQ(header.FrameBytes(), 345u);
   EXPECT_EQ(header.RawDataBlocks(), 1u);
   EXPECT_EQ(header.HeaderBytes(), 7u);
-  EXPECT_FLOAT_EQ(header.DurationMs(), 1024.0f / 44.1f);
+  EXPECT_EQ(header.SamplesPerFrame(), 1024u);
   EXPECT_EQ(BuildAdtsHeader(AdtsFields{}), std::vector<uint8_t>(bytes, bytes + 7));
 }
 
@@ -44,7 +44,7 @@ struct AdtsCase {
   bool valid;
   uint32_t sample_rate;
   uint32_t channels;
-  float duration_ms;
+  uint32_t samples;  // per frame: 1024 per raw data block
 };
 
 AdtsFields With(void (*change)(AdtsFields&)) {
@@ -54,51 +54,51 @@ AdtsFields With(void (*change)(AdtsFields&)) {
 }
 
 const AdtsCase kCases[] = {
-    {"lc_44100_stereo", AdtsFields{}, true, 44100, 2, 1024.0f / 44.1f},
-    {"mpeg2_id", With([](AdtsFields& f) { f.id = 1; }), true, 44100, 2, 1024.0f / 44.1f},
+    {"lc_44100_stereo", AdtsFields{}, true, 44100, 2, 1024},
+    {"mpeg2_id", With([](AdtsFields& f) { f.id = 1; }), true, 44100, 2, 1024},
     {"four_blocks_48000",
      With([](AdtsFields& f) {
        f.sampling_frequency_index = 3;
        f.raw_data_blocks_minus_1 = 3;
      }),
-     true, 48000, 2, 4096.0f / 48.0f},
+     true, 48000, 2, 4096},
     {"rate_96000", With([](AdtsFields& f) { f.sampling_frequency_index = 0; }), true, 96000, 2,
-     1024.0f / 96.0f},
+     1024},
     {"rate_8000_mono",
      With([](AdtsFields& f) {
        f.sampling_frequency_index = 11;
        f.channel_configuration = 1;
      }),
-     true, 8000, 1, 128.0f},
+     true, 8000, 1, 1024},
     {"config_7_is_8_channels", With([](AdtsFields& f) { f.channel_configuration = 7; }), true,
-     44100, 8, 1024.0f / 44.1f},
+     44100, 8, 1024},
     // A frame may be as short as its header: 7 bytes, 9 with a CRC.
     {"length_7", With([](AdtsFields& f) { f.frame_length = 7; }), true, 44100, 2,
-     1024.0f / 44.1f},
+     1024},
     {"length_9_with_crc",
      With([](AdtsFields& f) {
        f.protection_absent = 0;
        f.frame_length = 9;
      }),
-     true, 44100, 2, 1024.0f / 44.1f},
+     true, 44100, 2, 1024},
     {"length_6", With([](AdtsFields& f) { f.frame_length = 6; }), false, 44100, 2,
-     1024.0f / 44.1f},
+     1024},
     {"length_0", With([](AdtsFields& f) { f.frame_length = 0; }), false, 44100, 2,
-     1024.0f / 44.1f},
+     1024},
     {"length_8_with_crc",
      With([](AdtsFields& f) {
        f.protection_absent = 0;
        f.frame_length = 8;
      }),
-     false, 44100, 2, 1024.0f / 44.1f},
-    {"layer_1", With([](AdtsFields& f) { f.layer = 1; }), false, 44100, 2, 1024.0f / 44.1f},
+     false, 44100, 2, 1024},
+    {"layer_1", With([](AdtsFields& f) { f.layer = 1; }), false, 44100, 2, 1024},
     {"channel_config_0", With([](AdtsFields& f) { f.channel_configuration = 0; }), false, 44100,
-     0, 1024.0f / 44.1f},
+     0, 1024},
     // Indexes above 11 have no rate: 0, and no division by it.
     {"rate_index_12", With([](AdtsFields& f) { f.sampling_frequency_index = 12; }), false, 0, 2,
-     0.0f},
+     1024},
     {"rate_index_15", With([](AdtsFields& f) { f.sampling_frequency_index = 15; }), false, 0, 2,
-     0.0f},
+     1024},
 };
 
 class AdtsHeaderTableTest : public ::testing::TestWithParam<AdtsCase> {};
@@ -111,13 +111,40 @@ TEST_P(AdtsHeaderTableTest, TestsAndDerivesFields) {
   EXPECT_EQ(header.SampleRate(), c.sample_rate);
   EXPECT_EQ(header.Channels(), c.channels);
   EXPECT_EQ(header.FrameBytes(), c.fields.frame_length);
-  EXPECT_FLOAT_EQ(header.DurationMs(), c.duration_ms);
+  EXPECT_EQ(header.SamplesPerFrame(), c.samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AdtsHeaderTableTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AdtsCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Frames of one stream share the fixed header: ID, profile, sampling
+// frequency index and channel configuration.
+TEST(AdtsFrameHeaderTest, StreamKeyOfOneStream) {
+  const struct {
+    const char* name;
+    AdtsFields fields;
+    bool same_stream;
+  } cases[] = {
+      {"other_length", With([](AdtsFields& f) { f.frame_length = 500; }), true},
+      {"four_blocks", With([](AdtsFields& f) { f.raw_data_blocks_minus_1 = 3; }), true},
+      {"with_crc", With([](AdtsFields& f) { f.protection_absent = 0; }), true},
+      {"mpeg2_id", With([](AdtsFields& f) { f.id = 1; }), false},
+      {"profile_main", With([](AdtsFields& f) { f.profile = 0; }), false},
+      {"48000_hz", With([](AdtsFields& f) { f.sampling_frequency_index = 3; }), false},
+      {"mono", With([](AdtsFields& f) { f.channel_configuration = 1; }), false},
+  };
+  const std::vector<uint8_t> base = BuildAdtsHeader(AdtsFields{});
+  AdtsFrameHeader first;
+  ASSERT_TRUE(first.Parse(base.data(), base.size()));
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> bytes = BuildAdtsHeader(c.fields);
+    AdtsFrameHeader other;
+    ASSERT_TRUE(other.Parse(bytes.data(), bytes.size())) << c.name;
+    EXPECT_EQ(other.StreamKey() == first.StreamKey(), c.same_stream) << c.name;
+  }
+}
 
 TEST(AdtsFrameHeaderTest, SyncWordTest) {
   struct SyncCase {

@@ -13,6 +13,7 @@
 
 #include "adts_test_builder.h"
 #include "cut_job_test_support.h"
+#include "io/byte_order.h"
 #include "job/job_config.h"
 #include "platform/file.h"
 #include "support/job_harness.h"
@@ -40,18 +41,19 @@ std::vector<Bytes> Frames(size_t count, AdtsFields fields = AdtsFields{}) {
   return frames;
 }
 
-// The frames [first, end) whose start times, summed in single precision
-// from frames of equal duration, lie in [start_ms, end_ms).
-std::pair<size_t, size_t> FramesInSlice(size_t count, float duration, uint32_t start_ms,
-                                        uint32_t end_ms) {
-  float t = 0.0f;
+// The frames [first, end) of `count` frames of `samples` each at `rate` Hz
+// whose start times lie in [start_ms, end_ms): frame k starts at k x samples
+// / rate, compared as k x samples x 1000 against ms x rate.
+std::pair<size_t, size_t> FramesInSlice(size_t count, uint64_t samples, uint64_t rate,
+                                        uint32_t start_ms, uint32_t end_ms) {
   size_t first = count, end = count;
-  for (size_t i = 0; i < count; ++i, t += duration) {
-    if (double(end_ms) <= double(t)) {
-      end = i;
+  for (size_t k = 0; k < count; ++k) {
+    const uint64_t scaled = k * samples * 1000;
+    if (scaled >= end_ms * rate) {
+      end = k;
       break;
     }
-    if (first == count && double(start_ms) <= double(t)) first = i;
+    if (first == count && scaled >= start_ms * rate) first = k;
   }
   return {first, end};
 }
@@ -80,7 +82,8 @@ TEST_F(AdtsJobTest, SliceCopiesTheFramesThatStartInIt) {
   struct Case {
     const char* name;
     AdtsFields fields;
-    float duration;
+    uint32_t samples;  // per frame
+    uint32_t rate;
   };
   AdtsFields four_blocks;
   four_blocks.sampling_frequency_index = 3;  // 48000 Hz
@@ -89,15 +92,15 @@ TEST_F(AdtsJobTest, SliceCopiesTheFramesThatStartInIt) {
   AdtsFields with_crc;
   with_crc.protection_absent = 0;
   const Case cases[] = {
-      {"one_block_44100", AdtsFields{}, 1024.0f / (44100.0f * 0.001f)},
-      {"four_blocks_48000", four_blocks, 4096.0f / (48000.0f * 0.001f)},
-      {"with_crc", with_crc, 1024.0f / (44100.0f * 0.001f)},
+      {"one_block_44100", AdtsFields{}, 1024, 44100},
+      {"four_blocks_48000", four_blocks, 4096, 48000},
+      {"with_crc", with_crc, 1024, 44100},
   };
   for (const Case& c : cases) {
     const std::vector<Bytes> frames = Frames(100, c.fields);
     const test::JobOutcome outcome = Cut(Concat(frames), 1000, 2000);
     ASSERT_TRUE(outcome.Saved()) << c.name << outcome.errors;
-    const auto range = FramesInSlice(frames.size(), c.duration, 1000, 2000);
+    const auto range = FramesInSlice(frames.size(), c.samples, c.rate, 1000, 2000);
     EXPECT_EQ(Clip(), Range(frames, range.first, range.second)) << c.name;
   }
 }
@@ -142,6 +145,60 @@ Bytes FrameWithLength(uint32_t length, uint32_t protection_absent = 1) {
   Bytes frame = test::BuildAdtsHeader(f);
   frame.resize(std::max<size_t>(frame.size(), length), 0x5A);
   return frame;
+}
+
+// Zeros before the first frame and a stray byte after the last are passed
+// over with a line each; the ID3v1 trailer stays.
+TEST_F(AdtsJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
+  const std::vector<Bytes> frames = Frames(20);
+  const Bytes source = Concat({Bytes(300, 0), Concat(frames), Bytes(1, 0xAA), Id3v1Tag()});
+  const test::JobOutcome outcome = Cut(source, 0, 60000);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(Clip(), Concat({Concat(frames), Id3v1Tag()}));
+  EXPECT_NE(outcome.info.find(
+                L"0x00000000 : [ADTS] --- passed over 300 bytes before the first frame\n"
+                L"0x0000012C : [ADTS] --- id=MPEG4, sample_rate=44.10kHz, channel=2\n"),
+            std::wstring::npos)
+      << outcome.info;
+  // 300 + 20 x 200 = 4300 = 0x10CC.
+  EXPECT_NE(outcome.info.find(L"0x000010CC : [ADTS] --- passed over 1 bytes after the last frame\n"),
+            std::wstring::npos)
+      << outcome.info;
+}
+
+// A long stream of header-only frames (8000 Hz, one raw data block: 1024
+// samples, 128 ms) to 16 hours, each with its index in 3 bytes after the
+// header. The first frame of a cut at S ms is the first k with
+// k x 1024 x 1000 >= S x 8000.
+TEST_F(AdtsJobTest, LongStreamCutsStartOnTheExactFrame) {
+  AdtsFields fields;
+  fields.sampling_frequency_index = 11;
+  fields.frame_length = 10;
+  const Bytes header = test::BuildAdtsHeader(fields);
+  constexpr uint32_t kFrames = 450000;  // 57,600,000 ms
+  Bytes source(size_t(kFrames) * fields.frame_length);
+  for (uint32_t i = 0; i < kFrames; ++i) {
+    uint8_t* frame = &source[size_t(i) * fields.frame_length];
+    std::copy(header.begin(), header.end(), frame);
+    io::StoreU24BE(frame + header.size(), i);
+  }
+  const struct {
+    uint32_t start_ms, end_ms;
+    uint32_t first, count;
+  } cases[] = {
+      {1200000, 1200500, 9375, 4},        // 20:00 is the start of frame 9375
+      {3600000, 3601000, 28125, 8},       // 1:00:00
+      {14400000, 14400128, 112500, 1},    // 4:00:00
+      {57599000, 57600000, 449993, 7},    // 15:59:59: 449992 starts at 57598976 ms
+  };
+  ASSERT_TRUE(test::WriteFileBytes(source_, source));
+  for (const auto& c : cases) {
+    const test::JobOutcome outcome = format_test::RunCut(source_, clip_, c.start_ms, c.end_ms);
+    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+    const Bytes clip = Clip();
+    ASSERT_EQ(clip.size(), size_t(c.count) * fields.frame_length) << c.start_ms;
+    EXPECT_EQ(io::LoadU24BE(&clip[7]), c.first) << c.start_ms;
+  }
 }
 
 std::vector<StatusCase> StatusCases() {
@@ -284,14 +341,14 @@ TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
   ASSERT_EQ(frames.size(), ProbePacketCount(source));
   const uint64_t media_end = frames.back().pos + frames.back().size;
   ASSERT_EQ(media_end, src.size() - (c.id3v1 ? 128 : 0));
-  const float duration = 1024.0f / (float(c.sample_rate) * 0.001f);
 
   for (uint32_t parse_tags : {1u, 0u}) {
     for (const auto& slice : format_test::kEncoderSlices) {
       const test::JobOutcome outcome =
           format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
       ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-      const auto range = FramesInSlice(frames.size(), duration, slice.first, slice.second);
+      const auto range =
+          FramesInSlice(frames.size(), 1024, c.sample_rate, slice.first, slice.second);
       const uint64_t first = frames[range.first].pos;
       const uint64_t end = range.second < frames.size() ? frames[range.second].pos : media_end;
       EXPECT_EQ(test::ReadFileBytes(clip),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cut_job_test_support.h"
+#include "io/byte_order.h"
 #include "job/job_config.h"
 #include "platform/file.h"
 #include "support/job_harness.h"
@@ -89,8 +91,8 @@ TEST_F(MpegJobTest, CopiesTheFramesThatStartInTheSlice) {
                               L"bit_rate=128kbps, sample_rate=44.10kHz, channel=stereo\n"),
             std::wstring::npos)
       << outcome.info;
-  // Frame 38 starts at 990.08 ms, frame 39 at 1016.13 ms; frame 76 at
-  // 1980.16 ms, frame 77 at 2006.21 ms.
+  // 1152 samples at 44100 Hz a frame: frame 38 starts at 992.65 ms, frame
+  // 39 at 1018.78 ms; frame 76 at 1985.31 ms, frame 77 at 2011.43 ms.
   EXPECT_EQ(Clip(), Range(frames, 39, 77));
 }
 
@@ -116,8 +118,9 @@ TEST_F(MpegJobTest, TagsAreCarriedOrLeftOut) {
 }
 
 TEST_F(MpegJobTest, Mpeg25FramesWalkWithTheirOwnRates) {
-  // MPEG 2.5 Layer III 8 kbit/s at 8000 Hz: 72 bytes, 71.875 ms. With the
-  // MPEG-2 rate (16000 Hz) the length would be 36 and the walk would fail.
+  // MPEG 2.5 Layer III 8 kbit/s at 8000 Hz: 72 bytes, 576 samples (72 ms).
+  // With the MPEG-2 rate (16000 Hz) the length would be 36 and the walk
+  // would fail.
   const uint8_t header[4] = {0xFF, 0xE3, 0x18, 0xC0};
   std::vector<Bytes> frames;
   for (int i = 0; i < 40; ++i) frames.push_back(Frame(header, 72, uint8_t(i)));
@@ -127,8 +130,125 @@ TEST_F(MpegJobTest, Mpeg25FramesWalkWithTheirOwnRates) {
                               L"sample_rate=8.00kHz, channel=single channel\n"),
             std::wstring::npos)
       << outcome.info;
-  // 1000 / 71.875 = 13.9: frames 14 (1006.25 ms) to 27 (1940.6 ms).
+  // 1000 / 72 = 13.9: frames 14 (1008 ms) to 27 (1944 ms).
   EXPECT_EQ(Clip(), Range(frames, 14, 28));
+}
+
+// A Lyrics3 v2.00 block: "LYRICSBEGIN", its fields, the 6-digit size of
+// all that, "LYRICS200".
+Bytes Lyrics3v2() {
+  Bytes block;
+  test::AppendBytes(block, "LYRICSBEGININD0000210LYR00011Hello world");
+  char size[8];
+  std::snprintf(size, sizeof size, "%06u", unsigned(block.size()));
+  test::AppendBytes(block, size);
+  test::AppendBytes(block, "LYRICS200");
+  return block;
+}
+
+struct JunkCase {
+  const char* name;
+  Bytes source;
+  Bytes clip;          // with tags kept
+  std::wstring lines;  // the lines of the frame walk, the first frame's included
+};
+
+// Bytes that are no frame before the first frame (up to 64 KiB) and after
+// the last one are passed over, with a line that says how many and where;
+// the tags around them are carried as ever.
+TEST_F(MpegJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
+  const std::vector<Bytes> frames = Frames(20);
+  const Bytes all = Concat(frames);
+  const Bytes ape = ApeTag();
+  const Bytes second_tag = format_test::Id3v2Tag("Second", 0);
+  const std::wstring first_frame_line = L" : [MP3-] --- version=MPEG1, layer=Layer3, "
+                                        L"bit_rate=128kbps, sample_rate=44.10kHz, channel=stereo\n";
+  const std::wstring at_end = L"0x00002094 : [MP3-] --- passed over ";  // 20 x 417 = 0x2094
+  const std::vector<JunkCase> cases = {
+      // An ISO test stream begins with 215 zero bytes.
+      {"zeros_before", Concat({Bytes(215, 0), all}), all,
+       L"0x00000000 : [MP3-] --- passed over 215 bytes before the first frame\n0x000000D7" +
+           first_frame_line},
+      {"stray_byte_after", Concat({all, Bytes(1, 0x0A)}), all,
+       L"0x00000000" + first_frame_line + at_end + L"1 bytes after the last frame\n"},
+      {"zeros_before_the_id3v1_tag", Concat({all, Bytes(100, 0), Id3v1Tag()}),
+       Concat({all, Id3v1Tag()}),
+       L"0x00000000" + first_frame_line + at_end + L"100 bytes after the last frame\n"},
+      // The tail stage finds an APE tag at the end or before ID3v1, not before
+      // an ID3v2 tag: both are left out.
+      {"ape_then_id3v2_at_the_end", Concat({all, ape, second_tag}), all,
+       L"0x00000000" + first_frame_line + at_end + std::to_wstring(ape.size() + second_tag.size()) +
+           L" bytes after the last frame\n"},
+      {"lyrics3v2_before_id3v1", Concat({all, Lyrics3v2(), Id3v1Tag()}), Concat({all, Id3v1Tag()}),
+       L"0x00000000" + first_frame_line + at_end + std::to_wstring(Lyrics3v2().size()) +
+           L" bytes after the last frame\n"},
+  };
+  for (const JunkCase& c : cases) {
+    const test::JobOutcome outcome = Cut(c.source, 0, 60000);
+    ASSERT_TRUE(outcome.Saved()) << c.name << ": " << outcome.errors;
+    EXPECT_EQ(Clip(), c.clip) << c.name;
+    // The walk's lines follow the Start line; only the trailing tags' come after.
+    const size_t lines = outcome.info.find(L"<======\n", outcome.info.find(L"Start at")) + 8;
+    EXPECT_EQ(outcome.info.substr(lines, c.lines.size()), c.lines) << c.name;
+    EXPECT_EQ(outcome.info.find(L"passed over", lines + c.lines.size()), std::wstring::npos)
+        << c.name;
+  }
+}
+
+// A stream whose last whole frame is followed by the start of one cut short:
+// the frame is left out with what follows it.
+TEST_F(MpegJobTest, LastFrameCutShortIsLeftOut) {
+  const std::vector<Bytes> frames = Frames(10);
+  const Bytes source =
+      Concat({Range(frames, 0, 9), Bytes(frames[9].begin(), frames[9].begin() + 100), Id3v1Tag()});
+  ASSERT_TRUE(Cut(source, 0, 60000).Saved());
+  EXPECT_EQ(Clip(), Concat({Range(frames, 0, 9), Id3v1Tag()}));
+}
+
+// The next frame's start time is known before it is read: a cut that ends
+// before the bytes that are no frame does not look at them. MPEG-1 Layer II
+// at 48000 Hz: 1152 samples, 24 ms a frame.
+TEST_F(MpegJobTest, CutEndingBeforeTheJunkDoesNotReadIt) {
+  const uint8_t layer2[4] = {0xFF, 0xFD, 0xA4, 0x00};  // 192 kbit/s: 576 bytes
+  std::vector<Bytes> frames;
+  for (int i = 0; i < 5; ++i) frames.push_back(Frame(layer2, 576, uint8_t(i)));
+  const Bytes source = Concat({frames[0], Bytes(40, 0x55), Range(frames, 1, 5)});
+  ASSERT_TRUE(Cut(source, 0, 12).Saved());
+  EXPECT_EQ(Clip(), frames[0]);
+  EXPECT_EQ(Cut(source, 0, 60).status, FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
+}
+
+// A long stream made from one frame repeated: MPEG 2.5 Layer III, 8 kbit/s
+// at 8000 Hz, 72 bytes and 576 samples (72 ms) a frame, to 16 hours. Each
+// frame carries its index after the header, so the clip shows where it
+// begins. The first frame of a cut at S ms is the first k with
+// k x 576 x 1000 >= S x 8000.
+TEST_F(MpegJobTest, LongStreamCutsStartOnTheExactFrame) {
+  const uint8_t header[4] = {0xFF, 0xE3, 0x18, 0xC0};
+  constexpr uint32_t kFrames = 800000;  // 57,600,000 ms
+  constexpr uint32_t kFrameBytes = 72;
+  Bytes source(size_t(kFrames) * kFrameBytes, 0x11);
+  for (uint32_t i = 0; i < kFrames; ++i) {
+    uint8_t* frame = &source[size_t(i) * kFrameBytes];
+    std::copy(header, header + 4, frame);
+    io::StoreU32BE(frame + 4, i);
+  }
+  const struct {
+    uint32_t start_ms, end_ms;
+    uint32_t first, count;
+  } cases[] = {
+      {3600000, 3601000, 50000, 14},     // 1:00:00 is the start of frame 50000
+      {14400000, 14400100, 200000, 2},   // 4:00:00
+      {57599000, 57600000, 799987, 13},  // 15:59:59: 799986 starts at 57598992 ms
+  };
+  ASSERT_TRUE(test::WriteFileBytes(source_, source));
+  for (const auto& c : cases) {
+    const test::JobOutcome outcome = format_test::RunCut(source_, clip_, c.start_ms, c.end_ms);
+    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+    const Bytes clip = Clip();
+    ASSERT_EQ(clip.size(), size_t(c.count) * kFrameBytes) << c.start_ms;
+    EXPECT_EQ(io::LoadU32BE(&clip[4]), c.first) << c.start_ms;
+  }
 }
 
 std::vector<StatusCase> StatusCases() {
@@ -143,10 +263,6 @@ std::vector<StatusCase> StatusCases() {
       {"free_format_frame",
        Concat({Range(frames, 0, 10), Frame(free_format, 417, 0), Range(frames, 10, 20)}), 0, 60000,
        FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID},
-      {"truncated_frame_then_tag_like_bytes",
-       Concat({Range(frames, 0, 10), Bytes(frames[10].begin(), frames[10].begin() + 100),
-               Bytes(400, 0x20)}),
-       0, 60000, FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID},
       {"slice_after_last_frame", Concat(frames), 60000, 70000,
        STATUS_NO_MEDIA_DATA_TO_WRITE},
   };
@@ -177,8 +293,13 @@ TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
   const Case cases[] = {
       {"frames", Concat(frames), true},
       {"tag_then_frame", Concat({Id3v2Tag(), Concat(frames)}), true},
-      {"tag_padding_then_frame", Concat({Id3v2Tag(), Bytes(3, 0), Concat(frames)}), false},
-      {"junk_then_frame", Concat({Bytes(1, 0x00), Concat(frames)}), false},
+      // Bytes that are no frame before the first: a frame confirmed by the
+      // next one's header is looked for in the first 64 KiB.
+      {"tag_padding_then_frame", Concat({Id3v2Tag(), Bytes(3, 0), Concat(frames)}), true},
+      {"junk_then_frame", Concat({Bytes(1, 0x00), Concat(frames)}), true},
+      {"64_KiB_then_frame", Concat({Bytes(65536, 0x20), Concat(frames)}), true},
+      {"more_than_64_KiB_then_frame", Concat({Bytes(65537, 0x20), Concat(frames)}), false},
+      {"lone_header_in_junk", Concat({Bytes(9, 0), frames[0], Bytes(900, 0x20)}), false},
       {"bit_rate_index_15", Bytes{0xFF, 0xFB, 0xF0, 0x00, 0, 0, 0, 0}, false},
   };
   for (const Case& c : cases) {
@@ -198,18 +319,19 @@ TEST(MpegSignatureTest, VanishedSourceCannotBeOpened) {
 
 // --- Real encoder output ------------------------------------------------
 
-// The bit rate (kbit/s) of a frame header, for the oracle's durations.
-uint32_t OracleBitRate(const uint8_t* h) {
-  static const uint32_t mpeg1[3][16] = {
-      {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-      {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-      {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}};
-  static const uint32_t lower[2][16] = {
-      {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
-  const unsigned version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3, index = h[2] >> 4;
-  if (version == 3) return mpeg1[3 - layer][index];
-  return lower[layer == 3 ? 0 : 1][index];
+// The samples and the sample rate of a frame header, for the oracle's start
+// times: 384 (Layer I), 1152 (Layer II, MPEG-1 Layer III) or 576 samples;
+// MPEG-1 44.1/48/32 kHz, MPEG-2 half of that, MPEG 2.5 a quarter.
+uint32_t OracleSamples(const uint8_t* h) {
+  const unsigned version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3;
+  if (layer == 3) return 384;
+  return (layer == 1 && version != 3) ? 576 : 1152;
+}
+
+uint32_t OracleRate(const uint8_t* h) {
+  static const uint32_t mpeg1[3] = {44100, 48000, 32000};
+  const unsigned version = (h[1] >> 3) & 3, index = (h[2] >> 2) & 3;
+  return mpeg1[index] / (version == 3 ? 1 : version == 2 ? 2 : 4);
 }
 
 // The frames from ffprobe's packets; a leading Xing/Info frame, which the
@@ -239,21 +361,22 @@ std::vector<SourceFrame> ProbeFrames(const std::wstring& path, const Bytes& byte
 }
 
 // The byte range [first, end) of the frames whose start time lies in the
-// slice, timed as (8 x length - 1) / bit rate in single precision.
+// slice: a frame starts at the samples before it over the rate, compared as
+// samples x 1000 against ms x rate (the streams keep one rate).
 std::pair<uint64_t, uint64_t> ExpectedRange(const std::vector<SourceFrame>& frames,
                                             const Bytes& bytes, uint32_t start_ms,
                                             uint32_t end_ms) {
-  float t = 0.0f;
-  uint64_t first = 0, end = 0;
+  uint64_t samples = 0, first = 0, end = 0;
   bool started = false;
   for (const SourceFrame& f : frames) {
-    if (double(end_ms) <= double(t)) break;
-    if (double(start_ms) <= double(t)) {
+    const uint64_t rate = OracleRate(&bytes[f.pos]);
+    if (samples * 1000 >= uint64_t(end_ms) * rate) break;
+    if (samples * 1000 >= uint64_t(start_ms) * rate) {
       if (!started) first = f.pos;
       started = true;
       end = f.pos + f.size;
     }
-    t += float((8.0 * double(f.size) - 1.0) / OracleBitRate(&bytes[f.pos]));
+    samples += OracleSamples(&bytes[f.pos]);
   }
   return {first, end};
 }

@@ -12,7 +12,6 @@ struct HeaderCase {
   uint32_t bit_rate;     // kbit/s
   uint32_t sample_rate;  // Hz
   uint32_t frame_bytes;
-  float duration_ms;     // (8 x length - 1) / bit rate
   uint32_t samples_per_frame;
 };
 
@@ -21,31 +20,31 @@ struct HeaderCase {
 // in the top two bits.
 const HeaderCase kValidHeaders[] = {
     // MPEG-1 Layer III 128 kbit/s 44100 Hz: 144 x 128000 / 44100 = 417.
-    {"mpeg1_layer3_128k", {0xFF, 0xFB, 0x90, 0x00}, 128, 44100, 417, 3335.0f / 128, 1152},
-    {"mpeg1_layer3_padded", {0xFF, 0xFB, 0x92, 0x00}, 128, 44100, 418, 3343.0f / 128, 1152},
-    {"mpeg1_layer3_320k_48k", {0xFF, 0xFB, 0xE4, 0x00}, 320, 48000, 960, 7679.0f / 320, 1152},
-    {"mpeg1_layer3_32k_32k", {0xFF, 0xFB, 0x18, 0x00}, 32, 32000, 144, 1151.0f / 32, 1152},
+    {"mpeg1_layer3_128k", {0xFF, 0xFB, 0x90, 0x00}, 128, 44100, 417, 1152},
+    {"mpeg1_layer3_padded", {0xFF, 0xFB, 0x92, 0x00}, 128, 44100, 418, 1152},
+    {"mpeg1_layer3_320k_48k", {0xFF, 0xFB, 0xE4, 0x00}, 320, 48000, 960, 1152},
+    {"mpeg1_layer3_32k_32k", {0xFF, 0xFB, 0x18, 0x00}, 32, 32000, 144, 1152},
     // Layer I: (12 x 32000 / 44100 + 0) x 4 = 32; padding adds one slot.
-    {"mpeg1_layer1_32k", {0xFF, 0xFF, 0x10, 0x00}, 32, 44100, 32, 255.0f / 32, 384},
-    {"mpeg1_layer1_padded", {0xFF, 0xFF, 0x12, 0x00}, 32, 44100, 36, 287.0f / 32, 384},
-    {"mpeg1_layer1_448k_48k", {0xFF, 0xFF, 0xE4, 0x00}, 448, 48000, 448, 3583.0f / 448, 384},
-    {"mpeg1_layer2_384k_48k", {0xFF, 0xFD, 0xE4, 0x00}, 384, 48000, 1152, 9215.0f / 384, 1152},
-    {"mpeg1_layer2_192k", {0xFF, 0xFD, 0xA0, 0x00}, 192, 44100, 626, 5007.0f / 192, 1152},
+    {"mpeg1_layer1_32k", {0xFF, 0xFF, 0x10, 0x00}, 32, 44100, 32, 384},
+    {"mpeg1_layer1_padded", {0xFF, 0xFF, 0x12, 0x00}, 32, 44100, 36, 384},
+    {"mpeg1_layer1_448k_48k", {0xFF, 0xFF, 0xE4, 0x00}, 448, 48000, 448, 384},
+    {"mpeg1_layer2_384k_48k", {0xFF, 0xFD, 0xE4, 0x00}, 384, 48000, 1152, 1152},
+    {"mpeg1_layer2_192k", {0xFF, 0xFD, 0xA0, 0x00}, 192, 44100, 626, 1152},
     // MPEG-2 Layer III 64 kbit/s 22050 Hz: 72 x 64000 / 22050 = 208.
-    {"mpeg2_layer3_64k", {0xFF, 0xF3, 0x80, 0x00}, 64, 22050, 208, 1663.0f / 64, 576},
+    {"mpeg2_layer3_64k", {0xFF, 0xF3, 0x80, 0x00}, 64, 22050, 208, 576},
     // MPEG-2 Layer II at the same rates: 144 x 64000 / 22050 = 417.
-    {"mpeg2_layer2_64k", {0xFF, 0xF5, 0x80, 0x00}, 64, 22050, 417, 3335.0f / 64, 1152},
-    {"mpeg2_layer1_256k_16k", {0xFF, 0xF7, 0xE8, 0x00}, 256, 16000, 768, 6143.0f / 256, 384},
-    {"mpeg2_layer3_8k_24k", {0xFF, 0xF3, 0x14, 0x00}, 8, 24000, 24, 191.0f / 8, 576},
+    {"mpeg2_layer2_64k", {0xFF, 0xF5, 0x80, 0x00}, 64, 22050, 417, 1152},
+    {"mpeg2_layer1_256k_16k", {0xFF, 0xF7, 0xE8, 0x00}, 256, 16000, 768, 384},
+    {"mpeg2_layer3_8k_24k", {0xFF, 0xF3, 0x14, 0x00}, 8, 24000, 24, 576},
     // MPEG 2.5 has its own rates: 11025, 12000 and 8000 Hz.
-    {"mpeg25_layer3_32k_11025", {0xFF, 0xE3, 0x40, 0x00}, 32, 11025, 208, 1663.0f / 32, 576},
-    {"mpeg25_layer3_32k_12000", {0xFF, 0xE3, 0x44, 0x00}, 32, 12000, 192, 1535.0f / 32, 576},
-    {"mpeg25_layer3_8k_8000", {0xFF, 0xE3, 0x18, 0x00}, 8, 8000, 72, 575.0f / 8, 576},
+    {"mpeg25_layer3_32k_11025", {0xFF, 0xE3, 0x40, 0x00}, 32, 11025, 208, 576},
+    {"mpeg25_layer3_32k_12000", {0xFF, 0xE3, 0x44, 0x00}, 32, 12000, 192, 576},
+    {"mpeg25_layer3_8k_8000", {0xFF, 0xE3, 0x18, 0x00}, 8, 8000, 72, 576},
 };
 
 class ValidMpegHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
-TEST_P(ValidMpegHeaderTest, GivesRatesLengthAndDuration) {
+TEST_P(ValidMpegHeaderTest, GivesRatesLengthAndSamples) {
   const HeaderCase& c = GetParam();
   MpegFrameHeader header;
   ASSERT_TRUE(header.Parse(c.bytes, sizeof c.bytes));
@@ -53,7 +52,6 @@ TEST_P(ValidMpegHeaderTest, GivesRatesLengthAndDuration) {
   EXPECT_EQ(header.BitRate(), c.bit_rate);
   EXPECT_EQ(header.SampleRate(), c.sample_rate);
   EXPECT_EQ(header.FrameBytes(), c.frame_bytes);
-  EXPECT_FLOAT_EQ(header.DurationMs(), c.duration_ms);
   EXPECT_EQ(header.SamplesPerFrame(), c.samples_per_frame);
 }
 
@@ -62,11 +60,30 @@ INSTANTIATE_TEST_SUITE_P(Table, ValidMpegHeaderTest, ::testing::ValuesIn(kValidH
                            return std::string(info.param.name);
                          });
 
-TEST(MpegFrameHeaderTest, DurationOf128kFrameIsExact) {
-  const uint8_t bytes[] = {0xFF, 0xFB, 0x90, 0x00};
-  MpegFrameHeader header;
-  ASSERT_TRUE(header.Parse(bytes, sizeof bytes));
-  EXPECT_EQ(header.DurationMs(), 26.0546875f);
+// Frames of one stream share version, layer and sample rate; bit rate,
+// padding and channel mode may change from frame to frame.
+TEST(MpegFrameHeaderTest, StreamKeyOfOneStream) {
+  const uint8_t base[4] = {0xFF, 0xFB, 0x90, 0x40};
+  const struct {
+    const char* name;
+    uint8_t bytes[4];
+    bool same_stream;
+  } cases[] = {
+      {"padded", {0xFF, 0xFB, 0x92, 0x40}, true},
+      {"other_bit_rate", {0xFF, 0xFB, 0xE0, 0x40}, true},
+      {"other_channel_mode", {0xFF, 0xFB, 0x90, 0xC0}, true},
+      {"no_crc", {0xFF, 0xFA, 0x90, 0x40}, true},
+      {"mpeg2", {0xFF, 0xF3, 0x90, 0x40}, false},
+      {"layer2", {0xFF, 0xFD, 0x90, 0x40}, false},
+      {"48000_hz", {0xFF, 0xFB, 0x94, 0x40}, false},
+  };
+  MpegFrameHeader first;
+  ASSERT_TRUE(first.Parse(base, sizeof base));
+  for (const auto& c : cases) {
+    MpegFrameHeader other;
+    ASSERT_TRUE(other.Parse(c.bytes, sizeof c.bytes)) << c.name;
+    EXPECT_EQ(other.StreamKey() == first.StreamKey(), c.same_stream) << c.name;
+  }
 }
 
 struct InvalidCase {
@@ -110,7 +127,6 @@ TEST(MpegFrameHeaderTest, FreeFormatPassesButHasNoLength) {
   EXPECT_TRUE(header.IsFreeFormat());
   EXPECT_EQ(header.BitRate(), 0u);
   EXPECT_EQ(header.FrameBytes(), 0u);
-  EXPECT_EQ(header.DurationMs(), 0.0f);
 }
 
 TEST(MpegFrameHeaderTest, NamesForTheConsoleLine) {

@@ -76,7 +76,7 @@ TEST(FrameInfoHolderTest, CurrentIsCreatedOnceZeroFilled) {
   EXPECT_EQ(info->start, 0u);
   EXPECT_EQ(info->bytes, 0u);
   EXPECT_EQ(info->samples, 0u);
-  EXPECT_EQ(info->duration, 0.0f);
+  EXPECT_EQ(info->sample_rate, 0u);
   info->bytes = 42;
   EXPECT_EQ(holder.Current(), info);
   EXPECT_EQ(holder.Current()->bytes, 42u);

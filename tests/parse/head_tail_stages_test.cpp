@@ -34,7 +34,7 @@ class HeadTailStagesTest : public testing::Test {
 struct TaggedSource {
   Bytes id3v2 = test::BuildId3v2(
       {test::TextFrame("TIT2", "Title"), test::TextFrame("TPE1", "Artist")}, {3, 0, {}, 10, false});
-  Bytes frames = test::BuildFrames(10, 100.0f);
+  Bytes frames = test::BuildFrames(10, 4410);
   Bytes ape = test::BuildApe({{"Artist", "Someone"}, {"Year", "2001"}});
   Bytes id3v1 = test::Id3v1Trailer("Song", "Band", "Album", "2001", "Fine", 7, 255);
   Bytes Whole() const { return Concat({id3v2, frames, ape, id3v1}); }
@@ -80,18 +80,21 @@ TEST_F(HeadTailStagesTest, LeftOutTagsLeaveOnlyTheFrames) {
 }
 
 TEST_F(HeadTailStagesTest, TagsOfFormatsThatDoNotLookForThemAreMedia) {
-  // Without the tag flags the ID3v1 trailer is read as a frame.
+  // Without the tag flags the ID3v1 trailer is media: no frame, and none
+  // after it, so the walk passes over it as the bytes after the last frame.
   Factory().options.layout_flags = STREAM_TO_END;
-  const Bytes frames = test::BuildFrames(4, 10.0f);
+  const Bytes frames = test::BuildFrames(4);
   job_.SetSource(L"song.mp3", Concat({frames, test::Id3v1Trailer("", "", "", "", "", -1, 0)}));
   const test::JobResult outcome = job_.Run();
-  EXPECT_EQ(outcome.errors, ErrorLine(frames.size(), STATUS_FRAME_HEADER_INVALID,
-                                      L"frame header invalid!"));
+  EXPECT_EQ(outcome.errors, L"");
+  EXPECT_EQ(outcome.info,
+            job_.SuccessLines(kMpeg, Hex8(frames.size()) +
+                                         L" : [TFRM] --- passed over 128 bytes after the last frame\n"));
   EXPECT_EQ(outcome.clip, frames);
 }
 
 TEST_F(HeadTailStagesTest, Id3v1WithoutTrackAndApeTagWithHeader) {
-  const Bytes frames = test::BuildFrames(3, 10.0f);
+  const Bytes frames = test::BuildFrames(3);
   const Bytes ape = test::BuildApe({{"Title", "T"}}, 1000, true);
   const Bytes id3v1 = test::Id3v1Trailer("ThirtyCharactersOfTitleTextXYZ", "", "", "",
                                        "A comment of thirty characters", -1, 12);
@@ -112,7 +115,7 @@ TEST_F(HeadTailStagesTest, ApeTagAtTheStartIsKeptOrLeftOut) {
   Factory().options.layout_flags = APE_HEAD | STREAM_TO_END;
   Factory().options.recognise_anything = true;
   const Bytes ape = test::BuildApe({{"Album", "A"}}, 2000, true);
-  const Bytes frames = test::BuildFrames(3, 10.0f);
+  const Bytes frames = test::BuildFrames(3);
   job_.SetSource(L"song.mp3", Concat({ape, frames}));
   test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
@@ -130,7 +133,7 @@ TEST_F(HeadTailStagesTest, BrokenApeHeadTagFailsWhenKept) {
   Factory().options.recognise_anything = true;
   Bytes ape = test::BuildApe({{"Album", "A"}}, 2000, true);
   ape[16] = 2;  // header item count: 2, one present
-  const Bytes frames = test::BuildFrames(3, 10.0f);
+  const Bytes frames = test::BuildFrames(3);
   job_.SetSource(L"song.mp3", Concat({ape, frames}));
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, L""));
@@ -142,7 +145,7 @@ TEST_F(HeadTailStagesTest, BrokenApeHeadTagFailsWhenKept) {
 TEST_F(HeadTailStagesTest, Id3v2WithBrokenFramesFailsWhenKeptAndCountsAsMediaWhenLeftOut) {
   Bytes id3v2 = test::BuildId3v2({test::TextFrame("TIT2", "Title")});
   id3v2[17] = 0x40;  // the frame's size runs past the end of the tag
-  const Bytes frames = test::BuildFrames(3, 10.0f);
+  const Bytes frames = test::BuildFrames(3);
   job_.SetSource(L"song.mp3", Concat({id3v2, frames}));
   test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, ErrorLine(0, STATUS_ID3V2_TAG_FORMAT, L"ID3v2 TAG format error!"));
@@ -173,7 +176,7 @@ TEST_F(HeadTailStagesTest, Id3v2VersionsWithExtendedHeaderAndFooter) {
       {{4, 0x40, extended_v4, 3, true}, {{"TIT2", {3, 'U', 0xC3, 0xA9}}}, 16,
        L" : [ID34] --- TIT2=U\u00E9\n"},
   };
-  const Bytes frames = test::BuildFrames(2, 10.0f);
+  const Bytes frames = test::BuildFrames(2);
   for (const Case& c : cases) {
     const Bytes id3v2 = test::BuildId3v2(c.frames, c.options);
     job_.SetSource(L"song.mp3", Concat({id3v2, frames}));
@@ -216,7 +219,7 @@ TEST_F(HeadTailStagesTest, ApeTagThatDoesNotStartWhereTheMediaEndsFailsWhenKept)
 
 TEST_F(HeadTailStagesTest, BytesAfterTheMediaThatAreNoTagFailTheJob) {
   Factory().options.media_end_before_end = 40;
-  const Bytes frames = test::BuildFrames(3, 10.0f);
+  const Bytes frames = test::BuildFrames(3);
   Bytes source = frames;
   test::AppendZeros(source, 40);
   job_.SetSource(L"song.mp3", source);
@@ -237,17 +240,18 @@ TEST_F(HeadTailStagesTest, SourceOfTagsOnlyHasNoMediaData) {
   EXPECT_EQ(outcome.clip, id3v2);
 }
 
-TEST_F(HeadTailStagesTest, LastFrameRunningIntoTheTrailerIsCutAtTheMediaEnd) {
-  // The last frame declares 30 bytes more than stand before the ID3v1 tag:
-  // the clip gets the frame as the source has it, and the trailer once.
-  Bytes frames = test::BuildFrames(3, 10.0f);
+TEST_F(HeadTailStagesTest, LastFrameRunningIntoTheTrailerIsLeftOut) {
+  // The last frame declares 30 bytes more than stand before the ID3v1 tag.
+  // It is no whole frame, so the media ends before it (it was once copied
+  // as far as the tag): the clip gets the whole frames and the trailer once.
+  Bytes frames = test::BuildFrames(3);
   frames[40 + 7] += 30;
   const Bytes id3v1 = test::Id3v1Trailer("", "", "", "", "", 1, 0);
   job_.SetSource(L"song.mp3", Concat({frames, id3v1}));
   job_.Config().SetParseTags(1);
   test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, L"");
-  EXPECT_EQ(outcome.clip, Concat({frames, id3v1}));
+  EXPECT_EQ(outcome.clip, Concat({test::FrameRange(frames, 0, 1), id3v1}));
 }
 
 }  // namespace

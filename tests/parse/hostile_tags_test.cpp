@@ -94,7 +94,7 @@ class HostileTagsTest : public testing::Test {
   test::JobHarness job_;
 };
 
-Bytes Frames() { return test::BuildFrames(6, 10.0f); }
+Bytes Frames() { return test::BuildFrames(6); }
 Bytes Id3v1() { return test::Id3v1Trailer("Title", "Artist", "Album", "1999", "Comment", 3, 17); }
 Bytes TitleTag(size_t padding = 0) {
   return test::BuildId3v2({test::TextFrame("TIT2", "Title")}, {3, 0, {}, padding, false});
@@ -115,6 +115,9 @@ struct HostileCase {
   std::set<uint32_t> left_out;  // and left out
 };
 
+// NOTE: a tag that the tail stage does not take (broken, or cut short) is no
+// frame either: the walk passes over it as the bytes after the last frame,
+// and the job succeeds without it.
 std::vector<HostileCase> HostileCases() {
   std::vector<HostileCase> cases;
   const Bytes frames = Frames();
@@ -128,8 +131,9 @@ std::vector<HostileCase> HostileCases() {
   {
     Bytes tag = TitleTag();
     PutU32BE(tag, 6, 0xFFFFFFFF);  // not synchsafe: 0x0FFFFFFF, no tag
-    cases.push_back({"Id3v2SizeNotSynchsafe", Concat({tag, frames}),
-                     {STATUS_FRAME_HEADER_INVALID}, {STATUS_FRAME_HEADER_INVALID}});
+    // No tag: bytes before the first frame, which the walk passes over.
+    cases.push_back({"Id3v2SizeNotSynchsafe", Concat({tag, frames}), {kSucceeded},
+                     {kSucceeded}});
   }
   {
     const Bytes tag = test::BuildId3v2(
@@ -188,8 +192,8 @@ std::vector<HostileCase> HostileCases() {
     Bytes ape = test::BuildApe({{"Key", "Value"}});
     PutU32LE(ape, ape.size() - 32 + 12, 0x3FFFFF);  // tag size 4 MiB - 1: before the file
     cases.push_back({"ApeSizeBeforeStartOfFile", Concat({frames, ape}),
-                     {STATUS_FRAME_HEADER_INVALID, STATUS_APE_TAIL_TAG_FORMAT},
-                     {STATUS_FRAME_HEADER_INVALID, kSucceeded}});
+                     {kSucceeded, STATUS_APE_TAIL_TAG_FORMAT},
+                     {kSucceeded}});
   }
   {
     Bytes ape = test::BuildApe({{"Key", "Value"}});
@@ -203,29 +207,27 @@ std::vector<HostileCase> HostileCases() {
     ape[8 + 3] = 'X';  // the key's zero byte
     ape[8 + 4] = 'X';
     cases.push_back({"ApeKeyWithoutZeroByte", Concat({frames, ape}),
-                     {STATUS_FRAME_HEADER_INVALID, STATUS_APE_TAIL_TAG_FORMAT},
-                     {STATUS_FRAME_HEADER_INVALID, kSucceeded}});
+                     {kSucceeded, STATUS_APE_TAIL_TAG_FORMAT},
+                     {kSucceeded}});
   }
   {
     Bytes ape = test::BuildApe({{"Key", "Value"}});
     PutU32LE(ape, 0, 0x3FFFFF);  // value length past the footer
     cases.push_back({"ApeValueLengthPastTheTag", Concat({frames, ape}),
-                     {STATUS_FRAME_HEADER_INVALID, STATUS_APE_TAIL_TAG_FORMAT},
-                     {STATUS_FRAME_HEADER_INVALID, kSucceeded}});
+                     {kSucceeded, STATUS_APE_TAIL_TAG_FORMAT},
+                     {kSucceeded}});
   }
   {
     Bytes ape = test::BuildApe({{"Key", "Value"}}, 2000, true);
     PutU32LE(ape, 12, 0xFFFFFFF0);  // header size near 2^32: no header
     PutU32LE(ape, ape.size() - 32 + 12, 31);  // footer size below its own length
-    cases.push_back({"ApeSizesOutOfRange", Concat({frames, ape}), {STATUS_FRAME_HEADER_INVALID},
-                     {STATUS_FRAME_HEADER_INVALID}});
+    cases.push_back({"ApeSizesOutOfRange", Concat({frames, ape}), {kSucceeded}, {kSucceeded}});
   }
   {
     Bytes source = frames;
     test::AppendBytes(source, "TAG");
     test::AppendZeros(source, 60);  // a trailer cut short
-    cases.push_back({"Id3v1CutShort", source, {STATUS_FRAME_HEADER_INVALID},
-                     {STATUS_FRAME_HEADER_INVALID}});
+    cases.push_back({"Id3v1CutShort", source, {kSucceeded}, {kSucceeded}});
   }
   {
     Bytes source;

@@ -27,7 +27,7 @@ class JobRunnerTest : public testing::Test {
 };
 
 TEST_F(JobRunnerTest, SuccessfulJobPrintsTheFixedLinesInOrder) {
-  const Bytes frames = test::BuildFrames(4, 10.0f);
+  const Bytes frames = test::BuildFrames(4);
   job_.SetSource(L"Song.Mp3", frames);
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, L"MPEG1 layer3(MP3) File detected!\n"
@@ -41,7 +41,7 @@ TEST_F(JobRunnerTest, SuccessfulJobPrintsTheFixedLinesInOrder) {
 }
 
 TEST_F(JobRunnerTest, UnsupportedSourcePrintsOnlyTheSelectionLine) {
-  job_.SetSource(L"song.ogg", test::BuildFrames(4, 10.0f));
+  job_.SetSource(L"song.ogg", test::BuildFrames(4));
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, L"");
   EXPECT_EQ(outcome.errors, L"Not support this file format[song.ogg]!\n");
@@ -56,7 +56,7 @@ TEST_F(JobRunnerTest, UnrecognisedContentPrintsOnlyTheSelectionLine) {
 }
 
 TEST_F(JobRunnerTest, RefusedBuildRunsNoParser) {
-  job_.SetSource(L"song.mp3", test::BuildFrames(4, 10.0f));
+  job_.SetSource(L"song.mp3", test::BuildFrames(4));
   job_.Config().SetSplitStartTime(7200000);
   job_.Config().SetMaxPts(3600000);
   const test::JobResult outcome = job_.Run();
@@ -77,7 +77,7 @@ TEST_F(JobRunnerTest, JobWithoutSourcePrintsNothing) {
 }
 
 TEST_F(JobRunnerTest, ClipThatCannotBeCreatedFailsTheOpenStage) {
-  job_.SetSource(L"song.mp3", test::BuildFrames(4, 10.0f));
+  job_.SetSource(L"song.mp3", test::BuildFrames(4));
   const std::wstring clip = job_.File(L"missing") + L"/clip.mp3";
   job_.Config().SetStoreFilePath(clip.c_str());
   const test::JobResult outcome = job_.Run();
@@ -88,8 +88,10 @@ TEST_F(JobRunnerTest, ClipThatCannotBeCreatedFailsTheOpenStage) {
 }
 
 TEST_F(JobRunnerTest, FailedStageLeavesTheClipAsFarAsItWasWritten) {
-  Bytes source = test::BuildFrames(3, 10.0f);
+  // Junk between frames: the walk stops at it after copying the frames before.
+  Bytes source = test::BuildFrames(3);
   test::AppendBytes(source, "JUNKJUNKJUNKJUNKJUNK");
+  test::Append(source, test::BuildFrames(2));
   job_.SetSource(L"song.mp3", source);
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(L"MPEG1 layer3(MP3)", L""));

@@ -6,16 +6,19 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 #include "io/byte_order.h"
 #include "job_harness.h"
 #include "platform/file.h"
+#include "tag_builders.h"
 #include "test_frame_parser.h"
 
 namespace {
 
 using test::Bytes;
+using test::Concat;
 using test::ErrorLine;
 using test::Factory;
 
@@ -38,7 +41,7 @@ Bytes CountingPayload(size_t n) {
 }
 
 TEST_F(MediaParserTest, WholeStreamIsCopiedAndItsSamplesSummed) {
-  const Bytes frames = test::BuildFrames(5, 26.0f, 4, 1152);
+  const Bytes frames = test::BuildFrames(5, 1152);
   job_.SetSource(L"song.mp3", frames);
   ASSERT_TRUE(job_.Config().Build());
   test::TestFrameParser parser(&job_.Config(), FORMAT_MPEG_AUDIO, {});
@@ -54,7 +57,8 @@ TEST_F(MediaParserTest, WholeStreamIsCopiedAndItsSamplesSummed) {
 
 struct SliceCase {
   const char* name;
-  float duration;
+  uint32_t samples;  // per frame
+  uint32_t sample_rate;
   unsigned frame_count;
   uint32_t start_ms;
   uint32_t end_ms;
@@ -64,10 +68,11 @@ struct SliceCase {
 
 class FrameSliceTest : public MediaParserTest, public testing::WithParamInterface<SliceCase> {};
 
-// A frame is copied when its single-precision start time t has S <= t < E.
+// A frame is copied when its start time t (the samples before it over the
+// rate) has S <= t < E.
 TEST_P(FrameSliceTest, CopiesTheFramesThatStartInsideTheSlice) {
   const SliceCase& c = GetParam();
-  const Bytes frames = test::BuildFrames(c.frame_count, c.duration);
+  const Bytes frames = test::BuildFrames(c.frame_count, c.samples, c.sample_rate);
   job_.SetSource(L"song.mp3", frames);
   ASSERT_TRUE(job_.Config().SetSplitStartTime(c.start_ms));
   ASSERT_TRUE(job_.Config().SetSplitEndTime(c.end_ms));
@@ -80,20 +85,22 @@ TEST_P(FrameSliceTest, CopiesTheFramesThatStartInsideTheSlice) {
 INSTANTIATE_TEST_SUITE_P(
     Slices, FrameSliceTest,
     testing::Values(
-        SliceCase{"Whole", 10.0f, 5, 0, 57600000, 0, 4},
-        SliceCase{"BoundsInclusiveExclusive", 10.0f, 5, 10, 20, 1, 1},
-        // 38 x 26.0546875 = 990.08 is skipped, 39 x = 1016.13 is the first.
-        SliceCase{"FirstFrameAtOrAfterStart", 26.0546875f, 60, 1000, 1500, 39, 57},
-        // 1152/44.1 ms summed in single precision: frame 49 starts at
-        // 1279.9995 (< 1280), frame 302 at 7889.0029 (>= 7889).
-        SliceCase{"SinglePrecisionSum", 1152000.0f / 44100.0f, 310, 1280, 7889, 50, 301},
-        // t = 16777216 against E = 16777217: a float comparison would round E
-        // down to t and end the walk before the frame.
-        SliceCase{"EndComparedExactly", 16777216.0f, 3, 16777216, 16777217, 1, 1}),
+        SliceCase{"Whole", 441, 44100, 5, 0, 57600000, 0, 4},
+        SliceCase{"BoundsInclusiveExclusive", 441, 44100, 5, 10, 20, 1, 1},
+        // 1152 / 44.1 ms frames: frame 38 starts at 992.65 ms and is skipped,
+        // frame 39 at 1018.78 ms is the first; frame 57 (1488.98 ms) the last.
+        SliceCase{"FirstFrameAtOrAfterStart", 1152, 44100, 60, 1000, 1500, 39, 57},
+        // Frame 49 starts at exactly 1280 ms (56448 samples) and is copied;
+        // frame 302 (7888.98 ms) is the last. The walk once summed durations
+        // in single precision, which put them at 1279.9995 and 7889.0029 ms
+        // and took frames 50 to 301 instead.
+        SliceCase{"StartTimesAreExact", 1152, 44100, 310, 1280, 7889, 49, 302},
+        // Frames of 16777.216 s: frame 1 starts 1 ms before the slice ends.
+        SliceCase{"EndComparedExactly", 134217728, 8000, 3, 16777216, 16777217, 1, 1}),
     [](const testing::TestParamInfo<SliceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MediaParserTest, SliceAfterTheLastFrameWritesNoMedia) {
-  const Bytes frames = test::BuildFrames(5, 10.0f);
+  const Bytes frames = test::BuildFrames(5);
   job_.SetSource(L"song.mp3", frames);
   job_.Config().SetSplitStartTime(1000);
   const test::JobResult outcome = job_.Run();
@@ -104,10 +111,82 @@ TEST_F(MediaParserTest, SliceAfterTheLastFrameWritesNoMedia) {
   EXPECT_TRUE(outcome.clip.empty());
 }
 
+// The clock stays exact where the rate changes: 100 frames of 10 ms at
+// 44100 Hz end at exactly 1000 ms, where the 48000 Hz frames begin.
+TEST_F(MediaParserTest, SampleRateChangeMidStream) {
+  Bytes frames = test::BuildFrames(100, 441, 44100);
+  const size_t first_48k = frames.size();
+  for (unsigned i = 0; i < 50; ++i) test::AppendFrame(frames, 4, 480, 48000, uint8_t(100 + i));
+  job_.SetSource(L"song.mp3", frames);
+  job_.Config().SetSplitStartTime(1000);
+  job_.Config().SetSplitEndTime(1050);
+  const test::JobResult outcome = job_.Run();
+  EXPECT_EQ(outcome.errors, L"");
+  EXPECT_EQ(outcome.clip, Bytes(frames.begin() + first_48k, frames.begin() + first_48k + 5 * 20));
+}
+
+// The next frame's start time is known before the frame is read: the walk
+// ends at the slice end without looking at what comes after.
+TEST_F(MediaParserTest, NothingAfterTheSliceEndIsRead) {
+  const Bytes frames = test::BuildFrames(10);
+  const Bytes source = Concat({test::FrameRange(frames, 0, 4), Bytes(7, 0x55),
+                               test::FrameRange(frames, 5, 9)});
+  job_.SetSource(L"song.mp3", source);
+  job_.Config().SetSplitEndTime(50);  // frames 0 to 4; the junk starts at 50 ms
+  const test::JobResult outcome = job_.Run();
+  EXPECT_EQ(outcome.errors, L"");
+  EXPECT_EQ(outcome.clip, test::FrameRange(frames, 0, 4));
+}
+
+struct JunkCase {
+  const char* name;
+  Bytes before;  // bytes in front of ten 10 ms frames
+  Bytes after;   // and behind them
+  std::wstring lines;   // what the walk prints about them
+  uint32_t status;      // 0: the job succeeds and the clip is the frames
+  uint64_t error_at;
+};
+
+// Bytes that are no frame before the first frame (up to 64 KiB) and after
+// the last are passed over with a line; between frames they are damage.
+TEST_F(MediaParserTest, BytesThatAreNoFrameAroundTheFrames) {
+  Factory().options.recognise_anything = true;
+  const Bytes frames = test::BuildFrames(10);
+  const size_t n = frames.size();  // 200
+  Bytes header_like = test::BuildFrames(1);
+  header_like.resize(10);  // a frame header cut short: the frame runs past the end
+  const std::vector<JunkCase> cases = {
+      {"zeros_before", Bytes(215, 0), {},
+       L"0x00000000 : [TFRM] --- passed over 215 bytes before the first frame\n", 0, 0},
+      {"64_KiB_before", Bytes(65536, 0x41), {},
+       L"0x00000000 : [TFRM] --- passed over 65536 bytes before the first frame\n", 0, 0},
+      {"more_than_64_KiB_before", Bytes(65537, 0), {}, L"", STATUS_FRAME_HEADER_INVALID, 0},
+      {"stray_byte_after", {}, Bytes(1, 0x7E),
+       L"0x000000C8 : [TFRM] --- passed over 1 bytes after the last frame\n", 0, 0},
+      {"zeros_after", {}, Bytes(300, 0),
+       L"0x000000C8 : [TFRM] --- passed over 300 bytes after the last frame\n", 0, 0},
+      {"frame_cut_short_after", {}, header_like,
+       L"0x000000C8 : [TFRM] --- passed over 10 bytes after the last frame\n", 0, 0},
+      {"junk_between", {}, Concat({Bytes(3, 0x55), frames}), L"", STATUS_FRAME_HEADER_INVALID, n},
+  };
+  for (const JunkCase& c : cases) {
+    job_.SetSource(L"song.mp3", Concat({c.before, frames, c.after}));
+    const test::JobResult outcome = job_.Run();
+    if (c.status == 0) {
+      EXPECT_EQ(outcome.errors, L"") << c.name;
+      EXPECT_EQ(outcome.info, job_.SuccessLines(kMpeg, c.lines)) << c.name;
+      EXPECT_EQ(outcome.clip, frames) << c.name;
+    } else {
+      EXPECT_EQ(outcome.errors, ErrorLine(c.error_at, c.status, L"frame header invalid!"))
+          << c.name;
+    }
+  }
+}
+
 TEST_F(MediaParserTest, FrameOfNoBytesEndsTheWalk) {
-  Bytes source = test::BuildFrames(2, 10.0f);
+  Bytes source = test::BuildFrames(2);
   const size_t bad_frame = source.size();
-  test::AppendFrame(source, 4, 1152, 10.0f, 0xEE);
+  test::AppendFrame(source, 4, 441, 44100, 0xEE);
   source[bad_frame + 7] = 0;  // frame bytes 0x00000000
   job_.SetSource(L"song.mp3", source);
   const test::JobResult outcome = job_.Run();
@@ -116,7 +195,7 @@ TEST_F(MediaParserTest, FrameOfNoBytesEndsTheWalk) {
 }
 
 TEST_F(MediaParserTest, StopRequestedDuringTheWalkEndsBeforeTheNextFrame) {
-  const Bytes frames = test::BuildFrames(10, 10.0f);
+  const Bytes frames = test::BuildFrames(10);
   Factory().options.stop_at_frame = 5;  // the stop arrives while frame 5 is read
   job_.SetSource(L"song.mp3", frames);
   const test::JobResult outcome = job_.Run();
@@ -129,7 +208,7 @@ TEST_F(MediaParserTest, StopRequestedBeforeTheCopyWritesNothing) {
   for (test::MediaMode mode : {test::MediaMode::FRAMES, test::MediaMode::SLICE}) {
     Factory().options.media = mode;
     Factory().options.slice_bytes = 40;
-    job_.SetSource(L"song.mp3", test::BuildFrames(10, 10.0f));
+    job_.SetSource(L"song.mp3", test::BuildFrames(10));
     job_.Control().RequestStop(1);
     const test::JobResult outcome = job_.Run();
     EXPECT_EQ(outcome.errors, ErrorLine(0, STATUS_USER_CANCEL, L"user cancel!"));
@@ -204,7 +283,7 @@ TEST_F(ByteRangeTest, RangeRunningPastTheEndIsABrokenFile) {
 }
 
 TEST_F(MediaParserTest, PadClipWritesZerosUpToTheMultipleAndKeepsTheCursor) {
-  const Bytes frames = test::BuildFrames(3, 10.0f);  // 60 bytes
+  const Bytes frames = test::BuildFrames(3);  // 60 bytes
   Factory().options.pad_to = 16;
   job_.SetSource(L"song.mp3", frames);
   const test::JobResult outcome = job_.Run();

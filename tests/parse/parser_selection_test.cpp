@@ -28,7 +28,7 @@ class ParserSelectionTest : public testing::Test {
   // A source of test frames under `name`.
   void SetSource(const std::wstring& name) {
     const std::wstring path = dir_.File(name);
-    ASSERT_TRUE(test::WriteFileBytes(path, test::BuildFrames(3, 26.0f)));
+    ASSERT_TRUE(test::WriteFileBytes(path, test::BuildFrames(3)));
     ASSERT_TRUE(config_->SetParseFilePath(path.c_str()));
   }
 

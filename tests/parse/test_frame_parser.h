@@ -4,7 +4,7 @@
 //   0   4  "TFRM"
 //   4   4  frame bytes, header included (not checked: a 0 reaches the walk)
 //   8   4  samples
-//   12  4  duration in milliseconds, the bits of an IEEE single-precision float
+//   12  4  sample rate in Hz: the frame lasts samples / rate seconds
 //
 // A "RIFF" variant begins with a 12-byte "RIFF" xxxx "TFRW" header and an
 // 8-byte "data" chunk header; its media is one byte range (CopySlice), and
@@ -30,23 +30,22 @@ constexpr uint32_t kTestFrameHeaderBytes = 16;
 constexpr uint32_t kTestRiffHeaderBytes = 12;
 constexpr uint32_t kTestDataChunkHeaderBytes = 8;
 
-inline void AppendFrame(Bytes& out, uint32_t payload_bytes, uint32_t samples, float duration,
+inline void AppendFrame(Bytes& out, uint32_t payload_bytes, uint32_t samples, uint32_t sample_rate,
                         uint8_t fill) {
-  uint32_t duration_bits;
-  std::memcpy(&duration_bits, &duration, sizeof duration_bits);
   AppendBytes(out, "TFRM");
   AppendU32BE(out, kTestFrameHeaderBytes + payload_bytes);
   AppendU32BE(out, samples);
-  AppendU32BE(out, duration_bits);
+  AppendU32BE(out, sample_rate);
   out.insert(out.end(), payload_bytes, fill);
 }
 
-// `count` frames; the payload bytes of frame i all hold the value i.
-inline Bytes BuildFrames(unsigned count, float duration, uint32_t payload_bytes = 4,
-                         uint32_t samples = 1152) {
+// `count` frames of `samples` at `sample_rate` (by default 441 at 44100 Hz:
+// 10 ms each); the payload bytes of frame i all hold the value i.
+inline Bytes BuildFrames(unsigned count, uint32_t samples = 441, uint32_t sample_rate = 44100,
+                         uint32_t payload_bytes = 4) {
   Bytes out;
   for (unsigned i = 0; i < count; ++i)
-    AppendFrame(out, payload_bytes, samples, duration, uint8_t(i));
+    AppendFrame(out, payload_bytes, samples, sample_rate, uint8_t(i));
   return out;
 }
 
@@ -156,11 +155,18 @@ class TestFrameParser : public MediaParser {
     FrameInfo* frame = Frame();
     frame->bytes = io::LoadU32BE(header + 4);
     frame->samples = io::LoadU32BE(header + 8);
-    const uint32_t duration_bits = io::LoadU32BE(header + 12);
-    std::memcpy(&frame->duration, &duration_bits, sizeof frame->duration);
+    frame->sample_rate = io::LoadU32BE(header + 12);
     if (frames_read_++ == options_.stop_at_frame && control_ != nullptr) control_->RequestStop(1);
     return true;
   }
+
+  bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const override {
+    if (size < kTestFrameHeaderBytes || !io::HasTag(bytes, "TFRM")) return false;
+    probe->bytes = io::LoadU32BE(bytes + 4);
+    probe->stream_key = io::LoadU32BE(bytes + 12);
+    return true;
+  }
+  const wchar_t* FrameLineName() const override { return L"TFRM"; }
 
   JobControl* GivenControl() const { return control_; }
 

@@ -13,10 +13,6 @@ constexpr uint32_t kSampleRates[12] = {96000, 88200, 64000, 48000, 44100, 32000,
 // channels are given by a program config element in the raw data.
 constexpr uint32_t kChannels[8] = {0, 1, 2, 3, 4, 5, 6, 8};
 
-// Seconds per millisecond, held in single precision: a rate in Hz times it
-// is samples per millisecond.
-constexpr float kSecondsPerMillisecond = 0.001f;
-
 }  // namespace
 
 bool AdtsFrameHeader::IsSyncWord(const uint8_t* data, size_t size) {
@@ -61,8 +57,9 @@ uint32_t AdtsFrameHeader::SampleRate() const {
 
 uint32_t AdtsFrameHeader::Channels() const { return kChannels[channel_configuration_ & 7]; }
 
-float AdtsFrameHeader::DurationMs() const {
-  const uint32_t sample_rate = SampleRate();
-  if (sample_rate == 0) return 0.0f;
-  return float(SamplesPerFrame()) / (float(sample_rate) * kSecondsPerMillisecond);
+uint32_t AdtsFrameHeader::StreamKey() const {
+  uint32_t key = id_;
+  key = (key << kProfileBits) | profile_;
+  key = (key << kSamplingFrequencyIndexBits) | sampling_frequency_index_;
+  return (key << kChannelConfigurationBits) | channel_configuration_;
 }

@@ -73,9 +73,9 @@ class AdtsFrameHeader {
   uint32_t Channels() const;
   // PCM samples per channel in the frame.
   uint32_t SamplesPerFrame() const { return RawDataBlocks() * kSamplesPerRawDataBlock; }
-  // Milliseconds: samples / (sample rate x 0.001), single precision; 0
-  // without a sample rate.
-  float DurationMs() const;
+  // The fields of the fixed header that every frame of one stream shares:
+  // ID, profile, sampling frequency index and channel configuration.
+  uint32_t StreamKey() const;
   // "MPEG2" for ID 1, "MPEG4" for ID 0.
   const wchar_t* IdName() const { return id_ ? L"MPEG2" : L"MPEG4"; }
 

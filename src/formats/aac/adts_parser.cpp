@@ -15,7 +15,8 @@ bool AdtsParser::CheckSignature() {
   // An ADIF file begins with its id (ISO/IEC 14496-3, 1.A.2.1).
   if (io::HasTag(bytes, "ADIF")) {
     Descriptor().format_variant = kVariantAdif;
-  } else if (AdtsFrameHeader::IsSyncWord(bytes, AdtsFrameHeader::kHeaderBytes)) {
+  } else if (AdtsFrameHeader::IsSyncWord(bytes, AdtsFrameHeader::kHeaderBytes) ||
+             DetectFrameAfterJunk()) {
     Descriptor().format_variant = kVariantAdts;
   } else {
     return Fail(FAMILY_AAC | STATUS_FILE_FORMAT);
@@ -35,12 +36,21 @@ bool AdtsParser::WriteMedia() {
   }
   // The line shows the first frame as it stands (0.00 kHz for a reserved
   // rate index); a bad header is refused by the walk's first ReadFrame.
+  RCHECK(FindFirstFrame());
   AdtsFrameHeader header;
   (void)header.Parse(Reader().Peek(AdtsFrameHeader::kHeaderBytes), AdtsFrameHeader::kHeaderBytes);
   ConsoleLog::Info(L"0x%08X : [ADTS] --- id=%ls, sample_rate=%.2fkHz, channel=%u\n",
                    uint32_t(Reader().Position()), header.IdName(), header.SampleRate() / 1000.0,
                    unsigned(header.Channels()));
   return CopyFrames();
+}
+
+bool AdtsParser::ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const {
+  AdtsFrameHeader header;
+  if (!header.Parse(bytes, size)) return false;
+  probe->bytes = header.FrameBytes();
+  probe->stream_key = header.StreamKey();
+  return true;
 }
 
 bool AdtsParser::ReadFrame() {
@@ -51,6 +61,7 @@ bool AdtsParser::ReadFrame() {
   FrameInfo* frame = Frame();
   if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   frame->bytes = header.FrameBytes();
-  frame->duration = header.DurationMs();
+  frame->samples = header.SamplesPerFrame();
+  frame->sample_rate = header.SampleRate();
   return true;
 }

@@ -1,10 +1,11 @@
 // AdtsParser: cuts raw AAC streams in ADTS frames (FormatId 3).
 //
 // ADIF files are recognised but not cut. Every ADTS frame carries its own
-// length, so the clip is the leading ID3v2 tag (when tags are kept), the
+// length, so the clip is the leading ID3v2 tags (when tags are kept), the
 // whole frames whose start time lies in the slice, copied unchanged, and the
-// trailing ID3v1 tag (when kept). Nothing is patched afterwards, and there
-// is no resynchronisation: bytes that are not a frame header end the job.
+// trailing ID3v1 tag (when kept). Nothing is patched afterwards. Bytes that
+// are no frame are passed over before the first frame and after the last
+// one; between frames they end the walk and the job.
 #pragma once
 
 #include "parse/media_parser.h"
@@ -19,14 +20,17 @@ class AdtsParser : public MediaParser {
   ~AdtsParser() override = default;
 
   // "ADIF", or an ADTS sync word with layer 0, right after the leading ID3v2
-  // tag, if any; sets format_variant.
+  // tags, if any, or a confirmed ADTS frame within the 64 KiB after them;
+  // sets format_variant.
   bool CheckSignature() override;
   // WriteHead, WriteMedia, WriteTail.
   bool Process() override;
   // ADTS: prints the first frame's line and walks the frames (CopyFrames).
   // ADIF: "version not support!".
   bool WriteMedia() override;
-  // FrameInfo bytes and duration of the frame at the cursor; consumes
-  // nothing.
+  // FrameInfo bytes, samples and sample rate of the frame at the cursor;
+  // consumes nothing.
   bool ReadFrame() override;
+  bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const override;
+  const wchar_t* FrameLineName() const override { return L"ADTS"; }
 };

@@ -14,8 +14,6 @@ namespace {
 // Bytes scanned for the next sync per look into the window.
 constexpr uint64_t kScanChunkBytes = 65536;
 constexpr uint64_t kMillisecondsPerSecond = 1000;
-// Products of a rate and a time use this constant in single precision.
-constexpr float kMillisecondsPerSecondInverse = 0.001f;
 }  // namespace
 
 bool FlacParser::WriteMedia() {
@@ -98,10 +96,9 @@ bool FlacParser::ReadFrame() {
   RCHECK(DecodeFrameHeader());
   uint64_t bytes = 0;
   RCHECK(FindFrameEnd(&bytes));
-  const uint32_t rate = frame_.SampleRate(stream_info_.SampleRate());
   info->bytes = bytes;
   info->samples = frame_.BlockSize();
-  info->duration = float(frame_.BlockSize()) / (float(rate) * kMillisecondsPerSecondInverse);
+  info->sample_rate = frame_.SampleRate(stream_info_.SampleRate());
   stream->header_bytes = frame_.HeaderBytes();
   return true;
 }

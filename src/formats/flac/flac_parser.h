@@ -61,7 +61,7 @@ class FlacParser : public MediaParser {
   // Writes the clip's SEEKTABLE, re-based on the copied frames.
   bool SetFixValues() override;
 
-  // The frame at the cursor: FrameInfo bytes, samples and duration, the
+  // The frame at the cursor: FrameInfo bytes, samples and sample rate, the
   // header in frame_. The cursor stays on the frame.
   bool ReadFrame() override;
   // Jumps close to the slice start, walks the frames and copies those of

@@ -13,7 +13,7 @@ bool MpegAudioParser::CheckSignature() {
   RCHECK(OpenForDetection());
   MpegFrameHeader header;
   const uint8_t* bytes = DetectionReader().Peek(MpegFrameHeader::kHeaderBytes);
-  if (!header.Parse(bytes, MpegFrameHeader::kHeaderBytes)) {
+  if (!header.Parse(bytes, MpegFrameHeader::kHeaderBytes) && !DetectFrameAfterJunk()) {
     return Fail(FAMILY_MPEG | STATUS_FILE_FORMAT);
   }
   return true;
@@ -28,6 +28,7 @@ bool MpegAudioParser::Process() {
 bool MpegAudioParser::WriteMedia() {
   // The line shows the first frame as it stands; a bad header is refused by
   // the walk's first ReadFrame.
+  RCHECK(FindFirstFrame());
   MpegFrameHeader header;
   (void)header.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes);
   ConsoleLog::Info(
@@ -38,29 +39,46 @@ bool MpegAudioParser::WriteMedia() {
   return CopyFrames();
 }
 
-bool MpegAudioParser::ReadFrame() {
-  FrameInfo* frame = Frame();
-  if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
-  const uint8_t* bytes = Reader().Peek(MpegFrameHeader::kHeaderBytes);
+bool MpegAudioParser::LookUp(const uint8_t* bytes, KnownHeader* header) const {
   // The header's 4 bytes decide everything the walk needs.
   const uint32_t word = io::LoadU32BE(bytes);
   for (const KnownHeader& known : known_) {
     if (known.valid && known.word == word) {
-      frame->bytes = known.bytes;
-      frame->duration = known.duration;
+      *header = known;
       return true;
     }
   }
-  MpegFrameHeader header;
-  if (!header.Parse(bytes, MpegFrameHeader::kHeaderBytes)) {
+  MpegFrameHeader parsed;
+  // A free-format frame is refused rather than walked with a length of 0.
+  if (!parsed.Parse(bytes, MpegFrameHeader::kHeaderBytes) || parsed.IsFreeFormat()) return false;
+  *header = KnownHeader{true,
+                        word,
+                        parsed.FrameBytes(),
+                        parsed.SamplesPerFrame(),
+                        parsed.SampleRate(),
+                        parsed.StreamKey()};
+  known_[next_known_] = *header;
+  next_known_ ^= 1;
+  return true;
+}
+
+bool MpegAudioParser::ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const {
+  KnownHeader header;
+  if (size < MpegFrameHeader::kHeaderBytes || !LookUp(bytes, &header)) return false;
+  probe->bytes = header.bytes;
+  probe->stream_key = header.stream_key;
+  return true;
+}
+
+bool MpegAudioParser::ReadFrame() {
+  FrameInfo* frame = Frame();
+  if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  KnownHeader header;
+  if (!LookUp(Reader().Peek(MpegFrameHeader::kHeaderBytes), &header)) {
     return Fail(FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
   }
-  // A free-format frame's length is not in its header: refused rather than
-  // walked with a length of 0.
-  if (header.IsFreeFormat()) return Fail(FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
-  frame->bytes = header.FrameBytes();
-  frame->duration = header.DurationMs();
-  known_[next_known_] = KnownHeader{true, word, header.FrameBytes(), header.DurationMs()};
-  next_known_ ^= 1;
+  frame->bytes = header.bytes;
+  frame->samples = header.samples;
+  frame->sample_rate = header.sample_rate;
   return true;
 }

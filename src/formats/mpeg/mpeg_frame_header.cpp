@@ -104,13 +104,9 @@ uint32_t MpegFrameHeader::FrameBytes() const {
   return factor * bits_per_second / sample_rate + padding_;
 }
 
-float MpegFrameHeader::DurationMs() const {
-  const uint32_t bit_rate = BitRate();
-  const uint32_t length = FrameBytes();
-  if (bit_rate == 0 || length == 0) return 0.0f;
-  // NOTE: 8 x length - 1, not 8 x length: the walk's timing has always been
-  // measured this way, and the slices of existing clips depend on it.
-  return float((8.0 * length - 1.0) / bit_rate);
+uint32_t MpegFrameHeader::StreamKey() const {
+  return (version_ << (kLayerBits + kSampleRateIndexBits)) | (layer_ << kSampleRateIndexBits) |
+         sample_rate_index_;
 }
 
 const wchar_t* MpegFrameHeader::VersionName() const { return kVersionNames[version_ & 3]; }

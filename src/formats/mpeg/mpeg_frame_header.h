@@ -10,7 +10,7 @@
 //
 // Parse reads every field and then applies the header test; the getters
 // give the fields read even when the test failed, and the derived values
-// (rates, frame length, duration) are 0 where a field has no table entry.
+// (rates, samples, frame length) are 0 where a field has no table entry.
 #pragma once
 
 #include <cstddef>
@@ -72,9 +72,10 @@ class MpegFrameHeader {
   // ISO/IEC 11172-3 2.4.3.1 with integer division; 0 when the bit rate or
   // the sample rate is 0 (free format has no length in its header).
   uint32_t FrameBytes() const;
-  // Duration in milliseconds: (8 x length - 1) / bit rate, computed in
-  // floating point and kept in single precision; 0 without a bit rate.
-  float DurationMs() const;
+  // The fields that every frame of one stream shares: version, layer and
+  // sample-rate index (the bit rate, the padding and the channel mode may
+  // change from frame to frame).
+  uint32_t StreamKey() const;
 
   // Names for the console line.
   const wchar_t* VersionName() const;

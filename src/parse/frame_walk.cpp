@@ -1,0 +1,166 @@
+// The frame walk of the frame formats (MPEG audio, ADTS): the frames whose
+// start time lies in the slice are copied, whole and unchanged.
+//
+// A frame's start time is the sum of the durations (samples / rate) of the
+// frames before it, kept exact by a MediaClock. Bytes that are no frame are
+// passed over before the first frame (up to 64 KiB, when a confirmed frame
+// follows) and after the last one (when no frame follows them before the
+// media data end); anywhere else they are damage, and the walk reports them.
+#include <algorithm>
+
+#include "core/console_log.h"
+#include "job/job_config.h"
+#include "parse/media_clock.h"
+#include "parse/media_parser.h"
+
+namespace {
+
+// The most bytes a frame header test looks at (MPEG audio 4, ADTS 9).
+constexpr size_t kProbeBytes = 16;
+// Bytes that are no frame before the first frame are passed over up to this
+// many; a first frame further on is not looked for.
+constexpr uint64_t kLeadingJunkLimitBytes = 65536;
+// The sync scan looks at the source through pieces of this size.
+constexpr uint64_t kScanChunkBytes = 65536;
+
+}  // namespace
+
+bool MediaParser::ProbeFrame(const uint8_t*, size_t, FrameProbe*) const { return false; }
+
+// A frame is copied when its start time t satisfies S <= t < E. The walk
+// ends at the first frame that starts at or after E, without reading it, at
+// the end of the media data, or after the last whole frame.
+bool MediaParser::CopyFrames() {
+  MediaLayout* layout = Layout();
+  FrameInfo* frame = Frame();
+  if (layout == nullptr || frame == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  if (layout->media_start == 0) layout->media_start = reader_.Position();
+  RCHECK(FindFirstFrame());
+
+  const uint64_t clip_start = reader_.ClipPosition();
+  const uint32_t slice_start = config_->SplitStart();
+  const uint32_t slice_end = config_->SplitEnd();
+  MediaClock clock;  // the start time of the frame at the cursor
+  uint64_t copied_samples = 0;
+  bool after_frames = false;
+  while (!AtMediaDataEnd()) {
+    if (StopCheck()) return false;
+    PublishProgress();
+    if (clock.Reached(slice_end)) break;
+    bool ended = false;
+    RCHECK(ReadFrameOrEnd(after_frames, &ended));
+    if (ended) break;
+    // A frame of no bytes would never move the walk on, and one that runs
+    // past the media data end would take the trailing tags' bytes along.
+    const uint64_t room = MediaDataEnd() - reader_.Position();
+    if (frame->bytes == 0 || frame->bytes > room) return Fail(STATUS_FILE_BROKEN);
+    if (clock.Reached(slice_start)) {
+      copied_samples += frame->samples;
+      reader_.SkipCopy(int64_t(frame->bytes));
+    } else {
+      reader_.Skip(int64_t(frame->bytes));
+    }
+    clock.Advance(frame->samples, frame->sample_rate);
+    after_frames = true;
+  }
+  frame->samples = copied_samples;
+  if (reader_.ClipPosition() <= clip_start) return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
+  return SeekToMediaDataEnd();
+}
+
+// Without a frame header at the cursor, the first frame is the first place
+// within 64 KiB where a confirmed frame starts (zeros before an ISO test
+// stream, a stray byte after a tag). Without one there, the cursor stays and
+// the walk's first ReadFrame reports what stands at it.
+bool MediaParser::FindFirstFrame() {
+  const uint64_t position = reader_.Position();
+  const uint64_t end = MediaDataEnd();
+  if (position >= end) return true;
+  FrameProbe probe;
+  const uint8_t* bytes = reader_.Peek(kProbeBytes);
+  if (bytes == nullptr || ProbeFrame(bytes, kProbeBytes, &probe)) return true;
+  const uint64_t limit = std::min(end, position + kLeadingJunkLimitBytes + 1);
+  uint64_t found = 0;
+  if (!FindConfirmedFrame(reader_, position + 1, limit, end, &found)) return true;
+  PrintPassedOver(position, found - position, L"before the first frame");
+  reader_.SeekTo(found);
+  return true;
+}
+
+// A whole frame at the cursor is read. Otherwise, after at least one frame,
+// the frames have ended when no confirmed frame follows before the media
+// data end: what is left (zeros, a stray byte, a tag the tail stage does not
+// carry, a last frame cut short) is passed over and left out of the clip.
+// When a frame does follow, the bytes are damage inside the stream, and
+// ReadFrame reports them (a header whose frame runs past the media data end
+// is refused by the walk).
+bool MediaParser::ReadFrameOrEnd(bool after_frames, bool* ended) {
+  *ended = false;
+  const uint64_t position = reader_.Position();
+  const uint64_t end = MediaDataEnd();
+  FrameProbe probe;
+  const uint8_t* bytes = reader_.Peek(kProbeBytes);
+  if (bytes != nullptr && ProbeFrame(bytes, kProbeBytes, &probe) && probe.bytes <= end - position)
+    return ReadFrame();
+  uint64_t found = 0;
+  if (!after_frames || FindConfirmedFrame(reader_, position + 1, end, end, &found))
+    return ReadFrame();
+  PrintPassedOver(position, end - position, L"after the last frame");
+  *ended = true;
+  return true;
+}
+
+// A confirmed frame: a frame header whose frame is followed by the header of
+// a frame of the same stream, or which ends exactly at the media data end.
+// A sync pattern in other bytes seldom passes both tests.
+bool MediaParser::IsConfirmedFrame(MediaReader& reader, uint64_t position,
+                                   uint64_t media_end) const {
+  const uint64_t cursor = reader.Position();
+  FrameProbe first;
+  const uint8_t* bytes = reader.PeekAt(position - cursor, kProbeBytes);
+  if (bytes == nullptr || !ProbeFrame(bytes, kProbeBytes, &first) || first.bytes == 0) return false;
+  if (first.bytes > media_end - std::min(media_end, position)) return false;
+  const uint64_t next = position + first.bytes;
+  if (next == media_end) return true;
+  FrameProbe second;
+  bytes = reader.PeekAt(next - cursor, kProbeBytes);
+  return bytes != nullptr && ProbeFrame(bytes, kProbeBytes, &second) && second.bytes != 0 &&
+         second.stream_key == first.stream_key;
+}
+
+// Scans [from, to) for the first confirmed frame. The reader moves through
+// the range piece by piece (a look far ahead would grow the window to the
+// whole range) and returns to where it stood.
+bool MediaParser::FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to,
+                                     uint64_t media_end, uint64_t* found) const {
+  const uint64_t resume = reader.Position();
+  bool hit = false;
+  for (uint64_t at = from; at < to && !hit; at += kScanChunkBytes) {
+    reader.SeekTo(at);
+    const uint64_t chunk = std::min(kScanChunkBytes, to - at);
+    const uint8_t* bytes = reader.Peek(chunk + kProbeBytes);
+    for (uint64_t i = 0; bytes != nullptr && i < chunk && !hit; ++i) {
+      FrameProbe probe;
+      if (!ProbeFrame(bytes + i, kProbeBytes, &probe)) continue;
+      hit = IsConfirmedFrame(reader, at + i, media_end);
+      if (hit) *found = at + i;
+      bytes = reader.Peek(chunk + kProbeBytes);  // the test may have moved the window
+    }
+  }
+  reader.SeekTo(resume);
+  return hit;
+}
+
+bool MediaParser::DetectFrameAfterJunk() {
+  MediaReader& reader = detection_reader_;
+  const uint64_t position = reader.Position();
+  const uint64_t end = reader.FileSize();
+  const uint64_t limit = std::min(end, position + kLeadingJunkLimitBytes + 1);
+  uint64_t found = 0;
+  return position < end && FindConfirmedFrame(reader, position + 1, limit, end, &found);
+}
+
+void MediaParser::PrintPassedOver(uint64_t position, uint64_t bytes, const wchar_t* where) const {
+  ConsoleLog::Info(L"0x%08X : [%ls] --- passed over %llu bytes %ls\n", unsigned(uint32_t(position)),
+                   FrameLineName(), static_cast<unsigned long long>(bytes), where);
+}

@@ -1,0 +1,32 @@
+// MediaClock: the start time of the next frame of a frame walk, exact.
+//
+// Time is counted in ticks of 1/28,224,000 s. Every sample rate of MPEG audio
+// (8 to 48 kHz, MPEG 2.5 included) and of ADTS AAC (8 to 96 kHz) divides
+// that tick rate, so a frame of n samples at r Hz lasts exactly
+// n x (28,224,000 / r) ticks and the sum stays exact over any number of
+// frames, also when the sample rate changes mid-stream. A millisecond is
+// 28,224 ticks, so slice times compare exactly as well: for a constant rate
+// the test is the same as (samples before the frame) x 1000 against
+// ms x rate.
+//
+// 16 hours are 1.6e12 ticks; the count saturates long before it could wrap.
+#pragma once
+
+#include <cstdint>
+
+class MediaClock {
+ public:
+  static constexpr uint64_t kTicksPerSecond = 28224000;
+  static constexpr uint64_t kTicksPerMillisecond = kTicksPerSecond / 1000;
+
+  // Moves the clock on by a frame of `samples` at `sample_rate` Hz. A rate
+  // that does not divide the tick rate (none of MPEG audio or ADTS does)
+  // counts to the nearest tick; a rate of 0 adds no time.
+  void Advance(uint64_t samples, uint32_t sample_rate);
+  // The clock has reached `ms` milliseconds: its time is at or after it.
+  bool Reached(uint32_t ms) const { return ticks_ >= uint64_t(ms) * kTicksPerMillisecond; }
+  uint64_t Ticks() const { return ticks_; }
+
+ private:
+  uint64_t ticks_ = 0;
+};
