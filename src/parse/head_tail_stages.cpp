@@ -57,6 +57,8 @@ bool MediaParser::WriteHead() {
   return LocateMedia();
 }
 
+// A tagger that puts a new tag in front of an old one leaves two (or more)
+// tags at the start: each is carried or left out like the first.
 bool MediaParser::Id3v2HeadStep() {
   Id3v2Tag tag(reader_);
   if (!tag.Check()) {
@@ -64,11 +66,13 @@ bool MediaParser::Id3v2HeadStep() {
     return true;
   }
   SetFlags(ID3V2_HEAD);
-  const uint64_t total = tag.TotalSize();
-  if (PassOverTag(total)) return true;
-  if (!tag.ValidateFrames()) return Fail(STATUS_ID3V2_TAG_FORMAT);
-  tag.Print(total);
-  reader_.SkipCopy(int64_t(total));
+  do {
+    const uint64_t total = tag.TotalSize();
+    if (PassOverTag(total)) continue;
+    if (!tag.ValidateFrames()) return Fail(STATUS_ID3V2_TAG_FORMAT);
+    tag.Print(total);
+    reader_.SkipCopy(int64_t(total));
+  } while (tag.Check());
   return true;
 }
 
@@ -100,7 +104,7 @@ bool MediaParser::LocateMedia() {
   reader_.SeekTo(0);
   if (HasFlags(ID3V2_HEAD)) {
     Id3v2Tag id3v2(reader_);
-    if (id3v2.Check() && id3v2.ValidateFrames()) {
+    while (id3v2.Check() && id3v2.ValidateFrames()) {
       const uint64_t total = id3v2.TotalSize();
       reader_.Skip(int64_t(total));
       remaining = LessTag(remaining, total);

@@ -121,7 +121,7 @@ bool MediaParser::OpenForDetection() {
     return Fail(STATUS_FILE_OPEN_OR_READ);
   }
   Id3v2Tag id3v2(detection_reader_);
-  if (id3v2.Check()) detection_reader_.Skip(int64_t(id3v2.TotalSize()));
+  while (id3v2.Check()) detection_reader_.Skip(int64_t(id3v2.TotalSize()));
   return true;
 }
 

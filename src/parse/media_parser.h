@@ -135,7 +135,7 @@ class MediaParser {
   bool Fail(StatusCode code);
 
   // A second look at the source for the signature tests of FLAC, MPEG audio
-  // and ADTS AAC: 65536-byte buffer, cursor after a leading ID3v2 tag.
+  // and ADTS AAC: 65536-byte buffer, cursor after the leading ID3v2 tags.
   bool OpenForDetection();
   // The first n bytes of the source, read without a reader (WAVE, RA).
   bool LoadHead(uint8_t* storage, uint64_t n);

@@ -300,6 +300,7 @@ TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
       {"64_KiB_then_frame", Concat({Bytes(65536, 0x20), Concat(frames)}), true},
       {"more_than_64_KiB_then_frame", Concat({Bytes(65537, 0x20), Concat(frames)}), false},
       {"lone_header_in_junk", Concat({Bytes(9, 0), frames[0], Bytes(900, 0x20)}), false},
+      {"two_tags_then_frame", Concat({Id3v2Tag(), Id3v2Tag(), Concat(frames)}), true},
       {"bit_rate_index_15", Bytes{0xFF, 0xFB, 0xF0, 0x00, 0, 0, 0, 0}, false},
   };
   for (const Case& c : cases) {

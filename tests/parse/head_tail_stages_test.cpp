@@ -254,4 +254,24 @@ TEST_F(HeadTailStagesTest, LastFrameRunningIntoTheTrailerIsLeftOut) {
   EXPECT_EQ(outcome.clip, Concat({test::FrameRange(frames, 0, 1), id3v1}));
 }
 
+// A tagger that put a new ID3v2 tag in front of an old one: both are kept
+// (and printed) or both left out.
+TEST_F(HeadTailStagesTest, SecondId3v2TagAtTheStart) {
+  const Bytes first = test::BuildId3v2({test::TextFrame("TIT2", "New")});
+  const Bytes second = test::BuildId3v2({test::TextFrame("TIT2", "Old")}, {3, 0, {}, 20, false});
+  const Bytes frames = test::BuildFrames(3);
+  job_.SetSource(L"song.mp3", Concat({first, second, frames}));
+  test::JobResult outcome = job_.Run();
+  EXPECT_EQ(outcome.errors, L"");
+  EXPECT_EQ(outcome.info, job_.SuccessLines(kMpeg, Hex8(10) + L" : [ID33] --- TIT2=New\n" +
+                                                       Hex8(first.size() + 10) +
+                                                       L" : [ID33] --- TIT2=Old\n"));
+  EXPECT_EQ(outcome.clip, Concat({first, second, frames}));
+
+  job_.Config().SetParseTags(0);
+  outcome = job_.Run();
+  EXPECT_EQ(outcome.errors, L"");
+  EXPECT_EQ(outcome.clip, frames);
+}
+
 }  // namespace
