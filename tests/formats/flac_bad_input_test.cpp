@@ -123,12 +123,21 @@ TEST_F(FlacBadInputTest, NumberTooLongToRecode) {
   ExpectFailure(HandStream({}, frames), L"[0x01070106]length of utf-8 format error!");
 }
 
+// A maximum frame size of 0 is "unknown", which the format allows: the last
+// frame runs to the end of the media (it once failed with "missing next
+// frame!"). Its CRC-16 still tells a frame cut short.
 TEST_F(FlacBadInputTest, LastFrameWithoutAMaximumFrameSize) {
   HandStreamInfo info;
   info.max_frame = 0;  // unknown
-  ExpectFailure(HandStream(info, ConstantFrames(5)), L"[0x01070100]missing next frame!");
-  // A slice that ends before the last frame does not need its size.
-  EXPECT_TRUE(Cut(HandStream(info, ConstantFrames(5)), 0, 300).saved);
+  const Bytes source = HandStream(info, ConstantFrames(5));
+  ASSERT_TRUE(Cut(source).saved);
+  EXPECT_EQ(source.size(), test::ReadFileBytes(clip_).size());
+  if (flac_test::HaveTool("flac")) {
+    EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
+  }
+  Bytes cut_short = source;
+  cut_short.resize(cut_short.size() - 3);
+  ExpectFailure(cut_short, L"[0x0107002A]file is broken!");
 }
 
 TEST_F(FlacBadInputTest, LastFrameCutShort) {

@@ -119,6 +119,42 @@ TEST_F(FlacClipTest, FramesLargerThanTheWindow) {
   CheckClip(dir_, source, clip, 3000, 9000);
 }
 
+// STREAMINFO may give 0 ("unknown") for the maximum frame size: the last
+// frame is still found.
+TEST_F(FlacClipTest, MaximumFrameSizeUnknown) {
+  FLAC_TEST_REQUIRE_TOOLS();
+  const std::wstring encoded = Encode(L"encoded", "-S 10s", 15);
+  Bytes bytes = test::ReadFileBytes(encoded);
+  ASSERT_GT(bytes.size(), 100u);
+  io::StoreU24BE(&bytes[flac_test::kStreamInfoMaxFrameAt], 0);
+  const std::wstring source = dir_.File(L"unknown_max.flac");
+  ASSERT_TRUE(test::WriteFileBytes(source, bytes));
+  ASSERT_TRUE(flac_test::FlacTestPasses(source));
+  CutAndCheck(source, L"whole.flac", 0, 0);
+  CutAndCheck(source, L"tail.flac", 9000, 0);
+}
+
+// An old encoder's stream: varying block sizes under the fixed-blocking flag,
+// frames numbered by sample. The clip keeps that numbering from 0.
+TEST_F(FlacClipTest, VariableBlockSizesUnderTheFixedBlockingFlag) {
+  FLAC_TEST_REQUIRE_TOOLS();
+  const std::wstring wave = dir_.File(L"tone.wav");
+  const std::wstring source = dir_.File(L"old_encoder.flac");
+  ASSERT_TRUE(flac_test::MakeWave(wave, 12));
+  ASSERT_TRUE(flac_test::MakeVariableUnderFixed(dir_, wave, source));
+  ASSERT_TRUE(flac_test::FlacTestPasses(source)) << "the reference decoder reads the source";
+  const Bytes bytes = test::ReadFileBytes(source);
+  const auto frames = flac_test::AnalyzeFrames(source, dir_.File(L"source.ana"));
+  ASSERT_GT(frames.size(), 20u);
+  EXPECT_EQ(bytes[frames[1].offset + 1], 0xF8) << "the fixed-blocking flag";
+  EXPECT_EQ(flac_test::FrameNumberAt(bytes, frames[1].offset), 4096);
+  EXPECT_EQ(flac_test::FrameNumberAt(bytes, frames[9].offset), 36864);  // 9 x 4096
+  EXPECT_EQ(frames[9].block_size, 1152u);
+  CutAndCheck(source, L"whole.flac", 0, 0);
+  CutAndCheck(source, L"middle.flac", 800, 4300);  // across two changes of block size
+  CutAndCheck(source, L"tail.flac", 6000, 0);
+}
+
 TEST_F(FlacClipTest, WholeStream) {
   FLAC_TEST_REQUIRE_TOOLS();
   const std::wstring source = Encode(L"whole", "-S 10s", 12);

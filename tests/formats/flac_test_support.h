@@ -280,9 +280,15 @@ inline void CheckClip(const test::TempDir& dir, const std::wstring& source, cons
 
   FlacFrameHeader first;
   ASSERT_TRUE(first.Parse(&out[clip_frames[0].offset], FlacFrameHeader::kLookBytes));
+  // Sample numbers under the variable-blocking flag, and in a source whose
+  // second frame carries the first one's block size (an old encoder's).
+  const bool numbers_samples =
+      first.IsVariableBlocking() ||
+      (src_frames.size() > 1 &&
+       FrameNumberAt(src, src_frames[1].offset) == (long long)src_frames[0].block_size);
   uint64_t sample = 0;
   for (size_t i = 0; i < clip_frames.size(); ++i) {
-    const long long expected = first.IsVariableBlocking() ? (long long)sample : (long long)i;
+    const long long expected = numbers_samples ? (long long)sample : (long long)i;
     ASSERT_EQ(expected, FrameNumberAt(out, clip_frames[i].offset)) << "clip frame " << i;
     sample += clip_frames[i].block_size;
   }
@@ -321,6 +327,106 @@ inline void CheckClip(const test::TempDir& dir, const std::wstring& source, cons
     }
     EXPECT_TRUE(found) << "seek point " << i << " points into no frame";
   }
+}
+
+// --- our own writer over the flac tool's output -----------------------------
+
+// A file of the flac tool cut into its metadata (the "fLaC" marker and the
+// blocks) and its frames, as the reference decoder's analysis finds them.
+struct FlacFrames {
+  Bytes head;
+  std::vector<Bytes> frames;
+  std::vector<uint32_t> block_sizes;
+};
+
+inline bool SplitFrames(const test::TempDir& dir, const std::wstring& flac, FlacFrames* out) {
+  const Bytes file = test::ReadFileBytes(flac);
+  const std::vector<ToolFrame> frames = AnalyzeFrames(flac, dir.File(L"split.ana"));
+  if (frames.empty() || frames[0].offset > file.size()) return false;
+  out->head.assign(file.begin(), file.begin() + long(frames[0].offset));
+  out->frames.clear();
+  out->block_sizes.clear();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const uint64_t end = i + 1 < frames.size() ? frames[i + 1].offset : file.size();
+    out->frames.emplace_back(file.begin() + long(frames[i].offset), file.begin() + long(end));
+    out->block_sizes.push_back(frames[i].block_size);
+  }
+  return true;
+}
+
+// The frame with `number` as its coded number, every other header field
+// kept, and new CRC-8 and CRC-16.
+inline Bytes RecodeFrame(const Bytes& frame, uint64_t number) {
+  const uint8_t lead = frame[4];
+  size_t length = 1;  // of the source's coded number: its leading one bits
+  if (lead & 0x80) {
+    length = 0;
+    while (length < 8 && (lead & (0x80 >> length))) ++length;
+  }
+  const unsigned size_code = frame[2] >> 4, rate_code = frame[2] & 0x0F;
+  const size_t extras = (size_code == 6 ? 1 : size_code == 7 ? 2 : 0) +
+                        (rate_code == 12 ? 1 : rate_code == 13 || rate_code == 14 ? 2 : 0);
+  Bytes out(frame.begin(), frame.begin() + 4);
+  uint8_t coded[8];
+  const int n = EncodeUtf8(coded, sizeof(coded), number);
+  out.insert(out.end(), coded, coded + (n > 0 ? n : 0));
+  const auto extras_at = frame.begin() + long(4 + length);
+  out.insert(out.end(), extras_at, extras_at + long(extras));
+  out.push_back(Crc8(out.data(), uint32_t(out.size())));
+  out.insert(out.end(), extras_at + long(extras) + 1, frame.end() - 2);
+  test::AppendU16BE(out, Crc16(out.data(), uint32_t(out.size())));
+  return out;
+}
+
+// STREAMINFO fields at their offsets in the file (after a "fLaC" at 0).
+constexpr size_t kStreamInfoMinBlockAt = 8;
+constexpr size_t kStreamInfoMaxBlockAt = 10;
+constexpr size_t kStreamInfoMinFrameAt = 12;
+constexpr size_t kStreamInfoMaxFrameAt = 15;
+
+// An old encoder's stream: block sizes that vary under the fixed-blocking
+// flag, each frame numbered by its first sample (the blocking flag did not
+// exist yet), STREAMINFO giving the smallest and largest block size. Made
+// from two encodings of one WAVE file, with 4096 and 1152 samples a block,
+// taking turns every 36864 samples (a multiple of both).
+inline bool MakeVariableUnderFixed(const test::TempDir& dir, const std::wstring& wave,
+                                   const std::wstring& out) {
+  const std::wstring large = dir.File(L"large.flac"), small = dir.File(L"small.flac");
+  FlacFrames a, b;
+  if (!EncodeFlac(wave, large, "--no-seektable -b 4096") ||
+      !EncodeFlac(wave, small, "--no-seektable -b 1152") || !SplitFrames(dir, large, &a) ||
+      !SplitFrames(dir, small, &b))
+    return false;
+  constexpr uint64_t kTurnSamples = 36864;
+  // The first sample of each frame of either encoding.
+  auto first_samples = [](const FlacFrames& f) {
+    std::vector<uint64_t> starts;
+    uint64_t sample = 0;
+    for (uint32_t block : f.block_sizes) {
+      starts.push_back(sample);
+      sample += block;
+    }
+    return starts;
+  };
+  const std::vector<uint64_t> starts[2] = {first_samples(a), first_samples(b)};
+  Bytes stream = a.head;
+  uint32_t max_frame = 0;
+  for (uint64_t sample = 0;;) {
+    const size_t turn = size_t((sample / kTurnSamples) % 2);
+    const FlacFrames& from = turn == 0 ? a : b;
+    const auto it = std::lower_bound(starts[turn].begin(), starts[turn].end(), sample);
+    if (it == starts[turn].end() || *it != sample) break;  // the end of the audio
+    const size_t i = size_t(it - starts[turn].begin());
+    const Bytes frame = RecodeFrame(from.frames[i], sample);
+    max_frame = std::max<uint32_t>(max_frame, uint32_t(frame.size()));
+    stream.insert(stream.end(), frame.begin(), frame.end());
+    sample += from.block_sizes[i];
+  }
+  io::StoreU16BE(&stream[kStreamInfoMinBlockAt], 1152);
+  io::StoreU16BE(&stream[kStreamInfoMaxBlockAt], 4096);
+  io::StoreU24BE(&stream[kStreamInfoMinFrameAt], 0);
+  io::StoreU24BE(&stream[kStreamInfoMaxFrameAt], max_frame);
+  return test::WriteFileBytes(out, stream);
 }
 
 // --- hand-made streams -------------------------------------------------------

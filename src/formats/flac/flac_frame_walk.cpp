@@ -41,8 +41,7 @@ bool FlacParser::WriteMedia() {
     RCHECK(ReadFrame());
     if (copy) {
       seek_rebase_.OnCopiedFrame(sample, info->samples, clip_bytes);
-      RCHECK(CopyRenumbered(frame_.IsVariableBlocking() ? samples_written_ : frames_written_,
-                            &clip_bytes));
+      RCHECK(CopyRenumbered(NumbersSamples() ? samples_written_ : frames_written_, &clip_bytes));
       ++frames_written_;
       samples_written_ += info->samples;
     } else {
@@ -146,8 +145,10 @@ bool FlacParser::FindFrameEnd(uint64_t* frame_bytes) {
     offset += chunk;
   }
   // No next frame: this is the last one, and it runs to the end of the
-  // media, which must be near enough to be one frame.
-  if (to_end > limit || to_end > stream_info_.MaxFrameSize()) return Fail(FLAC_MISSING_NEXT_FRAME);
+  // media, which must be near enough to be one frame. A maximum frame size
+  // of 0 is "unknown" (allowed by the format): the search limit stands.
+  const uint32_t max_frame = stream_info_.MaxFrameSize();
+  if (to_end > limit || (max_frame != 0 && to_end > max_frame)) return Fail(FLAC_MISSING_NEXT_FRAME);
   // NOTE: nothing after the last frame tells where it ends; its own CRC-16
   // tells whether the file was cut short (or has something else appended).
   const uint8_t* frame = to_end >= min_bytes ? reader.Peek(to_end) : nullptr;
@@ -162,11 +163,10 @@ bool FlacParser::FindFrameEnd(uint64_t* frame_bytes) {
 //    whose table size (when it has one) is the STREAMINFO mean;
 // 2. its CRC-8;
 // 3. a valid first subframe header;
-// 4. the number that the frame after the current one carries (frame number
-//    + 1, or sample number + block size) - or, for a stream with a gap in
-//    its numbering, a current frame whose CRC-16 checks out up to here.
-//    A sync pattern inside the audio data that passes the CRC-8 by chance
-//    fails this.
+// 4. the number that the frame after the current one carries (NextNumbering)
+//    - or, for a stream with a gap in its numbering, a current frame whose
+//    CRC-16 checks out up to here. A sync pattern inside the audio data that
+//    passes the CRC-8 by chance fails this.
 // A candidate with the expected number passes step 1 with any table size:
 // the short last frame of a fixed-blocking stream and the frames of a
 // variable-blocking one need not have the mean size, and taking them for
@@ -175,15 +175,36 @@ bool FlacParser::IsFrameAt(const uint8_t* frame, uint64_t offset) {
   const uint8_t* bytes = frame + offset;
   FlacFrameHeader candidate;
   if (!candidate.Parse(bytes, FlacFrameHeader::kLookBytes)) return false;
-  const uint64_t expected = frame_.IsVariableBlocking() ? frame_.Number() + frame_.BlockSize()
-                                                        : frame_.Number() + 1;
-  const bool numbered_next = candidate.Number() == expected;
+  const Numbering numbering = NextNumbering(candidate.Number());
+  const bool numbered_next = numbering != Numbering::UNKNOWN;
   const uint32_t table_size = candidate.TableBlockSize();
   if (table_size != 0 && table_size != stream_info_.SamplesPerBlock() && !numbered_next)
     return false;
   if (!candidate.CrcMatches(bytes)) return false;
   if (!FlacFrameHeader::IsSubframeHeader(bytes[candidate.HeaderBytes()])) return false;
-  return numbered_next || Crc16(frame, uint32_t(offset)) == 0;
+  if (!numbered_next) return Crc16(frame, uint32_t(offset)) == 0;
+  numbering_ = numbering;
+  return true;
+}
+
+// How `number` follows the current frame's: as its frame number + 1, or as
+// its sample number + block size. Variable blocking numbers samples. Under
+// the fixed-blocking flag, streams number frames, except those of old
+// encoders that wrote varying block sizes before the flag existed: they
+// number samples. Which one a stream does shows in the first two frames of
+// the walk and holds from there on. UNKNOWN: the number follows in neither
+// way (or not in the stream's).
+FlacParser::Numbering FlacParser::NextNumbering(uint64_t number) const {
+  const uint64_t next_sample = frame_.Number() + frame_.BlockSize();
+  if (frame_.IsVariableBlocking())
+    return number == next_sample ? Numbering::SAMPLES : Numbering::UNKNOWN;
+  if (number == frame_.Number() + 1 && numbering_ != Numbering::SAMPLES) return Numbering::FRAMES;
+  if (number == next_sample && numbering_ != Numbering::FRAMES) return Numbering::SAMPLES;
+  return Numbering::UNKNOWN;
+}
+
+bool FlacParser::NumbersSamples() const {
+  return frame_.IsVariableBlocking() || numbering_ == Numbering::SAMPLES;
 }
 
 // Copies the frame at the cursor with `number` as its coded number: the
@@ -229,7 +250,7 @@ bool FlacParser::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
 
 // The frame's header with the new number and a new CRC-8, into `header`.
 bool FlacParser::RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes) {
-  if (!frame_.IsVariableBlocking() &&
+  if (!NumbersSamples() &&
       samples_written_ != frames_written_ * stream_info_.SamplesPerBlock())
     return Fail(FLAC_LOSE_SAMPLES);  // a short frame before this one
   const uint8_t* source = Reader().Peek(frame_.HeaderBytes());

@@ -84,7 +84,12 @@ class FlacParser : public MediaParser {
   // --- frames (flac_frame_walk.cpp) ---
   bool JumpToSeekPoint(uint64_t* first_sample);
   bool FindFrameEnd(uint64_t* frame_bytes);
+  // How the stream numbers its frames (the coded number of each header).
+  enum class Numbering { UNKNOWN, FRAMES, SAMPLES };
   bool IsFrameAt(const uint8_t* frame, uint64_t offset);
+  Numbering NextNumbering(uint64_t number) const;
+  // The coded numbers are sample numbers (else frame numbers).
+  bool NumbersSamples() const;
   bool DecodeFrameHeader();
   bool CopyRenumbered(uint64_t number, uint64_t* clip_bytes);
   bool RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes);
@@ -98,6 +103,7 @@ class FlacParser : public MediaParser {
   FlacSeekRebase seek_rebase_;
 
   FlacFrameHeader frame_;
+  Numbering numbering_ = Numbering::UNKNOWN;
   uint64_t first_frame_position_ = 0;
   uint64_t frames_written_ = 0;
   uint64_t samples_written_ = 0;
