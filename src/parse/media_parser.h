@@ -125,6 +125,9 @@ class MediaParser {
   // CopyFrames give the same answer as their ReadFrame; the base knows no
   // frames.
   virtual bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const;
+  // The four-character name of the format's console lines ("MP3-", "ADTS"),
+  // for the lines of the frame walk.
+  virtual const wchar_t* FrameLineName() const { return L"----"; }
 
   MediaReader& Reader() { return reader_; }
   MediaDescriptor& Descriptor() { return descriptor_; }
@@ -163,9 +166,6 @@ class MediaParser {
   // confirmed frame (one followed by a frame of the same stream) within the
   // 64 KiB after the detection reader's cursor.
   bool DetectFrameAfterJunk();
-  // The four-character name of the format's console lines ("MP3-", "ADTS"),
-  // for the lines of the frame walk.
-  virtual const wchar_t* FrameLineName() const { return L"----"; }
 
   bool HasFlags(uint32_t mask) const { return (descriptor_.layout_flags & mask) == mask; }
   void SetFlags(uint32_t mask) { descriptor_.layout_flags |= mask; }
