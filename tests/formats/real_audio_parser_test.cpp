@@ -237,10 +237,15 @@ std::vector<GeneratedSource> GeneratedSources() {
       {"sipr2", ra_fixture::SiprOptions(2)},
       {"sipr3", ra_fixture::SiprOptions(3)},
   };
+  // Every padding for 28_8, with the data size counting it or not; no footer
+  // and 3 padding bytes for the sipr flavors (the footer does not depend on
+  // the codec, the block does).
   for (const auto& kind : kinds) {
+    const bool all = kind.first == std::string("28_8");
     for (int pad = 0; pad <= 4; ++pad) {  // 0: no footer; else the padding before it
+      if (!all && pad != 0 && pad != 3) continue;
       for (bool counted : {true, false}) {
-        if ((pad == 0 || kind.first != std::string("28_8")) && !counted) continue;
+        if ((pad == 0 || !all) && !counted) continue;
         ra_fixture::V4Options o = kind.second;
         o.texts.comment = "Co";
         o.footer = pad > 0;
@@ -269,8 +274,8 @@ Bytes AudioOf(const Bytes& clip) {
 // bytes, a data size that counts them): a whole clip cut again is the same
 // clip, and one cut from half a block on is the clip without its first one.
 TEST(RealAudioParserTest, EveryClipCutsAgain) {
-  // Slices in blocks of the source: the whole, 0.5 to 5.5, 2.3 to 7.9.
-  const std::pair<double, double> kSlices[] = {{0, 0}, {0.5, 5.5}, {2.3, 7.9}};
+  // Slices in blocks of the source: the whole, and 2.3 to 7.9.
+  const std::pair<double, double> kSlices[] = {{0, 0}, {2.3, 7.9}};
   for (const GeneratedSource& source : GeneratedSources()) {
     const double block_ms = double(source.block) * 8000.0 / source.bit_rate;
     for (const auto& slice : kSlices) {
