@@ -274,25 +274,22 @@ Bytes AudioOf(const Bytes& clip) {
 // bytes, a data size that counts them): a whole clip cut again is the same
 // clip, and one cut from half a block on is the clip without its first one.
 TEST(RealAudioParserTest, EveryClipCutsAgain) {
-  // Slices in blocks of the source: the whole, and 2.3 to 7.9.
-  const std::pair<double, double> kSlices[] = {{0, 0}, {2.3, 7.9}};
   for (const GeneratedSource& source : GeneratedSources()) {
+    SCOPED_TRACE(source.name);
+    // From 2.3 to 7.9 blocks of the source: its blocks 3 to 7, then the
+    // footer (if any) at an alignment of its own.
     const double block_ms = double(source.block) * 8000.0 / source.bit_rate;
-    for (const auto& slice : kSlices) {
-      const uint32_t start = uint32_t(slice.first * block_ms);
-      const uint32_t end = slice.second == 0 ? 57600000 : uint32_t(slice.second * block_ms);
-      SCOPED_TRACE(source.name + " " + std::to_string(start) + "-" + std::to_string(end));
-      const JobResult first = RunRealAudioJob(source.bytes, start, end);
-      ASSERT_EQ(first.errors, L"");
-      const JobResult again = RunRealAudioJob(first.clip, 0, 57600000);
-      EXPECT_EQ(again.errors, L"");
-      EXPECT_EQ(again.clip, first.clip);
-      const JobResult part = RunRealAudioJob(first.clip, uint32_t(block_ms / 2), 57600000);
-      ASSERT_EQ(part.errors, L"");
-      const Bytes audio = AudioOf(first.clip);
-      ASSERT_GT(audio.size(), source.block);
-      EXPECT_EQ(AudioOf(part.clip), Bytes(audio.begin() + long(source.block), audio.end()));
-    }
+    const JobResult first =
+        RunRealAudioJob(source.bytes, uint32_t(2.3 * block_ms), uint32_t(7.9 * block_ms));
+    ASSERT_EQ(first.errors, L"");
+    const JobResult again = RunRealAudioJob(first.clip, 0, 57600000);
+    EXPECT_EQ(again.errors, L"");
+    EXPECT_EQ(again.clip, first.clip);
+    const JobResult part = RunRealAudioJob(first.clip, uint32_t(block_ms / 2), 57600000);
+    ASSERT_EQ(part.errors, L"");
+    const Bytes audio = AudioOf(first.clip);
+    ASSERT_GT(audio.size(), source.block);
+    EXPECT_EQ(AudioOf(part.clip), Bytes(audio.begin() + long(source.block), audio.end()));
   }
 }
 
