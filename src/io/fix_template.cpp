@@ -43,11 +43,20 @@ constexpr FixTemplateRow kSunAudio[] = {
 };
 
 // WAVE (9): recorded at the RIFF header, the data chunk header and the fact
-// chunk's body (whose first field is the sample count).
+// chunk's body (whose first field is the sample count); for clips that may
+// need 64-bit sizes, the RIFF id ("RIFF" or "RF64") and the ds64 chunk (its
+// id, "ds64" or "JUNK", and its three sizes) at the chunk header; the bext
+// chunk's TimeReference at the chunk's body.
 constexpr FixTemplateRow kWave[] = {
     {4, 0, 4, LE, L"riff_size"},
     {4, 0, 4, LE, L"data_size"},
     {0, 0, 4, LE, L"total_sample"},
+    {0, 0, 4, LE, L"riff_id"},
+    {0, 0, 4, LE, L"ds64_id"},
+    {8, 0, 8, LE, L"ds64_riff_size"},
+    {16, 0, 8, LE, L"ds64_data_size"},
+    {24, 0, 8, LE, L"ds64_sample_count"},
+    {338, 0, 8, LE, L"time_reference"},
     FIX_END,
 };
 

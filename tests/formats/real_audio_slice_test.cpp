@@ -59,18 +59,47 @@ TEST(RealAudioSliceTest, StartPastTheAudioCopiesNothing) {
   EXPECT_EQ(slice.bytes(), 0u);
 }
 
-// The single-precision 0.001 is slightly above a thousandth, so whole
-// products never truncate one bit short.
+// Whole products are exact: no bit is lost to rounding.
 TEST(RealAudioSliceTest, WholeProductsDoNotLoseABit) {
   EXPECT_EQ(RealAudioTimeOffset(kV3BitRate, 1, 1000), 1000u);
   EXPECT_EQ(RealAudioTimeOffset(15200, 1, 1000), 1900u);
   EXPECT_EQ(RealAudioTimeOffset(8500, 1, 100), 106u);  // 850 bits
 }
 
-// The largest time at the highest rate: 6.9e10 bits, past 32 bits.
+// Cut points against the exact offset: bits = rate x ms / 1000 truncated,
+// bytes = bits / 8, then up to whole blocks. At 15:59:59.999 a product with
+// a single-precision 0.001 lands one block late at each rate.
+TEST(RealAudioSliceTest, CutPointsAreExact) {
+  struct Case {
+    uint32_t bit_rate;
+    uint64_t block;
+    uint32_t ms;
+    uint64_t offset;
+  };
+  const Case cases[] = {
+      {kV3BitRate, kV3Block, 0, 0},
+      {kV3BitRate, kV3Block, 1200000, 1200000},
+      {kV3BitRate, kV3Block, 3600001, 3600020},    // 3600001 bytes
+      {kV3BitRate, kV3Block, 57599999, 57600000},  // 57599999 bytes
+      {15200, 38, 1200000, 2280000},
+      {15200, 38, 3600001, 6840038},               // 6840001 bytes
+      {15200, 38, 57599999, 109440000},            // 875519984 bits, 109439998 bytes
+      {16000, 960, 1200000, 2400000},
+      {16000, 960, 3600001, 7200960},              // 7200002 bytes
+      {16000, 960, 57599999, 115200000},           // 115199998 bytes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RealAudioTimeOffset(c.bit_rate, c.block, c.ms), c.offset)
+        << c.bit_rate << " bit/s at " << c.ms << " ms";
+  }
+}
+
+// The largest time at the highest rate: 6.9e10 bits, past 32 bits. The
+// offsets are exact (16000 x 4294967295 / 1000 / 8 bytes); they were 408
+// bytes late when the product was taken with a single-precision 0.001.
 TEST(RealAudioSliceTest, LargeTimesDoNotWrap) {
-  EXPECT_EQ(RealAudioTimeOffset(16000, 1, 0xFFFFFFFFu), 8589934998u);
-  EXPECT_EQ(RealAudioTimeOffset(16000, 20, 0xFFFFFFFFu), 8589935000u);
+  EXPECT_EQ(RealAudioTimeOffset(16000, 1, 0xFFFFFFFFu), 8589934590u);
+  EXPECT_EQ(RealAudioTimeOffset(16000, 20, 0xFFFFFFFFu), 8589934600u);
 }
 
 }  // namespace

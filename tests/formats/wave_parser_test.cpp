@@ -20,56 +20,17 @@
 
 namespace {
 
-using format_test::Concat;
 using format_test::ExpectCleanDecode;
 using format_test::Replace;
 using format_test::StatusCase;
 using test::Bytes;
+using test::Chunk;
 using test::FormatBody;
-
-// --- Building RIFF files ----------------------------------------------
-
-Bytes Chunk(const char* id, const Bytes& body, uint32_t declared_size) {
-  Bytes out;
-  test::AppendBytes(out, id);
-  test::AppendU32LE(out, declared_size);
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
-}
-
-Bytes Chunk(const char* id, const Bytes& body) { return Chunk(id, body, uint32_t(body.size())); }
-
-// IMA ADPCM's extension: cbSize 2, samples per block.
-Bytes ImaExtension(uint16_t samples_per_block) {
-  Bytes ext;
-  test::AppendU16LE(ext, 2);
-  test::AppendU16LE(ext, samples_per_block);
-  return ext;
-}
-
-Bytes U32LE(uint32_t v) {
-  Bytes b;
-  test::AppendU32LE(b, v);
-  return b;
-}
-
-// Bytes that differ from their neighbours, so a shifted copy shows.
-Bytes Pattern(size_t n) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = uint8_t((i * 7 + i / 251) & 0xFF);
-  return b;
-}
-
-// "RIFF", the size of the rest, "WAVE", then the chunks.
-Bytes Wave(const std::vector<Bytes>& chunks, uint32_t riff_size = 0) {
-  const Bytes body = Concat(chunks);
-  Bytes out;
-  test::AppendBytes(out, "RIFF");
-  test::AppendU32LE(out, riff_size ? riff_size : uint32_t(body.size() + 4));
-  test::AppendBytes(out, "WAVE");
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
-}
+using test::ImaExtension;
+using test::PaddedChunk;
+using test::Pattern;
+using test::U32LE;
+using test::Wave;
 
 const Bytes kListBody = [] {
   Bytes b;
@@ -135,13 +96,6 @@ TEST_F(WaveJobTest, WholeFileCutIsTheSource) {
   EXPECT_EQ(Clip(), source);
 }
 
-// An odd-sized chunk with its pad byte (not counted in its size).
-Bytes PaddedChunk(const char* id, const Bytes& body) {
-  Bytes chunk = Chunk(id, body);
-  chunk.push_back(0);
-  return chunk;
-}
-
 TEST_F(WaveJobTest, PadBytesAfterOddChunksKeepTheClipAligned) {
   // 8000 Hz mono 8-bit: one byte a sample, 8001 samples of data.
   const Bytes format = Chunk("fmt ", FormatBody(1, 1, 8000, 1, 8));
@@ -176,22 +130,18 @@ Bytes PcmWithChunks(const std::vector<Bytes>& before, const std::vector<Bytes>& 
   return Wave(chunks);
 }
 
+// NOTE: RIFF sizes up to 0xFFFFFFFF, chunks of any id, and a data size past
+// the end of the file (which now means "to the end of the file") are cut;
+// they were failure cases here once and are tested in wave_chunks_test.cpp.
 std::vector<StatusCase> StatusCases() {
   const Bytes data = Chunk("data", Pattern(32000));
-  Bytes truncated = Wave({kPcmFormat, Chunk("data", Pattern(20000), 48000)});
   return {
-      {"riff_size_too_large", Wave({kPcmFormat, data}, 0x7F000000), 0, 1000,
-       FAMILY_WAVE | STATUS_RIFF_HEADER_INVALID},
       {"zero_size_chunk", PcmWithChunks({Chunk("LIST", {}, 0)}, {}), 0, 1000,
        FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID},
       {"chunk_of_4_mib", PcmWithChunks({Chunk("LIST", Bytes(16, 0), 0x400000)}, {}), 0, 1000,
        FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID},
       {"fact_shorter_than_count", PcmWithChunks({Chunk("fact", Bytes(2, 0))}, {}), 0, 1000,
        FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID},
-      {"unknown_chunk_before_data", PcmWithChunks({Chunk("JUNK", Bytes(8, 0))}, {}), 0, 1000,
-       FAMILY_WAVE | STATUS_UNKNOWN_CHUNK_TYPE},
-      {"unknown_chunk_after_data", PcmWithChunks({}, {Chunk("abcd", Bytes(8, 0))}), 0, 1000,
-       FAMILY_WAVE | STATUS_UNKNOWN_CHUNK_TYPE},
       {"no_data_chunk", Wave({kPcmFormat, Chunk("LIST", kListBody)}), 0, 1000,
        FAMILY_WAVE | STATUS_WAVE_DATA_CHUNK_NOT_FOUND},
       {"format_without_channels", Wave({Chunk("fmt ", FormatBody(1, 0, 8000, 2, 16)), data}), 0,
@@ -210,16 +160,17 @@ std::vector<StatusCase> StatusCases() {
        Wave({Chunk("fmt ", FormatBody(17, 2, 44100, 2048, 4, ImaExtension(2041))), data}), 1000,
        1010, FAMILY_WAVE | STATUS_NO_MEDIA_DATA_TO_WRITE},
       {"second_data_chunk", PcmWithChunks({}, {data}), 0, 1000, STATUS_UNEXPECTED_END_OF_FILE},
-      {"data_past_end_of_file", truncated, 0, 3000, STATUS_FILE_BROKEN},
   };
 }
 
 TEST_F(WaveJobTest, EveryFailureHasItsStatus) { ExpectEachFails(StatusCases()); }
 
 TEST_F(WaveJobTest, ErrorLineCarriesPositionAndMessage) {
-  // The unknown chunk's header starts after RIFF (12) and fmt (24).
-  const test::JobOutcome outcome = Cut(PcmWithChunks({Chunk("JUNK", Bytes(8, 0))}, {}), 0, 1000);
-  EXPECT_EQ(outcome.errors, L"0x00000024: ERROR: [0x010C001F]unknown chunk type!\n");
+  // The broken chunk's header starts after RIFF (12) and fmt (24); its size
+  // runs past the end of the file (any chunk id is walked now).
+  const test::JobOutcome outcome =
+      Cut(PcmWithChunks({Chunk("JUNK", Bytes(8, 0), 0x1000000)}, {}), 0, 1000);
+  EXPECT_EQ(outcome.errors, L"0x00000024: ERROR: [0x010C0011]chunk header invalid!\n");
 }
 
 TEST_F(WaveJobTest, StopRequestCancels) {

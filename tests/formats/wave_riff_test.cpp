@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "formats/wave/riff_chunk_header.h"
 #include "formats/wave/riff_header.h"
 #include "support/test_support.h"
@@ -37,6 +39,25 @@ TEST(RiffHeaderTest, SignatureNeedsIdsAndASizeAboveFour) {
   EXPECT_FALSE(RiffHeader::IsSignature(good.data(), good.size() - 1));
 }
 
+TEST(RiffHeaderTest, SixtyFourBitFormsKeepTheirSizesInDs64) {
+  struct Case {
+    const char* id;
+    bool has_ds64;
+  };
+  const Case cases[] = {{"RIFF", false}, {"RF64", true}, {"BW64", true}};
+  for (const Case& c : cases) {
+    const Bytes bytes = Riff(c.id, 0xFFFFFFFF, "WAVE");
+    RiffHeader header;
+    ASSERT_TRUE(header.Parse(bytes.data(), bytes.size())) << c.id;
+    EXPECT_EQ(header.HasDs64(), c.has_ds64) << c.id;
+    EXPECT_EQ(header.Size(), 0xFFFFFFFFu) << c.id;
+    EXPECT_EQ(std::memcmp(header.Id(), c.id, 4), 0) << c.id;
+    EXPECT_TRUE(RiffHeader::IsSignature(bytes.data(), bytes.size())) << c.id;
+  }
+  const Bytes other = Riff("RF65", 0xFFFFFFFF, "WAVE");
+  EXPECT_FALSE(RiffHeader::IsSignature(other.data(), other.size()));
+}
+
 TEST(RiffHeaderTest, ParseReadsTheSize) {
   const Bytes bytes = Riff("RIFF", 0x7EFFFFFF, "WAVE");
   RiffHeader header;
@@ -66,10 +87,15 @@ struct ChunkCase {
 const ChunkCase kChunkCases[] = {
     {"fmt", Chunk(Id("fmt "), 16), true},
     {"data_large", Chunk(Id("data"), 0x7EFFFFFF), true},
-    {"data_at_limit", Chunk(Id("data"), 0x7F000000), false},
+    // Sizes are unsigned 32-bit values with no limit of their own: whether
+    // a body fits is judged against the file (once 0x7F000000 for data and
+    // 4 MiB for other chunks were refused here).
+    {"data_at_limit", Chunk(Id("data"), 0x7F000000), true},
+    {"data_largest", Chunk(Id("data"), 0xFFFFFFFF), true},
     {"data_zero", Chunk(Id("data"), 0), false},
     {"list_below_4mib", Chunk(Id("LIST"), 0x3FFFFF), true},
-    {"list_at_4mib", Chunk(Id("LIST"), 0x400000), false},
+    {"list_at_4mib", Chunk(Id("LIST"), 0x400000), true},
+    {"id3_largest", Chunk(Id("id3 "), 0xFFFFFFFF), true},
     {"punctuation_and_digits", Chunk(Id("id3!"), 10), true},
     {"tab_in_id", Chunk(Bytes{'a', 'b', '\t', 'c'}, 10), true},
     {"latin1_letter", Chunk(Bytes{'a', 'b', 0xE9, 'c'}, 10), true},
@@ -100,6 +126,7 @@ TEST(RiffChunkHeaderTest, ReadsIdSizeAndTotal) {
   EXPECT_FALSE(header.Is("data"));
   EXPECT_EQ(header.Size(), 4u);
   EXPECT_EQ(header.TotalBytes(), 12u);
+  EXPECT_EQ(header.IdCode(), 0x66616374u);  // "fact", first byte most significant
   EXPECT_FALSE(header.Parse(bytes.data(), bytes.size() - 1));
 }
 

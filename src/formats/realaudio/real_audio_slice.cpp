@@ -2,17 +2,15 @@
 
 namespace {
 
-// Milliseconds to seconds, held in single precision like every product of a
-// rate and a time in the core.
-constexpr float kSecondsPerMillisecond = 0.001f;
+constexpr uint64_t kMillisecondsPerSecond = 1000;
 constexpr uint64_t kBitsPerByte = 8;
 
 }  // namespace
 
 uint64_t RealAudioTimeOffset(uint32_t bit_rate, uint64_t block_bytes, uint32_t ms) {
-  // Both factors are exact in double; the only rounding is the constant's.
-  const double bits = double(bit_rate) * double(ms) * double(kSecondsPerMillisecond);
-  const uint64_t bytes = uint64_t(bits) / kBitsPerByte;
+  // Both factors are below 2^32, so the product fits 64 bits exactly.
+  const uint64_t bits = uint64_t(bit_rate) * ms / kMillisecondsPerSecond;
+  const uint64_t bytes = bits / kBitsPerByte;
   const uint64_t blocks = bytes / block_bytes + (bytes % block_bytes != 0 ? 1 : 0);
   return blocks * block_bytes;
 }

@@ -15,9 +15,9 @@ struct RealAudioSlice {
   uint64_t bytes() const { return end_offset > start_offset ? end_offset - start_offset : 0; }
 };
 
-// The offset of time `ms`: block_bytes * ceil((trunc(bit_rate * ms * 0.001) / 8)
-// / block_bytes), the product taken with the single-precision constant 0.001.
-// The product stays in 64 bits (a 32-bit bit count would wrap past 4 Gbit).
+// The offset of time `ms`: block_bytes * ceil((trunc(bit_rate * ms / 1000) / 8)
+// / block_bytes), in 64-bit integers (a 32-bit bit count would wrap past
+// 4 Gbit).
 // block_bytes must not be 0.
 uint64_t RealAudioTimeOffset(uint32_t bit_rate, uint64_t block_bytes, uint32_t ms);
 

@@ -17,8 +17,9 @@ bool RiffChunkHeader::Parse(const uint8_t* data, size_t size) {
   for (uint8_t c : id_) {
     if (!IsIdCharacter(c)) return false;
   }
-  if (size_ == 0) return false;
-  return size_ < (Is("data") ? kDataSizeLimit : kOtherSizeLimit);
+  return size_ != 0;
 }
 
 bool RiffChunkHeader::Is(const char (&id)[5]) const { return io::HasTag(id_, id); }
+
+uint32_t RiffChunkHeader::IdCode() const { return io::LoadU32BE(id_); }

@@ -1,8 +1,12 @@
 // RiffChunkHeader: the 8-byte header of every chunk after a WAVE file's
-// RIFF header. The size is little-endian and counts the body only; no pad
-// byte is assumed after an odd-sized body.
+// RIFF header. The size is little-endian and counts the body only; a pad
+// byte follows an odd-sized body in files that keep chunks on even offsets.
 //
 //   id (4)  size (4)  then `size` bytes of body
+//
+// The size is any unsigned 32-bit value: whether the body fits in the file
+// is for the walk to judge, which knows where the file ends. In RF64 files
+// 0xFFFFFFFF stands for a 64-bit size kept in the ds64 chunk.
 #pragma once
 
 #include <cstddef>
@@ -13,20 +17,21 @@ class RiffChunkHeader {
   static constexpr size_t kIdOffsetBytes = 0;
   static constexpr size_t kSizeOffsetBytes = 4;
   static constexpr size_t kHeaderBytes = 8;
-  // Sizes must stay below these: the data chunk's, and every other chunk's
-  // (4 MiB).
-  static constexpr uint32_t kDataSizeLimit = 0x7F000000;
-  static constexpr uint32_t kOtherSizeLimit = 0x400000;
+  // The size field of a chunk whose size is kept elsewhere (RF64) or was
+  // never filled in (a file written to a pipe).
+  static constexpr uint32_t kSizeUnknown = 0xFFFFFFFF;
 
   // Reads the id and the size and tests them: every id byte, read as a
   // Latin-1 character, is a letter, a digit, a punctuation mark or a blank;
-  // the size is not 0 and below the limit of its kind. False when the test
-  // fails or fewer than 8 bytes are given.
+  // the size is not 0. False when the test fails or fewer than 8 bytes are
+  // given.
   [[nodiscard]] bool Parse(const uint8_t* data, size_t size);
 
   // True when the id spells `id` (four characters).
   bool Is(const char (&id)[5]) const;
   const uint8_t* Id() const { return id_; }
+  // The id as a 32-bit number, first byte most significant (for printing).
+  uint32_t IdCode() const;
   uint32_t Size() const { return size_; }
   // Header and body.
   uint64_t TotalBytes() const { return kHeaderBytes + uint64_t(size_); }

@@ -10,10 +10,13 @@ constexpr uint32_t kFormTypeBytes = 4;
 }  // namespace
 
 bool RiffHeader::Parse(const uint8_t* data, size_t size) {
+  has_ds64_ = false;
   if (size < kHeaderBytes) return false;
+  const uint8_t* id = data + kRiffIdOffsetBytes;
+  for (size_t i = 0; i < sizeof id_; ++i) id_[i] = id[i];
   size_ = io::LoadU32LE(data + kSizeOffsetBytes);
-  return io::HasTag(data + kRiffIdOffsetBytes, "RIFF") &&
-         io::HasTag(data + kFormTypeOffsetBytes, "WAVE");
+  has_ds64_ = io::HasTag(id, "RF64") || io::HasTag(id, "BW64");
+  return (has_ds64_ || io::HasTag(id, "RIFF")) && io::HasTag(data + kFormTypeOffsetBytes, "WAVE");
 }
 
 bool RiffHeader::IsSignature(const uint8_t* data, size_t size) {

@@ -2,6 +2,10 @@
 // little-endian; identifiers are four bytes compared in file order.
 //
 //   "RIFF"  size of what follows (4)  "WAVE"
+//
+// Files past 4 GiB open with "RF64" (or "BW64") instead of "RIFF"; their
+// 32-bit sizes are then 0xFFFFFFFF and the true 64-bit sizes stand in the
+// ds64 chunk that must follow the header.
 #pragma once
 
 #include <cstddef>
@@ -13,17 +17,25 @@ class RiffHeader {
   static constexpr size_t kSizeOffsetBytes = 4;
   static constexpr size_t kFormTypeOffsetBytes = 8;
   static constexpr size_t kHeaderBytes = 12;
-  // The RIFF size that the header of a file we cut may declare at most.
-  static constexpr uint32_t kSizeLimit = 0x7F000000;
+  // The bytes of the "RIFF" id and the size field, which the size does not
+  // count.
+  static constexpr uint64_t kIdAndSizeBytes = 8;
 
   // Reads the header; false when fewer than 12 bytes are given or the ids
-  // are not "RIFF" and "WAVE".
+  // are not "RIFF", "RF64" or "BW64" and "WAVE". The size is read unsigned:
+  // any 32-bit value is accepted here.
   [[nodiscard]] bool Parse(const uint8_t* data, size_t size);
   // The signature test: the ids as Parse, and a size above 4 (the form type).
   static bool IsSignature(const uint8_t* data, size_t size);
 
   uint32_t Size() const { return size_; }
+  // The first four bytes: "RIFF", "RF64" or "BW64".
+  const uint8_t* Id() const { return id_; }
+  // True for "RF64" and "BW64": the sizes stand in a ds64 chunk.
+  bool HasDs64() const { return has_ds64_; }
 
  private:
+  uint8_t id_[4] = {};
   uint32_t size_ = 0;
+  bool has_ds64_ = false;
 };

@@ -1,10 +1,16 @@
 #include "formats/wave/wave_parser.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/console_log.h"
+#include "core/scratch_text.h"
+#include "formats/wave/bext_chunk.h"
 #include "formats/wave/riff_chunk_header.h"
 #include "formats/wave/riff_header.h"
+#include "formats/wave/wave_clip_sizes.h"
 #include "formats/wave/wave_format_chunk.h"
-#include "formats/wave/wave_slice.h"
+#include "io/byte_order.h"
 #include "job/job_config.h"
 
 namespace {
@@ -12,18 +18,28 @@ namespace {
 // The format-specific code of the family: " fmt chunk header error!".
 constexpr StatusCode kFormatChunkError = FAMILY_WAVE | 0x0100;
 
-// Chunks that are copied as they stand.
-constexpr const char kCopiedChunks[][5] = {"LIST", "adtl", "cue ", "inst", "labl",
-                                           "list", "note", "ltxt", "plst", "smpl"};
+// Chunks that measure the whole data (peak levels, a level overview): a
+// clip no longer matches them, so they are left out.
+constexpr const char kLeftOutChunks[][5] = {"PEAK", "levl"};
 
 // The fact chunk body starts with the sample count (per channel).
 constexpr uint32_t kFactCountBytes = 4;
 
-bool IsCopiedChunk(const RiffChunkHeader& header) {
-  for (const auto& id : kCopiedChunks) {
+// sox, writing to a pipe, declares the largest whole blocks below this as
+// the data size (and the RIFF size to match).
+constexpr uint64_t kPipePlaceholderBytes = 0x7FFFF000;
+
+bool IsLeftOutChunk(const RiffChunkHeader& header) {
+  for (const auto& id : kLeftOutChunks) {
     if (header.Is(id)) return true;
   }
   return false;
+}
+
+// A four-character id as the little-endian value its fix field takes.
+uint32_t IdValue(const uint8_t* id) { return io::LoadU32LE(id); }
+uint32_t IdValue(const char (&id)[5]) {
+  return io::LoadU32LE(reinterpret_cast<const uint8_t*>(id));
 }
 
 }  // namespace
@@ -48,17 +64,90 @@ bool WaveParser::Process() {
   return SetFixValues();
 }
 
+// --- The RIFF header and the ds64 chunk ---------------------------------------
+
 bool WaveParser::WriteHead() {
   RCHECK(MediaParser::WriteHead());
   RiffHeader riff;
-  if (!riff.Parse(Reader().Peek(RiffHeader::kHeaderBytes), RiffHeader::kHeaderBytes) ||
-      riff.Size() >= RiffHeader::kSizeLimit) {
+  if (!riff.Parse(Reader().Peek(RiffHeader::kHeaderBytes), RiffHeader::kHeaderBytes)) {
     return Fail(FAMILY_WAVE | STATUS_RIFF_HEADER_INVALID);
   }
   SetFlags(RIFF_HEADER);
+  std::memcpy(riff_id_, riff.Id(), sizeof riff_id_);
   Fixes().MarkField(L"riff_size");
-  return CopyChecked(RiffHeader::kHeaderBytes);
+  // Set only when the clip carries a ds64 chunk: "RIFF" or "RF64" by its size.
+  Fixes().MarkField(L"riff_id");
+  RCHECK(CopyChecked(RiffHeader::kHeaderBytes));
+  if (riff.HasDs64()) return CopyDs64Chunk();
+  // Without a ds64 chunk the sizes of a source past 4 GiB cannot be right
+  // (a program wrote it to a pipe); its clip may be as large, so it gets
+  // the room for one.
+  if (Reader().FileSize() > WaveClipSizes::kMax32 + RiffHeader::kIdAndSizeBytes) {
+    return InsertDs64Chunk();
+  }
+  return true;
 }
+
+bool WaveParser::CopyDs64Chunk() {
+  RiffChunkHeader header;
+  uint64_t body = 0;
+  if (!PeekChunkHeader(&header) || !header.Is("ds64") || !ChunkBodyBytes(header, &body)) {
+    return Fail(FAMILY_WAVE | STATUS_RIFF_HEADER_INVALID);
+  }
+  const uint8_t* look = Reader().PeekAt(RiffChunkHeader::kHeaderBytes, Ds64Chunk::kLookBytes);
+  StreamInfo* stream = Stream();
+  if (look == nullptr || stream == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  if (!ds64_.Parse(look, Ds64Chunk::kLookBytes, body)) {
+    return Fail(FAMILY_WAVE | STATUS_RIFF_HEADER_INVALID);
+  }
+  source_has_ds64_ = true;
+  // The count of a file without a fact chunk; a fact chunk overrides it.
+  stream->total_samples = ds64_.SampleCount();
+  MarkDs64Fields();
+  return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
+}
+
+bool WaveParser::InsertDs64Chunk() {
+  uint8_t chunk[RiffChunkHeader::kHeaderBytes + Ds64Chunk::kMinimumBodyBytes] = {};
+  std::memcpy(chunk + RiffChunkHeader::kIdOffsetBytes, "ds64", 4);
+  io::StoreU32LE(chunk + RiffChunkHeader::kSizeOffsetBytes, Ds64Chunk::kMinimumBodyBytes);
+  MarkDs64Fields();
+  return WriteOwnBytes(chunk, sizeof chunk);
+}
+
+// Recorded at the chunk header's first clip byte.
+void WaveParser::MarkDs64Fields() {
+  clip_has_ds64_ = true;
+  Fixes().MarkField(L"ds64_id");
+  Fixes().MarkField(L"ds64_riff_size");
+  Fixes().MarkField(L"ds64_data_size");
+  Fixes().MarkField(L"ds64_sample_count");
+}
+
+// The clip takes only bytes that the cursor passes over, so the bytes are
+// laid into the window just behind the cursor and copied forward again, in
+// steps as long as the bytes before the cursor allow (as PadClip writes its
+// zeros). The cursor ends where it was; the window no longer holds the
+// source bytes just before it, which were copied already.
+bool WaveParser::WriteOwnBytes(const uint8_t* bytes, uint64_t count) {
+  MediaReader& reader = Reader();
+  uint64_t written = 0;
+  while (written < count) {
+    const uint64_t step = std::min(count - written, reader.Position());
+    if (step == 0) return Fail(STATUS_FILE_BROKEN);
+    reader.Back(int64_t(step));
+    uint8_t* window = reader.Peek(step);
+    if (window == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+    std::memcpy(window, bytes + written, size_t(step));
+    const uint64_t before = reader.ClipPosition();
+    reader.SkipCopy(int64_t(step));
+    if (reader.ClipPosition() - before != step) return Fail(STATUS_FILE_BROKEN);
+    written += step;
+  }
+  return true;
+}
+
+// --- The chunk walk -------------------------------------------------------------
 
 bool WaveParser::WalkChunks() {
   // Every handled chunk moves the cursor on by its header and body, so the
@@ -69,17 +158,22 @@ bool WaveParser::WalkChunks() {
     RiffChunkHeader header;
     if (!PeekChunkHeader(&header)) return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
     if (header.Is("data")) return true;
-    if (header.Is("fmt ")) {
-      RCHECK(ReadFormatChunk(header));
-    } else if (header.Is("fact")) {
-      RCHECK(ReadFactChunk(header));
-    } else if (IsCopiedChunk(header)) {
-      RCHECK(CopyChecked(header.TotalBytes()));
-    } else {
-      return Fail(FAMILY_WAVE | STATUS_UNKNOWN_CHUNK_TYPE);
-    }
+    RCHECK(ReadChunk(header));
   }
   return true;
+}
+
+bool WaveParser::ReadChunk(const RiffChunkHeader& header) {
+  uint64_t body = 0;
+  if (!ChunkBodyBytes(header, &body)) return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
+  if (header.Is("fmt ")) return ReadFormatChunk(body);
+  if (header.Is("fact")) return ReadFactChunk(body);
+  if (IsLeftOutChunk(header)) return LeaveOutChunk(header, body);
+  if (header.Is("bext")) {
+    PrintChunk(header, body, L"copied");
+    return CopyBextChunk(body);
+  }
+  return CopyChunk(header, body);
 }
 
 // RIFF chunks start on even offsets, so an odd-sized chunk is followed by a
@@ -96,15 +190,29 @@ bool WaveParser::PassPadByte() {
 }
 
 bool WaveParser::PeekChunkHeader(RiffChunkHeader* header) {
-  return header->Parse(Reader().Peek(RiffChunkHeader::kHeaderBytes),
-                       RiffChunkHeader::kHeaderBytes);
+  const uint8_t* bytes = Reader().Peek(RiffChunkHeader::kHeaderBytes);
+  return bytes != nullptr && header->Parse(bytes, RiffChunkHeader::kHeaderBytes);
 }
 
-bool WaveParser::ReadFormatChunk(const RiffChunkHeader& header) {
+bool WaveParser::ChunkBodyBytes(const RiffChunkHeader& header, uint64_t* body) {
+  *body = header.Size();
+  uint64_t table_size = 0;
+  if (header.Size() == RiffChunkHeader::kSizeUnknown && source_has_ds64_ &&
+      ds64_.TableSize(header.Id(), &table_size)) {
+    *body = table_size;
+  }
+  const MediaReader& reader = Reader();
+  const uint64_t room = reader.FileSize() - reader.Position();
+  return room >= RiffChunkHeader::kHeaderBytes && *body <= room - RiffChunkHeader::kHeaderBytes;
+}
+
+bool WaveParser::ReadFormatChunk(uint64_t body) {
   WaveFormatChunk format;
-  const uint8_t* body =
+  const uint8_t* look =
       Reader().PeekAt(RiffChunkHeader::kHeaderBytes, WaveFormatChunk::kFieldBytes);
-  if (!format.Parse(body, WaveFormatChunk::kFieldBytes, header.Size())) {
+  if (look == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  const uint32_t body_size = uint32_t(std::min<uint64_t>(body, WaveClipSizes::kMax32));
+  if (!format.Parse(look, WaveFormatChunk::kFieldBytes, body_size)) {
     return Fail(kFormatChunkError);
   }
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
@@ -120,7 +228,7 @@ bool WaveParser::ReadFormatChunk(const RiffChunkHeader& header) {
   stream->format_tag = format.FormatTag();
   stream->bits_per_sample = format.BitsPerSample();
   RCHECK(SetBlockGeometry(format));
-  return CopyChecked(header.Size());
+  return CopyChecked(body);
 }
 
 bool WaveParser::SetBlockGeometry(WaveFormatChunk& format) {
@@ -133,17 +241,59 @@ bool WaveParser::SetBlockGeometry(WaveFormatChunk& format) {
   return true;
 }
 
-bool WaveParser::ReadFactChunk(const RiffChunkHeader& header) {
+// The count may stand before or after the data chunk: the clip's own count
+// is set at the end either way. In an RF64 file 0xFFFFFFFF points to the
+// ds64 chunk's count.
+bool WaveParser::ReadFactChunk(uint64_t body) {
   // The clip's count is patched over the first 4 body bytes: a shorter body
   // would have the patch land on the next chunk.
-  if (header.Size() < kFactCountBytes) return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
+  if (body < kFactCountBytes) return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
   StreamInfo* stream = Stream();
   if (!stream) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
-  stream->total_samples = Reader().PeekU32LE();
+  const uint32_t count = Reader().PeekU32LE();
+  stream->total_samples =
+      count == WaveClipSizes::kMax32 && source_has_ds64_ ? ds64_.SampleCount() : count;
   Fixes().MarkField(L"total_sample");
-  return CopyChecked(header.Size());
+  return CopyChecked(body);
 }
+
+// The TimeReference is set at the end, when the clip's first sample is
+// known (the data chunk usually follows).
+bool WaveParser::CopyBextChunk(uint64_t body) {
+  const uint8_t* look = Reader().PeekAt(RiffChunkHeader::kHeaderBytes, BextChunk::kLookBytes);
+  if (look == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  BextChunk bext;
+  if (!bext.Parse(look, BextChunk::kLookBytes, body)) {
+    return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
+  }
+  RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
+  Fixes().MarkField(L"time_reference");
+  time_references_.push_back(bext.TimeReference());
+  return CopyChecked(body);
+}
+
+bool WaveParser::CopyChunk(const RiffChunkHeader& header, uint64_t body) {
+  PrintChunk(header, body, L"copied");
+  return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
+}
+
+bool WaveParser::LeaveOutChunk(const RiffChunkHeader& header, uint64_t body) {
+  PrintChunk(header, body, L"left out");
+  Reader().Skip(int64_t(RiffChunkHeader::kHeaderBytes + body));
+  return true;
+}
+
+// One line per chunk beyond the format, fact and data chunks, at the
+// chunk header's source position.
+void WaveParser::PrintChunk(const RiffChunkHeader& header, uint64_t body, const wchar_t* action) {
+  ScratchText scratch;
+  ConsoleLog::Info(L"0x%08X : [WAVE] --- chunk=%ls, size=%llu, %ls\n",
+                   uint32_t(Reader().Position()), scratch.FormatFourcc(header.IdCode()),
+                   static_cast<unsigned long long>(body), action);
+}
+
+// --- The data chunk ---------------------------------------------------------------
 
 bool WaveParser::WriteMedia() {
   RiffChunkHeader header;
@@ -158,11 +308,60 @@ bool WaveParser::WriteMedia() {
   }
   MediaLayout* layout = Layout();
   if (!layout) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
-  layout->media_size = header.Size();
   Fixes().MarkField(L"data_size");
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
-  RCHECK(ComputeSlice(Reader().Position()));
-  return CopySlice();
+  const uint64_t payload_start = Reader().Position();
+  layout->media_size = DataBytes(header, payload_start, stream->block_bytes);
+  RCHECK(ComputeSlice(payload_start));
+  RCHECK(CopySlice());
+  // What follows the whole blocks of data that runs to the end of the file
+  // is a piece of a block, not a chunk.
+  if (data_to_end_) Reader().SeekTo(Reader().FileSize());
+  return true;
+}
+
+// The declared size, unless it cannot be right: 0xFFFFFFFF (ffmpeg writing
+// to a pipe; in RF64 the ds64 size, where 0 is the same mark), sox's pipe
+// placeholder, or a size past the end of the file. Such data runs to the
+// end of the file, in whole blocks.
+uint64_t WaveParser::DataBytes(const RiffChunkHeader& header, uint64_t payload_start,
+                               uint64_t block_bytes) {
+  const uint64_t file_size = Reader().FileSize();
+  const uint64_t room = file_size > payload_start ? file_size - payload_start : 0;
+  uint64_t declared = header.Size();
+  bool unknown = false;
+  if (declared == RiffChunkHeader::kSizeUnknown && source_has_ds64_) {
+    declared = ds64_.DataSize();
+    unknown = declared == 0;
+  } else {
+    unknown = declared == RiffChunkHeader::kSizeUnknown ||
+              IsPlaceholderSize(declared, payload_start, block_bytes);
+  }
+  data_to_end_ = unknown || declared > room;
+  return data_to_end_ ? room / block_bytes * block_bytes : declared;
+}
+
+// sox's placeholder is only taken as one when the data it declares ends
+// inside the file, where no chunk follows: a true size of that value is
+// followed by a chunk or by the end of the file.
+bool WaveParser::IsPlaceholderSize(uint64_t declared, uint64_t payload_start,
+                                   uint64_t block_bytes) {
+  if (declared > kPipePlaceholderBytes || kPipePlaceholderBytes - declared >= block_bytes) {
+    return false;
+  }
+  const uint64_t end = payload_start + declared;
+  return end < Reader().FileSize() && !ChunkHeaderAt(end);
+}
+
+bool WaveParser::ChunkHeaderAt(uint64_t position) {
+  MediaReader& reader = Reader();
+  const uint64_t resume = reader.Position();
+  reader.SeekTo(position);
+  if (position % 2 != 0 && reader.PeekU8() == 0) reader.Skip(1);
+  RiffChunkHeader header;
+  const bool found = !reader.AtEnd() && PeekChunkHeader(&header);
+  reader.SeekTo(resume);
+  return found;
 }
 
 bool WaveParser::ComputeSlice(uint64_t payload_start) {
@@ -174,24 +373,53 @@ bool WaveParser::ComputeSlice(uint64_t payload_start) {
   blocks.payload_start = payload_start;
   blocks.data_bytes = Layout()->media_size;
   blocks.fact_total = stream->total_samples;
-  WaveSlice slice;
-  if (!slice.Compute(Config()->SplitStart(), Config()->SplitEnd(), blocks)) {
+  if (!slice_.Compute(Config()->SplitStart(), Config()->SplitEnd(), blocks)) {
     return Fail(FAMILY_WAVE | STATUS_NO_MEDIA_DATA_TO_WRITE);
   }
   FrameInfo* frame = Frame();
   if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
-  frame->start = slice.Start();
-  frame->bytes = slice.Bytes();
-  frame->samples = slice.Samples();
+  frame->start = slice_.Start();
+  frame->bytes = slice_.Bytes();
+  frame->samples = slice_.Samples();
   return true;
 }
 
+// --- The clip's header fields ----------------------------------------------------
+
 bool WaveParser::SetFixValues() {
   RCHECK(MediaParser::SetFixValues());
-  const FrameInfo* frame = Frame();
-  if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
-  // Both replace what the base set: "_^" sets the last record of a name.
-  Fixes().SetFieldHere(L"data_size_^", frame->bytes);
-  Fixes().SetFieldHere(L"total_sample_^", frame->samples);
+  const StreamInfo* stream = Stream();
+  FrameInfo* frame = Frame();
+  if (!stream || !frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  // A fact chunk after the data was read after the slice was computed.
+  slice_.Recount(stream->total_samples);
+  frame->samples = slice_.Samples();
+  const WaveClipSizes sizes(Reader().ClipPosition(), frame->bytes, frame->samples,
+                            clip_has_ds64_);
+  // These replace what the base set: "_^" sets the last record of a name.
+  Fixes().SetFieldHere(L"riff_size_^", sizes.RiffSize32());
+  Fixes().SetFieldHere(L"data_size_^", sizes.DataSize32());
+  Fixes().SetFieldHere(L"total_sample_^", sizes.Samples32());
+  // "_<" sets the newest unset record first: the last bext chunk's.
+  for (auto it = time_references_.rbegin(); it != time_references_.rend(); ++it) {
+    Fixes().SetFieldHere(L"time_reference_<", *it + slice_.FirstSample());
+  }
+  if (clip_has_ds64_) {
+    SetDs64Values(sizes.IsRf64(), sizes.RiffSize(), sizes.DataSize(), sizes.Samples());
+  }
   return true;
+}
+
+// An RF64 clip keeps the source's id ("RF64" or "BW64"; "RF64" when the
+// source was plain RIFF); a smaller one is plain RIFF, its ds64 chunk a JUNK
+// chunk that readers pass over.
+void WaveParser::SetDs64Values(bool rf64, uint64_t riff_size, uint64_t data_size,
+                               uint64_t samples) {
+  uint32_t riff_id = IdValue("RIFF");
+  if (rf64) riff_id = source_has_ds64_ ? IdValue(riff_id_) : IdValue("RF64");
+  Fixes().SetFieldHere(L"riff_id_^", riff_id);
+  Fixes().SetFieldHere(L"ds64_id_^", rf64 ? IdValue("ds64") : IdValue("JUNK"));
+  Fixes().SetFieldHere(L"ds64_riff_size_^", riff_size);
+  Fixes().SetFieldHere(L"ds64_data_size_^", data_size);
+  Fixes().SetFieldHere(L"ds64_sample_count_^", samples);
 }

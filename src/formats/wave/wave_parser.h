@@ -1,15 +1,26 @@
-// WaveParser: cuts RIFF/WAVE files (FormatId 9).
+// WaveParser: cuts RIFF/WAVE files (FormatId 9), and their RF64/BW64 form
+// for files past 4 GiB.
 //
-// The chunks before and after the data chunk are copied unchanged (the
-// format chunk is printed on the way); of the data chunk's payload only the
-// whole blocks of the slice are copied. The clip's RIFF size, data size and
-// fact sample count are patched through the fix list at the end.
+// Every chunk before and after the data chunk is walked, in file order:
+// "fmt " is printed and copied, "fact" copied with the clip's own count,
+// "bext" copied with its TimeReference advanced to the clip's first sample,
+// "PEAK" and "levl" (measures of the whole data) left out, and any other
+// chunk copied unchanged. Of the data chunk's payload only the whole blocks
+// of the slice are copied. The clip's RIFF size, data size and fact count
+// are patched through the fix list at the end; a clip whose sizes need more
+// than 32 bits is written as RF64 with a ds64 chunk, a smaller one as plain
+// RIFF (a ds64 chunk then turns into a JUNK chunk of the same size).
 //
-// The chunk walk knows "fmt ", "fact", "data" and the list and cue family
-// (LIST, adtl, cue, inst, labl, list, note, ltxt, plst, smpl); any other
-// chunk fails the job. WAVE files carry no ID3 or APE tags here.
+// A data size that runs past the end of the file, or that a program writing
+// to a pipe left as a placeholder, means "to the end of the file, in whole
+// blocks". WAVE files carry no ID3 or APE tags here.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "formats/wave/ds64_chunk.h"
+#include "formats/wave/wave_slice.h"
 #include "parse/media_parser.h"
 
 class RiffChunkHeader;
@@ -20,29 +31,64 @@ class WaveParser : public MediaParser {
   explicit WaveParser(JobConfig* config);
   ~WaveParser() override = default;
 
-  // "RIFF", a size above 4, "WAVE" in the first 12 bytes.
+  // "RIFF" (or "RF64", "BW64"), a size above 4, "WAVE" in the first 12 bytes.
   bool CheckSignature() override;
   // WriteHead, the chunks before the data, WriteMedia, the chunks after it,
   // WriteTail, SetFixValues.
   bool Process() override;
   // The data chunk header, then the whole blocks of the slice (CopySlice).
   bool WriteMedia() override;
-  // The base head stage, then the RIFF header (riff_size recorded).
+  // The base head stage, then the RIFF header (riff_size recorded) and, for
+  // RF64 or for a source past 4 GiB, the clip's ds64 chunk.
   bool WriteHead() override;
-  // The RIFF size by the base, then the data size and the fact count.
+  // The RIFF size by the base, then every size, count and id of the clip.
   bool SetFixValues() override;
 
  private:
+  // The ds64 chunk that must follow an RF64 header: read and copied.
+  bool CopyDs64Chunk();
+  // A ds64 chunk of zeros written after the RIFF header of a source that
+  // has none but may give a clip past 4 GiB.
+  bool InsertDs64Chunk();
+  void MarkDs64Fields();
+  // Writes bytes of our own into the clip at its current position.
+  bool WriteOwnBytes(const uint8_t* bytes, uint64_t count);
+
   // Copies chunks until the data chunk header (left unread) or the end of
   // the media region.
   bool WalkChunks();
-  // Reads and tests the chunk header at the cursor; the cursor stays.
   bool PassPadByte();
+  // Reads and tests the chunk header at the cursor; the cursor stays.
   bool PeekChunkHeader(RiffChunkHeader* header);
-  bool ReadFormatChunk(const RiffChunkHeader& header);
+  // The chunk's body size (from the ds64 table for a 32-bit 0xFFFFFFFF);
+  // false when the body runs past the end of the file.
+  bool ChunkBodyBytes(const RiffChunkHeader& header, uint64_t* body);
+  bool ReadChunk(const RiffChunkHeader& header);
+  bool ReadFormatChunk(uint64_t body);
   bool SetBlockGeometry(WaveFormatChunk& format);
-  bool ReadFactChunk(const RiffChunkHeader& header);
+  bool ReadFactChunk(uint64_t body);
+  bool CopyBextChunk(uint64_t body);
+  bool CopyChunk(const RiffChunkHeader& header, uint64_t body);
+  bool LeaveOutChunk(const RiffChunkHeader& header, uint64_t body);
+  void PrintChunk(const RiffChunkHeader& header, uint64_t body, const wchar_t* action);
+
+  // The data payload's size in bytes, from the header at `payload_start`;
+  // sets data_to_end_ when it runs to the end of the file.
+  uint64_t DataBytes(const RiffChunkHeader& header, uint64_t payload_start, uint64_t block_bytes);
+  bool IsPlaceholderSize(uint64_t declared, uint64_t payload_start, uint64_t block_bytes);
+  // True when a chunk header (after a pad byte, if any) starts at `position`.
+  bool ChunkHeaderAt(uint64_t position);
   // Fills FrameInfo with the slice's range in the data payload starting at
   // `payload_start`.
   bool ComputeSlice(uint64_t payload_start);
+  void SetDs64Values(bool rf64, uint64_t riff_size, uint64_t data_size, uint64_t samples);
+
+  uint8_t riff_id_[4] = {};
+  Ds64Chunk ds64_;
+  bool source_has_ds64_ = false;
+  bool clip_has_ds64_ = false;
+  bool data_to_end_ = false;
+  WaveSlice slice_;
+  // The TimeReference of every bext chunk copied, in file order.
+  std::vector<uint64_t> time_references_;
 };

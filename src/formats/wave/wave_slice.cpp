@@ -2,24 +2,40 @@
 
 namespace {
 
-// Seconds per millisecond, held in single precision.
-constexpr float kSecondsPerMillisecond = 0.001f;
+constexpr uint64_t kMillisecondsPerSecond = 1000;
+
+// The fact total, when the data's blocks can hold that many samples.
+bool IsTrustedTotal(const WaveBlockLayout& layout) {
+  if (layout.fact_total == 0) return false;
+  // A partial last block may hold samples too: count it as whole.
+  const uint64_t blocks = layout.data_bytes / layout.block_bytes +
+                          (layout.data_bytes % layout.block_bytes != 0 ? 1 : 0);
+  // Compared as blocks, so that no product can overflow.
+  const uint64_t needed = layout.fact_total / layout.samples_per_block +
+                          (layout.fact_total % layout.samples_per_block != 0 ? 1 : 0);
+  return needed <= blocks;
+}
 
 }  // namespace
 
 uint64_t WaveSlice::SampleAt(uint32_t ms, uint32_t sample_rate) {
-  // Exact in double up to 2^53; the product stays far below that.
-  return uint64_t(double(ms) * double(sample_rate) * double(kSecondsPerMillisecond));
+  return uint64_t(ms) * sample_rate / kMillisecondsPerSecond;
+}
+
+uint64_t WaveSlice::DataEndSample(const WaveBlockLayout& layout) {
+  if (IsTrustedTotal(layout)) return layout.fact_total;
+  return layout.data_bytes / layout.block_bytes * layout.samples_per_block;
 }
 
 bool WaveSlice::Compute(uint32_t start_ms, uint32_t end_ms, const WaveBlockLayout& layout) {
-  start_ = bytes_ = samples_ = 0;
+  layout_ = layout;
+  start_ = bytes_ = first_sample_ = samples_ = 0;
   cut_at_data_end_ = false;
   if (layout.samples_per_block == 0 || layout.block_bytes == 0) return false;
-  const uint64_t start_sample = SampleAt(start_ms, layout.sample_rate);
-  const uint64_t end_sample = SampleAt(end_ms, layout.sample_rate);
-  const uint64_t start_block = start_sample / layout.samples_per_block;
-  const uint64_t end_block = end_sample / layout.samples_per_block;
+  start_sample_ = SampleAt(start_ms, layout.sample_rate);
+  end_sample_ = SampleAt(end_ms, layout.sample_rate);
+  const uint64_t start_block = start_sample_ / layout.samples_per_block;
+  const uint64_t end_block = end_sample_ / layout.samples_per_block;
   if (start_block >= end_block) return false;
 
   // Block offsets are compared in whole blocks first, so that a far end
@@ -29,18 +45,29 @@ bool WaveSlice::Compute(uint32_t start_ms, uint32_t end_ms, const WaveBlockLayou
   const uint64_t start_offset = start_block * layout.block_bytes;
   if (start_offset >= layout.data_bytes) return false;
 
-  uint64_t end_offset;
-  uint64_t sample_end;
+  uint64_t end_offset = layout.data_bytes;
   if (end_block <= whole_blocks) {
     end_offset = end_block * layout.block_bytes;
-    sample_end = end_sample;
   } else {
-    end_offset = layout.data_bytes;
-    sample_end = layout.fact_total;
     cut_at_data_end_ = true;
   }
   start_ = layout.payload_start + start_offset;
   bytes_ = end_offset - start_offset;
-  samples_ = sample_end > start_sample ? sample_end - start_sample : 0;
+  first_sample_ = start_block * layout.samples_per_block;
+  Count();
   return true;
+}
+
+void WaveSlice::Recount(uint64_t fact_total) {
+  layout_.fact_total = fact_total;
+  Count();
+}
+
+void WaveSlice::Count() {
+  const uint64_t data_end = DataEndSample(layout_);
+  uint64_t sample_end = end_sample_;
+  if (cut_at_data_end_ || (IsTrustedTotal(layout_) && sample_end > data_end)) {
+    sample_end = data_end;
+  }
+  samples_ = sample_end > start_sample_ ? sample_end - start_sample_ : 0;
 }
