@@ -68,8 +68,10 @@ bool WaveParser::Process() {
 
 bool WaveParser::WriteHead() {
   RCHECK(MediaParser::WriteHead());
+  const uint8_t* head = Reader().Peek(RiffHeader::kHeaderBytes);
+  if (head == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   RiffHeader riff;
-  if (!riff.Parse(Reader().Peek(RiffHeader::kHeaderBytes), RiffHeader::kHeaderBytes)) {
+  if (!riff.Parse(head, RiffHeader::kHeaderBytes)) {
     return Fail(FAMILY_WAVE | STATUS_RIFF_HEADER_INVALID);
   }
   SetFlags(RIFF_HEADER);
