@@ -226,7 +226,8 @@ TEST(FixTemplateTableTest, EveryFormatHasATemplateThatEnds) {
     }
     EXPECT_EQ(tmpl->offset, kFixTemplateEnd);
   }
-  EXPECT_EQ(rows, 68u);
+  // 68 rows, and the six WAVE rows of RF64 clips and the bext TimeReference.
+  EXPECT_EQ(rows, 74u);
 }
 
 TEST(FixTemplateTableTest, RowsOfOtherFormats) {

@@ -171,10 +171,7 @@ bool WaveParser::ReadChunk(const RiffChunkHeader& header) {
   if (header.Is("fmt ")) return ReadFormatChunk(body);
   if (header.Is("fact")) return ReadFactChunk(body);
   if (IsLeftOutChunk(header)) return LeaveOutChunk(header, body);
-  if (header.Is("bext")) {
-    PrintChunk(header, body, L"copied");
-    return CopyBextChunk(body);
-  }
+  if (header.Is("bext")) return CopyBextChunk(header, body);
   return CopyChunk(header, body);
 }
 
@@ -262,7 +259,8 @@ bool WaveParser::ReadFactChunk(uint64_t body) {
 
 // The TimeReference is set at the end, when the clip's first sample is
 // known (the data chunk usually follows).
-bool WaveParser::CopyBextChunk(uint64_t body) {
+bool WaveParser::CopyBextChunk(const RiffChunkHeader& header, uint64_t body) {
+  PrintChunk(header, body, L"copied");
   const uint8_t* look = Reader().PeekAt(RiffChunkHeader::kHeaderBytes, BextChunk::kLookBytes);
   if (look == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   BextChunk bext;

@@ -67,7 +67,7 @@ class WaveParser : public MediaParser {
   bool ReadFormatChunk(uint64_t body);
   bool SetBlockGeometry(WaveFormatChunk& format);
   bool ReadFactChunk(uint64_t body);
-  bool CopyBextChunk(uint64_t body);
+  bool CopyBextChunk(const RiffChunkHeader& header, uint64_t body);
   bool CopyChunk(const RiffChunkHeader& header, uint64_t body);
   bool LeaveOutChunk(const RiffChunkHeader& header, uint64_t body);
   void PrintChunk(const RiffChunkHeader& header, uint64_t body, const wchar_t* action);
