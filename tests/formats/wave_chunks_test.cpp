@@ -16,7 +16,9 @@ namespace {
 
 using format_test::StatusCase;
 using test::Bytes;
+using test::AppendU64LE;
 using test::Chunk;
+using test::Ds64Body;
 using test::FormatBody;
 using test::PaddedChunk;
 using test::Pattern;
@@ -36,27 +38,12 @@ Bytes Slice(const Bytes& data, size_t from, size_t to) {
   return Bytes(data.begin() + from, data.begin() + to);
 }
 
-void AppendU64LE(Bytes& out, uint64_t v) {
-  test::AppendU32LE(out, uint32_t(v));
-  test::AppendU32LE(out, uint32_t(v >> 32));
-}
-
 // A bext body: text fields, the TimeReference at 338, the rest of a version
 // 1 body (602 bytes in all, unless `size` says otherwise).
 Bytes BextBody(uint64_t time_reference, size_t size = 602) {
   Bytes body(338, 'd');
   AppendU64LE(body, time_reference);
   body.resize(size, 'h');
-  return body;
-}
-
-// A ds64 body without a table.
-Bytes Ds64Body(uint64_t riff_size, uint64_t data_size, uint64_t sample_count) {
-  Bytes body;
-  AppendU64LE(body, riff_size);
-  AppendU64LE(body, data_size);
-  AppendU64LE(body, sample_count);
-  test::AppendU32LE(body, 0);
   return body;
 }
 

@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "wave_test_builder.h"
 
 namespace {
 
+using test::AppendU64LE;
 using test::Bytes;
-
-void AppendU64LE(Bytes& out, uint64_t v) {
-  test::AppendU32LE(out, uint32_t(v));
-  test::AppendU32LE(out, uint32_t(v >> 32));
-}
 
 // A ds64 body: the three sizes, the table length, then the entries.
 Bytes Ds64Body(uint32_t table_length, const Bytes& table = {}) {

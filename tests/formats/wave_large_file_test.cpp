@@ -21,6 +21,7 @@ namespace {
 
 using test::Bytes;
 using test::Chunk;
+using test::Ds64Body;
 using test::FormatBody;
 using test::Pattern;
 using test::Wave;
@@ -28,20 +29,6 @@ using test::WaveForm;
 
 // A marker that the zeros around it are not.
 constexpr uint8_t kMarker = 0xEE;
-
-void AppendU64LE(Bytes& out, uint64_t v) {
-  test::AppendU32LE(out, uint32_t(v));
-  test::AppendU32LE(out, uint32_t(v >> 32));
-}
-
-Bytes Ds64Body(uint64_t riff_size, uint64_t data_size, uint64_t sample_count) {
-  Bytes body;
-  AppendU64LE(body, riff_size);
-  AppendU64LE(body, data_size);
-  AppendU64LE(body, sample_count);
-  test::AppendU32LE(body, 0);
-  return body;
-}
 
 // A file of `size` bytes that holds `pieces` (offset, bytes) and zeros
 // elsewhere, written as holes.

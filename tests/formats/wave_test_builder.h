@@ -57,6 +57,22 @@ inline Bytes U32LE(uint32_t v) {
   return b;
 }
 
+inline void AppendU64LE(Bytes& out, uint64_t v) {
+  AppendU32LE(out, uint32_t(v));
+  AppendU32LE(out, uint32_t(v >> 32));
+}
+
+// A ds64 chunk body without a table: the RIFF size, the data size, the
+// sample count, and a table length of 0.
+inline Bytes Ds64Body(uint64_t riff_size, uint64_t data_size, uint64_t sample_count) {
+  Bytes body;
+  AppendU64LE(body, riff_size);
+  AppendU64LE(body, data_size);
+  AppendU64LE(body, sample_count);
+  AppendU32LE(body, 0);
+  return body;
+}
+
 // Bytes that differ from their neighbours, so a shifted copy shows.
 inline Bytes Pattern(size_t n) {
   Bytes b(n);

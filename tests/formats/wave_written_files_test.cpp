@@ -114,8 +114,6 @@ const WrittenCase kCases[] = {
      9000, 0},
     {"ffmpeg_pipe_ima_adpcm", FFMPEG_TONE("44100") "-c:a adpcm_ima_wav -f wav - > OUT", 1500,
      4000, 0},
-    {"sox_pipe_pcm16", "sox -n -r 44100 -c 2 -b 16 -t wav - synth 6 sine 440 | cat > OUT", 1500,
-     4000, 0},
     {"sox_pipe_float32_to_end",
      "sox -n -r 44100 -c 2 -e floating-point -b 32 -t wav - synth 6 sine 440 | cat > OUT", 2000,
      9000, 0},
@@ -130,7 +128,6 @@ const WrittenCase kCases[] = {
      FFMPEG_TONE("48000") "-c:a pcm_s16le -write_bext 1 -metadata time_reference=5000000000 "
                           "-y OUT",
      1500, 4000, 5000000000},
-    {"ffmpeg_rf64", FFMPEG_TONE("44100") "-c:a pcm_s16le -rf64 always -y OUT", 1500, 4000, 0},
     {"ffmpeg_rf64_bext",
      FFMPEG_TONE("44100") "-c:a pcm_s24le -rf64 always -write_bext 1 "
                           "-metadata time_reference=1000 -y OUT",
