@@ -1,6 +1,6 @@
 // Files over the C run time's streams with 64-bit positions: _wfopen and
-// _fseeki64 on Windows; fopen of the UTF-8 path and fseeko with a 64-bit
-// off_t elsewhere.
+// _fseeki64 on Windows; the path's bytes and fseeko with a 64-bit off_t
+// elsewhere. The file-system services are in file_system.cpp.
 #ifndef _WIN32
 #define _FILE_OFFSET_BITS 64
 #endif
@@ -8,18 +8,17 @@
 #include "platform/file.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <cwchar>
 
-#include "platform/text.h"
+#include "platform/file_internal.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -31,25 +30,11 @@ namespace {
 
 FILE* Stream(void* handle) { return static_cast<FILE*>(handle); }
 
-#ifdef _WIN32
-const wchar_t* ModeText(FileMode mode) {
-  switch (mode) {
-    case FileMode::READ: return L"rb";
-    case FileMode::WRITE_TRUNCATE: return L"wb";
-    case FileMode::READ_WRITE: return L"r+b";
-  }
-  return L"rb";
-}
-#else
-const char* ModeText(FileMode mode) {
-  switch (mode) {
-    case FileMode::READ: return "rb";
-    case FileMode::WRITE_TRUNCATE: return "wb";
-    case FileMode::READ_WRITE: return "r+b";
-  }
-  return "rb";
-}
-#endif
+// The injected write fault of the tests, if any.
+bool write_fault_set = false;
+WriteFault write_fault;
+
+bool IsWriteMode(FileMode mode) { return mode != FileMode::READ; }
 
 int Whence(SeekOrigin origin) {
   switch (origin) {
@@ -60,18 +45,129 @@ int Whence(SeekOrigin origin) {
   return SEEK_SET;
 }
 
+#ifdef _WIN32
+
+// A stream over a Win32 handle; the handle is closed on failure.
+FILE* StreamOverHandle(HANDLE handle, int flags, const char* mode) {
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  FILE* stream = _fdopen(fd, mode);
+  if (!stream) _close(fd);
+  return stream;
+}
+
+FILE* OpenRegularForReading(const std::wstring& path) {
+  FILE* stream = _wfopen(path.c_str(), L"rb");
+  if (!stream) return nullptr;
+  // A device name (CON, NUL, COM1) opens as a character device.
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    std::fclose(stream);
+    errno = EINVAL;
+    return nullptr;
+  }
+  return stream;
+}
+
+FILE* CreateNew(const std::wstring& path) {
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    internal::SetErrnoFromLastError();
+    return nullptr;
+  }
+  return StreamOverHandle(handle, _O_WRONLY, "wb");
+}
+
+FILE* OpenStream(const std::wstring& path, FileMode mode) {
+  switch (mode) {
+    case FileMode::READ: return OpenRegularForReading(path);
+    case FileMode::WRITE_TRUNCATE: return _wfopen(path.c_str(), L"wb");
+    case FileMode::READ_WRITE: return _wfopen(path.c_str(), L"r+b");
+    case FileMode::CREATE_EXCLUSIVE: return CreateNew(path);
+  }
+  return nullptr;
+}
+
+#else  // POSIX
+
+// A stream over a descriptor; the descriptor is closed on failure.
+FILE* StreamOverDescriptor(int fd, const char* mode) {
+  FILE* stream = fdopen(fd, mode);
+  if (!stream) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return stream;
+}
+
+// NOTE: opened without waiting (a FIFO with no writer would block a plain
+// open for ever), then checked on the open descriptor, so that a path
+// swapped between a look and the open cannot slip through.
+FILE* OpenRegularForReading(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  const bool known = fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    const int error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    errno = error;
+    return nullptr;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return StreamOverDescriptor(fd, "rb");
+}
+
+FILE* CreateNew(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return StreamOverDescriptor(fd, "wb");
+}
+
+FILE* OpenStream(const std::wstring& wide_path, FileMode mode) {
+  const std::string path = internal::NativePath(wide_path);
+  switch (mode) {
+    case FileMode::READ: return OpenRegularForReading(path);
+    case FileMode::WRITE_TRUNCATE: return std::fopen(path.c_str(), "wb");
+    case FileMode::READ_WRITE: return std::fopen(path.c_str(), "r+b");
+    case FileMode::CREATE_EXCLUSIVE: return CreateNew(path);
+  }
+  return nullptr;
+}
+
+#endif
+
 }  // namespace
+
+void InjectWriteFault(const WriteFault& fault) {
+  write_fault = fault;
+  write_fault_set = true;
+}
+
+void ClearWriteFault() { write_fault_set = false; }
 
 File::~File() { Close(); }
 
+bool File::Fail() {
+  error_number_ = errno != 0 ? errno : EIO;
+  return false;
+}
+
 bool File::Open(const std::wstring& path, FileMode mode) {
   Close();
-#ifdef _WIN32
-  handle_ = _wfopen(path.c_str(), ModeText(mode));
-#else
-  handle_ = std::fopen(WideToUtf8(path).c_str(), ModeText(mode));
-#endif
-  if (handle_ != nullptr && mode == FileMode::WRITE_TRUNCATE) {
+  error_number_ = 0;
+  bytes_written_ = 0;
+  errno = 0;
+  handle_ = OpenStream(path, mode);
+  if (handle_ == nullptr) return Fail();
+  if (IsWriteMode(mode)) {
+    writable_ = true;
     // Without the memory the stream keeps its own buffer.
     write_buffer_ = static_cast<char*>(std::malloc(kWriteBufferBytes));
     if (write_buffer_ != nullptr &&
@@ -80,7 +176,7 @@ bool File::Open(const std::wstring& path, FileMode mode) {
       write_buffer_ = nullptr;
     }
   }
-  return handle_ != nullptr;
+  return true;
 }
 
 size_t File::Read(void* buffer, size_t count) {
@@ -88,18 +184,33 @@ size_t File::Read(void* buffer, size_t count) {
   return std::fread(buffer, 1, count, Stream(handle_));
 }
 
+// An injected fault lets through the bytes up to its limit.
+bool File::WriteFaultHit(size_t count, size_t* allowed) {
+  if (!write_fault_set || bytes_written_ + count <= write_fault.accepted_bytes) return false;
+  const uint64_t limit = write_fault.accepted_bytes;
+  *allowed = bytes_written_ < limit ? size_t(limit - bytes_written_) : 0;
+  return true;
+}
+
 size_t File::Write(const void* buffer, size_t count) {
   if (!handle_ || count == 0) return 0;
-  return std::fwrite(buffer, 1, count, Stream(handle_));
+  size_t allowed = count;
+  const bool fault = WriteFaultHit(count, &allowed);
+  size_t written = allowed > 0 ? std::fwrite(buffer, 1, allowed, Stream(handle_)) : 0;
+  bytes_written_ += written;
+  if (fault) errno = write_fault.error_number;
+  if (written < count) Fail();
+  return written;
 }
 
 bool File::Seek(int64_t offset, SeekOrigin origin) {
   if (!handle_) return false;
 #ifdef _WIN32
-  return _fseeki64(Stream(handle_), offset, Whence(origin)) == 0;
+  if (_fseeki64(Stream(handle_), offset, Whence(origin)) != 0) return Fail();
 #else
-  return fseeko(Stream(handle_), static_cast<off_t>(offset), Whence(origin)) == 0;
+  if (fseeko(Stream(handle_), static_cast<off_t>(offset), Whence(origin)) != 0) return Fail();
 #endif
+  return true;
 }
 
 int64_t File::Tell() {
@@ -111,179 +222,46 @@ int64_t File::Tell() {
 #endif
 }
 
-bool File::Flush() { return handle_ && std::fflush(Stream(handle_)) == 0; }
+bool File::Flush() {
+  if (!handle_) return false;
+  if (writable_ && write_fault_set && write_fault.fail_flush) {
+    errno = write_fault.error_number;
+    return Fail();
+  }
+  if (std::fflush(Stream(handle_)) != 0) return Fail();
+  return true;
+}
 
 bool File::HasError() const { return handle_ && std::ferror(Stream(handle_)) != 0; }
 
 bool File::Close() {
   if (!handle_) return true;
-  int result = std::fclose(Stream(handle_));
+  errno = 0;
+  const bool closed = std::fclose(Stream(handle_)) == 0;
   handle_ = nullptr;
+  writable_ = false;
   std::free(write_buffer_);  // after the close has written it out
   write_buffer_ = nullptr;
-  return result == 0;
+  return closed || Fail();
 }
 
+FileIdentity File::Identity() const {
+  FileIdentity identity;
+  if (!handle_) return identity;
 #ifdef _WIN32
-
-bool PathExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool IsDirectory(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-namespace {
-bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* info) {
-  // No access rights are needed to read the identity; share everything so
-  // that an open clip or source does not get in the way.
-  HANDLE handle =
-      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  BOOL ok = GetFileInformationByHandle(handle, info);
-  CloseHandle(handle);
-  return ok != FALSE;
-}
-}  // namespace
-
-bool IsSameFile(const std::wstring& a, const std::wstring& b) {
-  BY_HANDLE_FILE_INFORMATION ia, ib;
-  if (!FileIdentity(a, &ia) || !FileIdentity(b, &ib)) return false;
-  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
-}
-
-bool RemoveFile(const std::wstring& path) { return _wremove(path.c_str()) == 0; }
-
-bool MakeHardLink(const std::wstring& existing, const std::wstring& link_path) {
-  return CreateHardLinkW(link_path.c_str(), existing.c_str(), nullptr) != FALSE;
-}
-
-std::wstring ErrorText(int error_number) {
-  const wchar_t* text = _wcserror(error_number);
-  return text ? std::wstring(text) : std::wstring();
-}
-
-bool MakeDirectory(const std::wstring& path) {
-  return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
-}
-
-std::wstring MakeTempDirectory() {
-  wchar_t base[MAX_PATH + 1];
-  DWORD n = GetTempPathW(MAX_PATH + 1, base);
-  if (n == 0 || n > MAX_PATH) return std::wstring();
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    wchar_t name[64];
-    std::swprintf(name, 64, L"trimlet-%lu-%lu-%u",
-                  static_cast<unsigned long>(GetCurrentProcessId()),
-                  static_cast<unsigned long>(GetTickCount()), counter++);
-    std::wstring path = std::wstring(base) + name;
-    if (CreateDirectoryW(path.c_str(), nullptr)) return path;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
-  }
-  return std::wstring();
-}
-
-bool RemoveTree(const std::wstring& path) {
-  if (path.empty()) return false;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring child = path + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(child);
-      } else {
-        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(child.c_str());
-      }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  return RemoveDirectoryW(path.c_str()) != FALSE;
-}
-
-#else  // POSIX
-
-bool PathExists(const std::wstring& path) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(Stream(handle_))));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return identity;
+  identity.device = info.dwVolumeSerialNumber;
+  identity.index = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+#else
   struct stat info;
-  return stat(WideToUtf8(path).c_str(), &info) == 0;
-}
-
-bool IsDirectory(const std::wstring& path) {
-  struct stat info;
-  return stat(WideToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IsSameFile(const std::wstring& a, const std::wstring& b) {
-  struct stat ia, ib;
-  if (stat(WideToUtf8(a).c_str(), &ia) != 0 || stat(WideToUtf8(b).c_str(), &ib) != 0) return false;
-  return ia.st_dev == ib.st_dev && ia.st_ino == ib.st_ino;
-}
-
-bool RemoveFile(const std::wstring& path) { return std::remove(WideToUtf8(path).c_str()) == 0; }
-
-bool MakeHardLink(const std::wstring& existing, const std::wstring& link_path) {
-  return ::link(WideToUtf8(existing).c_str(), WideToUtf8(link_path).c_str()) == 0;
-}
-
-std::wstring ErrorText(int error_number) {
-  // The system text comes in the locale's multibyte coding.
-  const char* text = std::strerror(error_number);
-  if (!text) return std::wstring();
-  std::mbstate_t state{};
-  const char* source = text;
-  size_t n = std::mbsrtowcs(nullptr, &source, 0, &state);
-  if (n == static_cast<size_t>(-1)) return Utf8ToWide(text);
-  std::wstring out(n, L'\0');
-  source = text;
-  state = std::mbstate_t{};
-  std::mbsrtowcs(&out[0], &source, n, &state);
-  return out;
-}
-
-bool MakeDirectory(const std::wstring& path) { return mkdir(WideToUtf8(path).c_str(), 0777) == 0; }
-
-std::wstring MakeTempDirectory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/trimlet-XXXXXX";
-  if (!mkdtemp(&pattern[0])) return std::wstring();
-  return Utf8ToWide(pattern);
-}
-
-namespace {
-// Works on the bytes of the names, so that no name is lost to a conversion.
-bool RemoveTreeNarrow(const std::string& path) {
-  if (DIR* dir = opendir(path.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "/" + name;
-      struct stat info;
-      if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        RemoveTreeNarrow(child);
-      } else {
-        unlink(child.c_str());
-      }
-    }
-    closedir(dir);
-  }
-  return rmdir(path.c_str()) == 0;
-}
-}  // namespace
-
-bool RemoveTree(const std::wstring& path) {
-  return !path.empty() && RemoveTreeNarrow(WideToUtf8(path));
-}
-
+  if (fstat(fileno(Stream(handle_)), &info) != 0) return identity;
+  identity.device = uint64_t(info.st_dev);
+  identity.index = uint64_t(info.st_ino);
 #endif
-
-int LastErrorNumber() { return errno; }
+  identity.known = true;
+  return identity;
+}
 
 }  // namespace platform

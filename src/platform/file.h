@@ -1,14 +1,38 @@
-// Files opened by wide path, raw bytes, with 64-bit positions on every target.
+// Files opened by wide path, raw bytes, with 64-bit positions on every target,
+// and the file-system services around them (identity, kinds of paths,
+// temporary files, replacing one file by another, directories).
+//
+// POSIX file names are bytes: a wide path is turned back into the bytes it
+// was made from (FileNameToBytes), so that no name is lost to a conversion.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-enum class FileMode { READ, WRITE_TRUNCATE, READ_WRITE };
+enum class FileMode {
+  READ,              // an existing regular file; anything else (a FIFO, a
+                     // device, a socket, a directory) is refused at once
+  WRITE_TRUNCATE,    // created or truncated, through links
+  READ_WRITE,        // an existing file
+  CREATE_EXCLUSIVE,  // a new file: fails when the path exists, even as a link
+};
 enum class SeekOrigin { FROM_START, FROM_CURRENT, FROM_END };
+
+// Which file a path or handle reaches: device and inode on POSIX, volume
+// serial and file index on Windows. Two known identities that are equal name
+// the same file, whatever the spelling or the links that led there.
+struct FileIdentity {
+  bool known = false;
+  uint64_t device = 0;
+  uint64_t index = 0;
+};
+inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.device == b.device && a.index == b.index;
+}
 
 class File {
  public:
@@ -17,40 +41,88 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // A stream opened WRITE_TRUNCATE gets a buffer of this size, so that the
-  // many small writes of a frame-by-frame copy reach the system in large
-  // pieces; the default stream buffer is a few KiB.
+  // A stream opened for writing gets a buffer of this size, so that the many
+  // small writes of a frame-by-frame copy reach the system in large pieces;
+  // the default stream buffer is a few KiB.
   static constexpr size_t kWriteBufferBytes = 1048576;
 
-  // Opens (and for WRITE_TRUNCATE creates or truncates) the path.
-  // On failure the run time's error number is kept in errno.
+  // Opens the path in `mode`. On failure the system's error number is kept in
+  // errno and in ErrorNumber().
   [[nodiscard]] bool Open(const std::wstring& path, FileMode mode);
   bool IsOpen() const { return handle_ != nullptr; }
 
   size_t Read(void* buffer, size_t count);
+  // Gives the bytes accepted; fewer than `count` is a failure (ErrorNumber).
   size_t Write(const void* buffer, size_t count);
   [[nodiscard]] bool Seek(int64_t offset, SeekOrigin origin);
   // Current position, or -1 on failure.
   int64_t Tell();
+  // Hands the buffered bytes to the system.
   [[nodiscard]] bool Flush();
   // The stream's error indicator.
   bool HasError() const;
   // Closes the file; false when the close reported an error.
   bool Close();
+  // The identity of the open file (unknown when closed).
+  FileIdentity Identity() const;
+  // The system's error number of the last failed operation, 0 when none.
+  int ErrorNumber() const { return error_number_; }
 
  private:
-  void* handle_ = nullptr;  // FILE*
-  char* write_buffer_ = nullptr;  // the WRITE_TRUNCATE stream's buffer, owned
+  bool Fail();
+  bool WriteFaultHit(size_t count, size_t* allowed);
+
+  void* handle_ = nullptr;        // FILE*
+  char* write_buffer_ = nullptr;  // the writing stream's buffer, owned
+  bool writable_ = false;
+  uint64_t bytes_written_ = 0;
+  int error_number_ = 0;
 };
+
+// For tests: a full disk without filling one. While set, a file accepts at
+// most `accepted_bytes` bytes through Write, and with `fail_flush` every
+// Flush of a file opened for writing fails; both with
+// `error_number` as the system's reason.
+struct WriteFault {
+  uint64_t accepted_bytes = UINT64_MAX;
+  bool fail_flush = false;
+  int error_number = 0;
+};
+void InjectWriteFault(const WriteFault& fault);
+void ClearWriteFault();
+
+enum class PathKind { MISSING, REGULAR, DIRECTORY, SYMBOLIC_LINK, OTHER };
+// What the path reaches, links followed (never SYMBOLIC_LINK).
+PathKind KindOf(const std::wstring& path);
+// The directory entry itself: SYMBOLIC_LINK for a link, whatever it points at.
+PathKind EntryKindOf(const std::wstring& path);
+
+// The identity of the file the path reaches, links followed.
+FileIdentity IdentityOf(const std::wstring& path);
+// The identity of the directory entry itself: a link's own, not its target's.
+FileIdentity EntryIdentityOf(const std::wstring& path);
 
 bool PathExists(const std::wstring& path);
 bool IsDirectory(const std::wstring& path);
-// True when both paths exist and name the same file (device and inode on
-// POSIX, volume serial and file index on Windows).
+// True when both paths exist and reach the same file.
 bool IsSameFile(const std::wstring& a, const std::wstring& b);
 bool RemoveFile(const std::wstring& path);
 // A second name for an existing file (tests of file identity).
 bool MakeHardLink(const std::wstring& existing, const std::wstring& link);
+// A symbolic link at `link` to `target` (tests); false where links cannot
+// be made.
+bool MakeSymbolicLink(const std::wstring& target, const std::wstring& link);
+// A named pipe (FIFO) at `path` (tests); false where there are none.
+bool MakeFifo(const std::wstring& path);
+
+// Creates a new file (CREATE_EXCLUSIVE) under an unpredictable name in the
+// directory of `path`, opens it in `file` and gives its name in *temp_path.
+// False (errno set) when no such file can be created.
+bool CreateTemporaryBeside(const std::wstring& path, File* file, std::wstring* temp_path);
+// Puts the file `from` in the place of `to` in one step: whatever `to` was
+// (a file, a link) is replaced, never written through. False (errno set)
+// when it cannot be done; both stay as they were.
+bool RenameOver(const std::wstring& from, const std::wstring& to);
 
 // The run time's error number of the last failed call, and its system text.
 int LastErrorNumber();
@@ -62,5 +134,7 @@ bool MakeDirectory(const std::wstring& path);
 std::wstring MakeTempDirectory();
 // Removes a directory and everything below it.
 bool RemoveTree(const std::wstring& path);
+// The names in a directory, "." and ".." left out, in no set order.
+std::vector<std::wstring> ListDirectory(const std::wstring& path);
 
 }  // namespace platform

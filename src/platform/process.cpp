@@ -44,7 +44,9 @@ void InstallInterruptHandler(void (*handler)()) {
 
 std::vector<std::wstring> CommandLineArguments(int argc, char** argv) {
   std::vector<std::wstring> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(Utf8ToWide(argv[i]));
+  // The bytes of each argument are kept (see FileNameFromBytes): a file name
+  // that is not UTF-8 still names its file.
+  for (int i = 0; i < argc; ++i) arguments.push_back(FileNameFromBytes(argv[i]));
   return arguments;
 }
 

@@ -8,7 +8,8 @@
 namespace platform {
 
 // The program's arguments, argv[0] included, as wide text: from the wide
-// command line on Windows, from UTF-8 elsewhere.
+// command line on Windows; elsewhere from UTF-8, every byte kept
+// (FileNameFromBytes).
 std::vector<std::wstring> CommandLineArguments(int argc, char** argv);
 
 // Calls `handler` when the user interrupts the program (Ctrl-C, Ctrl-Break,

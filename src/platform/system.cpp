@@ -129,8 +129,9 @@ void RestoreStandardStream(bool error) {
 #else  // POSIX
 
 void WriteStandardStream(bool error, const wchar_t* text, size_t length) {
-  // Our own UTF-8 coding: a "C" locale never loses a line.
-  std::string bytes = WideToUtf8(std::wstring(text, length));
+  // Our own UTF-8 coding: a "C" locale never loses a line. A file name's
+  // bytes that are not UTF-8 show as \xNN.
+  std::string bytes = WideToUtf8Escaped(std::wstring(text, length));
   std::fwrite(bytes.data(), 1, bytes.size(), StandardStream(error));
 }
 
@@ -139,7 +140,7 @@ bool IsTerminal(bool error) { return isatty(fileno(StandardStream(error))) == 1;
 bool RedirectStandardStream(bool error, const std::wstring& path) {
   FILE* stream = StandardStream(error);
   std::fflush(stream);
-  int fd = open(WideToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int fd = open(FileNameToBytes(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return false;
   saved_descriptor[error] = dup(fileno(stream));
   bool ok = dup2(fd, fileno(stream)) >= 0;

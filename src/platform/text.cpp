@@ -72,46 +72,101 @@ class WideSink {
   bool overflow_ = false;
 };
 
-// Decodes one UTF-8 sequence at bytes[*i]; malformed input (a bad lead, a
-// missing continuation, an overlong form, a surrogate, a value past U+10FFFF)
-// gives U+FFFD and consumes one byte.
-char32_t NextUtf8(const uint8_t* bytes, size_t count, size_t* i) {
-  uint8_t lead = bytes[*i];
+// Decodes one UTF-8 sequence at bytes[*i] into *value and gives true.
+// Malformed input (a bad lead, a missing continuation, an overlong form, a
+// surrogate, a value past U+10FFFF) gives false and consumes one byte.
+bool DecodeUtf8Sequence(const uint8_t* bytes, size_t count, size_t* i, char32_t* value) {
+  const uint8_t lead = bytes[*i];
+  ++*i;
   if (lead < 0x80) {
-    ++*i;
-    return lead;
+    *value = lead;
+    return true;
   }
   size_t extra;
-  char32_t value;
   char32_t minimum;
   if ((lead & 0xE0) == 0xC0) {
-    extra = 1, value = lead & 0x1F, minimum = 0x80;
+    extra = 1, *value = lead & 0x1F, minimum = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, value = lead & 0x0F, minimum = 0x800;
+    extra = 2, *value = lead & 0x0F, minimum = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, value = lead & 0x07, minimum = 0x10000;
+    extra = 3, *value = lead & 0x07, minimum = 0x10000;
   } else {
-    ++*i;
-    return kReplacement;
+    return false;
   }
-  if (count - *i <= extra) {
-    ++*i;
-    return kReplacement;
+  if (count - *i < extra) return false;
+  for (size_t k = 0; k < extra; ++k) {
+    const uint8_t next = bytes[*i + k];
+    if ((next & 0xC0) != 0x80) return false;
+    *value = (*value << 6) | (next & 0x3F);
   }
-  for (size_t k = 1; k <= extra; ++k) {
-    uint8_t next = bytes[*i + k];
-    if ((next & 0xC0) != 0x80) {
-      ++*i;
-      return kReplacement;
+  if (*value < minimum || *value > 0x10FFFF || IsHighSurrogate(*value) ||
+      IsLowSurrogate(*value)) {
+    return false;
+  }
+  *i += extra;
+  return true;
+}
+
+// One UTF-8 sequence; malformed input gives U+FFFD and consumes one byte.
+char32_t NextUtf8(const uint8_t* bytes, size_t count, size_t* i) {
+  char32_t value;
+  return DecodeUtf8Sequence(bytes, count, i, &value) ? value : kReplacement;
+}
+
+// The code points that stand for the undecodable bytes 0x80-0xFF of a file
+// name: lone low surrogates, which no valid UTF-8 decodes to.
+constexpr char32_t kRawByteBase = 0xDC00;
+bool IsRawByte(char32_t c) { return c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// What the UTF-8 encoders do with a code point that stands for a raw byte.
+enum class RawBytes { REPLACE, KEEP, ESCAPE };
+
+std::string EncodeUtf8(const std::wstring& text, RawBytes raw_bytes) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = static_cast<char32_t>(text[i]);
+    if (kWideIsUtf16) c &= 0xFFFF;
+    const char32_t next = i + 1 < text.size() ? static_cast<char32_t>(text[i + 1]) & 0xFFFF : 0;
+    if (IsRawByte(c) && raw_bytes == RawBytes::KEEP) {
+      out.push_back(static_cast<char>(c - kRawByteBase));
+      continue;
     }
-    value = (value << 6) | (next & 0x3F);
+    if (IsRawByte(c) && raw_bytes == RawBytes::ESCAPE) {
+      static const char kHex[] = "0123456789ABCDEF";
+      const unsigned byte = static_cast<unsigned>(c - kRawByteBase);
+      out += "\\x";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0xF]);
+      continue;
+    }
+    if (kWideIsUtf16 && IsHighSurrogate(c) && IsLowSurrogate(next)) {
+      c = CombineSurrogates(c, next);
+      ++i;
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || c > 0x10FFFF) {
+      c = kReplacement;  // a lone surrogate has no UTF-8 form
+    }
+    AppendUtf8(out, c);
   }
-  if (value < minimum || value > 0x10FFFF || IsHighSurrogate(value) || IsLowSurrogate(value)) {
-    ++*i;
-    return kReplacement;
-  }
-  *i += extra + 1;
-  return value;
+  return out;
 }
 
 #ifndef _WIN32
@@ -227,34 +282,24 @@ size_t FormatWideV(wchar_t* out, size_t room, const wchar_t* format, va_list arg
   return length;
 }
 
-std::string WideToUtf8(const std::wstring& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = static_cast<char32_t>(text[i]);
-    if (kWideIsUtf16) c &= 0xFFFF;
-    const char32_t next = i + 1 < text.size() ? static_cast<char32_t>(text[i + 1]) & 0xFFFF : 0;
-    if (kWideIsUtf16 && IsHighSurrogate(c) && IsLowSurrogate(next)) {
-      c = CombineSurrogates(c, next);
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || c > 0x10FFFF) {
-      c = kReplacement;  // a lone surrogate has no UTF-8 form
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+std::string WideToUtf8(const std::wstring& text) { return EncodeUtf8(text, RawBytes::REPLACE); }
+
+std::string WideToUtf8Escaped(const std::wstring& text) {
+  return EncodeUtf8(text, RawBytes::ESCAPE);
+}
+
+std::string FileNameToBytes(const std::wstring& name) { return EncodeUtf8(name, RawBytes::KEEP); }
+
+std::wstring FileNameFromBytes(const std::string& bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t start = i;
+    char32_t c;
+    if (!DecodeUtf8Sequence(data, bytes.size(), &i, &c)) c = kRawByteBase + data[start];
+    PutWide(c, [&out](char32_t unit) { out.push_back(static_cast<wchar_t>(unit)); });
   }
   return out;
 }

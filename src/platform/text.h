@@ -33,6 +33,17 @@ std::wstring FormatWideV(const wchar_t* format, va_list args);
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
 
+// POSIX file names are bytes, not text. A name is held as wide text that
+// keeps every byte: valid UTF-8 becomes its characters, and each byte
+// 0x80-0xFF that is not part of a valid sequence becomes the lone code point
+// U+DC80-U+DCFF (which UTF-8 itself never yields), so that
+// FileNameToBytes(FileNameFromBytes(b)) == b for every byte string b.
+std::wstring FileNameFromBytes(const std::string& bytes);
+std::string FileNameToBytes(const std::wstring& name);
+// UTF-8 for printing: as WideToUtf8, but a character that stands for an
+// undecodable file-name byte is shown as the four characters \xNN.
+std::string WideToUtf8Escaped(const std::wstring& text);
+
 // A letter, digit, punctuation mark or blank (the C library's printable
 // classification, without locale surprises for ASCII).
 bool IsPrintableWide(wchar_t c);

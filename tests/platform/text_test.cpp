@@ -94,6 +94,38 @@ TEST(TextTest, Utf8RoundTrip) {
   EXPECT_EQ(platform::WideToUtf8(std::wstring(1, wchar_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+// File names are bytes: every byte string comes back unchanged, valid UTF-8
+// reads as its characters and each stray byte as one stand-in character.
+TEST(TextTest, FileNamesKeepEveryByte) {
+  struct Case {
+    std::string bytes;
+    std::wstring wide;
+  } cases[] = {
+      {"tone.mp3", L"tone.mp3"},
+      {"caf\xC3\xA9", L"caf\u00E9"},
+      {"tone\xFF.wav", L"tone" + std::wstring(1, wchar_t(0xDCFF)) + L".wav"},
+      {"\x80\xC3", std::wstring{wchar_t(0xDC80), wchar_t(0xDCC3)}},  // a cut sequence
+      {"\xC0\xAF", std::wstring{wchar_t(0xDCC0), wchar_t(0xDCAF)}},  // an overlong '/'
+      // The UTF-8 form of a stand-in character is itself three stray bytes.
+      {"\xED\xB3\xBF", std::wstring{wchar_t(0xDCED), wchar_t(0xDCB3), wchar_t(0xDCBF)}},
+      {"\xEF\xBF\xBD", L"\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::FileNameFromBytes(c.bytes), c.wide) << c.bytes;
+    EXPECT_EQ(platform::FileNameToBytes(c.wide), c.bytes) << c.bytes;
+  }
+  std::string every_byte;
+  for (int b = 1; b < 256; ++b) every_byte.push_back(char(b));
+  every_byte += "\xF0\x9F\x98\x80\xF4\x90\x80\x80";  // U+1F600, then past U+10FFFF
+  EXPECT_EQ(platform::FileNameToBytes(platform::FileNameFromBytes(every_byte)), every_byte);
+}
+
+TEST(TextTest, StrayFileNameBytesPrintEscaped) {
+  const std::wstring name = platform::FileNameFromBytes("caf\xC3\xA9\xFF.mp3");
+  EXPECT_EQ(platform::WideToUtf8Escaped(name), "caf\xC3\xA9\\xFF.mp3");
+  EXPECT_EQ(platform::WideToUtf8(name), "caf\xC3\xA9\xEF\xBF\xBD.mp3");
+}
+
 TEST(TextTest, PrintableClassification) {
   EXPECT_TRUE(platform::IsPrintableWide(L'\t'));
   EXPECT_TRUE(platform::IsPrintableWide(L' '));
