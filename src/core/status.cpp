@@ -137,11 +137,22 @@ void ReportError(const wchar_t* prefix_format, ...) {
   error_text[kErrorTextChars - 1] = 0;
 }
 
+void AppendErrorText(const wchar_t* format, ...) {
+  size_t n = 0;
+  while (n < kErrorTextChars - 1 && error_text[n] != 0) ++n;
+  va_list args;
+  va_start(args, format);
+  platform::FormatWideV(error_text + n, kErrorTextChars - n, format, args);
+  va_end(args);
+  error_text[kErrorTextChars - 1] = 0;
+}
+
 const wchar_t* LastErrorText() { return error_text[0] != 0 ? error_text : StatusMessage(); }
 
 bool FailAt(uint64_t position, StatusCode code) {
   SetLastStatus(code);
-  ReportError(TRIMLET_POSITION_PREFIX, static_cast<unsigned>(position & 0xFFFFFFFFu),
+  // NOTE: a position past 4 GiB is printed whole, not as its low 32 bits.
+  ReportError(TRIMLET_POSITION_PREFIX, static_cast<unsigned long long>(position),
               static_cast<unsigned>(code));
   return false;
 }

@@ -66,8 +66,9 @@ enum : StatusCode {
   FAMILY_WAVE = 0x010C0000,
 };
 
-// The two prefixes that ReportError is called with.
-#define TRIMLET_POSITION_PREFIX L"0x%08X: ERROR: [0x%08X]"
+// The two prefixes that ReportError is called with. The position takes an
+// unsigned long long: at least eight digits, more past 4 GiB.
+#define TRIMLET_POSITION_PREFIX L"0x%08llX: ERROR: [0x%08X]"
 #define TRIMLET_STATUS_PREFIX L"ERROR: [0x%08X]"
 
 // Size of the error text buffer, in characters, terminator included.
@@ -87,12 +88,16 @@ const wchar_t* StatusMessage();
 // nothing and never fails.
 void ReportError(const wchar_t* prefix_format, ...);
 
+// Appends formatted text to the composed error text (a detail after the
+// message, such as the system's reason), as far as it fits.
+void AppendErrorText(const wchar_t* format, ...);
+
 // The last composed text, or the current status message when none was
 // composed yet in this process.
 const wchar_t* LastErrorText();
 
 // The failure idiom with the position prefix: SetLastStatus(code), then
-// ReportError(TRIMLET_POSITION_PREFIX, low 32 bits of position, code).
+// ReportError(TRIMLET_POSITION_PREFIX, position, code).
 // Always returns false so that a caller can write `return Fail(...)`.
 bool FailAt(uint64_t position, StatusCode code);
 

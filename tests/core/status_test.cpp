@@ -46,15 +46,37 @@ TEST(StatusTest, ErrorTextLifecycle) {
   EXPECT_STREQ(StatusMessage(), L"unexcepted end of file!");
   EXPECT_STREQ(LastErrorText(), L"unexcepted end of file!");
 
-  EXPECT_FALSE(FailAt(0x100000000ull + 0x0001F3A0, 0x28));
+  EXPECT_FALSE(FailAt(0x0001F3A0, 0x28));
   EXPECT_STREQ(LastErrorText(), L"0x0001F3A0: ERROR: [0x00000028]unexcepted end of file!");
   // The text stays until the next ReportError, whatever the status does.
   SetLastStatus(0);
   EXPECT_STREQ(LastErrorText(), L"0x0001F3A0: ERROR: [0x00000028]unexcepted end of file!");
+  // A detail goes after the message.
+  AppendErrorText(L"---: [%d]%ls", 28, L"No space left on device");
+  EXPECT_STREQ(LastErrorText(), L"0x0001F3A0: ERROR: [0x00000028]unexcepted end of file!"
+                                L"---: [28]No space left on device");
 
   EXPECT_FALSE(FailStatus(STATUS_CONFIG_CREATE));
   EXPECT_EQ(GetLastStatus(), 0x100u);
   EXPECT_STREQ(LastErrorText(), L"ERROR: [0x00000100]config create failed!");
+}
+
+// Past 4 GiB the position keeps every digit: 0x49C052C3 would name another
+// place in the file.
+TEST(StatusTest, PositionsPastFourGibibytesPrintWhole) {
+  const struct {
+    uint64_t position;
+    const wchar_t* text;
+  } cases[] = {
+      {0, L"0x00000000: ERROR: [0x0000002A]file is broken!"},
+      {0xFFFFFFFFull, L"0xFFFFFFFF: ERROR: [0x0000002A]file is broken!"},
+      {0x100000000ull, L"0x100000000: ERROR: [0x0000002A]file is broken!"},
+      {0x149C052C3ull, L"0x149C052C3: ERROR: [0x0000002A]file is broken!"},
+  };
+  for (const auto& c : cases) {
+    FailAt(c.position, STATUS_FILE_BROKEN);
+    EXPECT_STREQ(LastErrorText(), c.text);
+  }
 }
 
 TEST(StatusTest, ComposedTextIsCutAt255Characters) {
@@ -67,6 +89,8 @@ TEST(StatusTest, ComposedTextIsCutAt255Characters) {
   std::wstring long_prefix(400, L'q');
   ReportError(L"%ls", long_prefix.c_str());
   EXPECT_EQ(std::wcslen(LastErrorText()), 255u);
+  EXPECT_EQ(std::wstring(LastErrorText()), std::wstring(255, L'q'));
+  AppendErrorText(L"%ls", L"more");
   EXPECT_EQ(std::wstring(LastErrorText()), std::wstring(255, L'q'));
 }
 
