@@ -31,7 +31,7 @@ uint8_t* AllocateBuffer(uint64_t bytes) {
 }  // namespace
 
 MediaReader::~MediaReader() {
-  (void)Close();
+  Discard();
   std::free(window_);
 }
 
@@ -48,7 +48,9 @@ bool MediaReader::SetBufferSize(uint64_t size) {
 bool MediaReader::OpenSource(const std::wstring& path) {
   if (source_.IsOpen()) source_.Close();
   EmptyWindow();
+  source_identity_ = platform::FileIdentity();
   if (source_.Open(path, platform::FileMode::READ)) {
+    source_identity_ = source_.Identity();
     int64_t size = -1;
     if (source_.Seek(0, platform::SeekOrigin::FROM_END)) size = source_.Tell();
     if (size >= 0 && source_.Seek(0, platform::SeekOrigin::FROM_START)) {

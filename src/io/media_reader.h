@@ -53,15 +53,35 @@ class MediaReader {
   // measures its size; the window stays empty until the first read. Failure
   // prints "File[%ls] not exist OR can't be opend!\n".
   [[nodiscard]] bool OpenSource(const std::wstring& path);
-  // Creates or truncates the clip (closing one already open). Failure
-  // prints "Can't create file[%ls]!\n".
+  // Starts the clip at `path` (finishing one already open). The clip is
+  // written to a new temporary file beside `path`, created without
+  // following links; nothing at `path` is touched until Close. Failure
+  // prints "Can't create file[%ls]!\n": the temporary file cannot be
+  // created, or `path` is the open source itself (by file identity).
   [[nodiscard]] bool CreateClip(const std::wstring& path);
-  // Flushes and closes the clip, then closes the source. A failed flush
-  // prints "Flush file failed!\n" and leaves both open. The window stays
-  // allocated until the reader dies.
+  // Finishes the clip, then closes the source: the temporary file is flushed
+  // and closed and takes the place of the clip path in one step (a link
+  // there is replaced, never written through), so that the path holds the
+  // whole clip or what it held before. A clip with a failed write, a failed
+  // flush or close ("Flush file failed!\n"), or a clip path that has become
+  // the source or cannot be replaced ("Can't create file[%ls]!\n") fails:
+  // the temporary file is removed and the source stays open. The window
+  // stays allocated until the reader dies.
   [[nodiscard]] bool Close();
+  // Closes both files and removes the unfinished clip; the clip path is
+  // left as it was. The destructor discards.
+  void Discard();
   bool HasSource() const { return source_.IsOpen(); }
   bool HasClip() const { return clip_.IsOpen(); }
+
+  // Steps of making a clip at which a test may act as another process could
+  // (plant a link, move the source), to play a race out in a fixed order;
+  // the path is the clip path, except at BEFORE_DISCARD, where it is the
+  // closed unfinished clip that is about to be removed (a test may read it).
+  enum class ClipStep { BEFORE_CREATE, BEFORE_RENAME, BEFORE_DISCARD };
+  using ClipStepHook = void (*)(ClipStep step, const std::wstring& path);
+  // For tests: `hook` is called at every step from then on; none to stop.
+  static void SetClipStepHook(ClipStepHook hook);
 
   // --- Positions --------------------------------------------------------
   // Source position of the cursor; 0 without a source.
@@ -130,6 +150,11 @@ class MediaReader {
   // Writes `count` bytes at absolute clip `offset` (the fix list's patches);
   // the clip's write position is restored afterwards. False on failure.
   [[nodiscard]] bool PatchClip(uint64_t offset, const uint8_t* bytes, uint64_t count);
+  // True once the clip could not be made or a write to it failed; the copies
+  // write nothing more from then on. The reason: the system's error number
+  // and text ("[28]No space left on device"), or what was found.
+  bool ClipFailed() const { return clip_error_ != 0 || clip_is_source_; }
+  std::wstring ClipFailureReason() const;
 
  private:
   [[nodiscard]] bool Fill(uint64_t keep, uint64_t count);
@@ -150,11 +175,21 @@ class MediaReader {
   void ReloadAround(uint64_t target);
   void MoveClipBack(uint64_t count);
   void WriteClip(uint64_t window_offset, uint64_t count);
+  [[nodiscard]] bool FinishClip();
+  void DiscardClip();
+  // The clip path names the open source file (links not followed).
+  bool ClipPathIsSource(const std::wstring& path);
+  void RecordClipError(int error_number);
   // The same move the other way: -count, INT64_MAX for INT64_MIN.
   static int64_t Opposite(int64_t count) { return count == INT64_MIN ? INT64_MAX : -count; }
 
   platform::File source_;
+  platform::FileIdentity source_identity_;
   platform::File clip_;
+  std::wstring clip_path_;       // where the finished clip goes
+  std::wstring clip_temp_path_;  // the temporary file written meanwhile
+  int clip_error_ = 0;           // the first failure's error number
+  bool clip_is_source_ = false;  // the clip path turned out to be the source
   uint8_t* window_ = nullptr;         // allocated_ bytes, owned
   uint64_t cursor_ = 0;               // offset of the next unread byte
   uint64_t buffer_size_ = kDefaultBufferSize;

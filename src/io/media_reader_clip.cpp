@@ -1,38 +1,105 @@
 // The clip side of MediaReader: the clip file is written only by the copy
 // moves, straight from the window, and patched by the fix list at the end.
+#include <cerrno>
 #include <cstring>
 
 #include "core/console_log.h"
 #include "io/media_reader.h"
+#include "platform/file.h"
+
+namespace {
+
+MediaReader::ClipStepHook clip_step_hook = nullptr;
+
+void RunClipStep(MediaReader::ClipStep step, const std::wstring& path) {
+  if (clip_step_hook != nullptr) clip_step_hook(step, path);
+}
+
+}  // namespace
+
+void MediaReader::SetClipStepHook(ClipStepHook hook) { clip_step_hook = hook; }
 
 bool MediaReader::CreateClip(const std::wstring& path) {
-  if (clip_.IsOpen()) {
-    (void)clip_.Flush();
-    clip_.Close();
+  if (clip_.IsOpen()) (void)FinishClip();
+  clip_error_ = 0;
+  clip_is_source_ = false;
+  RunClipStep(ClipStep::BEFORE_CREATE, path);
+  if (ClipPathIsSource(path)) {
+    clip_is_source_ = true;
+  } else if (platform::CreateTemporaryBeside(path, &clip_, &clip_temp_path_)) {
+    clip_path_ = path;
+    return true;
+  } else {
+    RecordClipError(platform::LastErrorNumber());
   }
-  if (clip_.Open(path, platform::FileMode::WRITE_TRUNCATE)) return true;
   ConsoleLog::Error(L"Can't create file[%ls]!\n", path.c_str());
   return false;
 }
 
 bool MediaReader::Close() {
-  bool clip_closed = true;
-  if (clip_.IsOpen()) {
-    if (!clip_.Flush()) {
-      ConsoleLog::Error(L"Flush file failed!\n");
-      return false;  // both stay open; the destructor tries again
-    }
-    // NOTE: a close that fails after a good flush still loses data the
-    // system had not written; it is reported as the flush failure.
-    clip_closed = clip_.Close();
-  }
+  if (clip_.IsOpen() && !FinishClip()) return false;  // the source stays open
   if (source_.IsOpen()) source_.Close();
   EmptyWindow();
-  if (!clip_closed) {
+  return true;
+}
+
+void MediaReader::Discard() {
+  DiscardClip();
+  if (source_.IsOpen()) source_.Close();
+  EmptyWindow();
+}
+
+// NOTE: the source is still open here, so its identity cannot have been
+// reused by another file; a path that has become the source (a link, a
+// rename) is refused rather than replaced.
+bool MediaReader::FinishClip() {
+  const bool written = !ClipFailed();
+  if (written && (!clip_.Flush() || !clip_.Close())) {
+    RecordClipError(clip_.ErrorNumber());
     ConsoleLog::Error(L"Flush file failed!\n");
+    DiscardClip();
     return false;
   }
-  return true;
+  clip_.Close();
+  if (written) {
+    RunClipStep(ClipStep::BEFORE_RENAME, clip_path_);
+    clip_is_source_ = ClipPathIsSource(clip_path_);
+    if (!clip_is_source_ && platform::RenameOver(clip_temp_path_, clip_path_)) {
+      clip_temp_path_.clear();
+      clip_path_.clear();
+      return true;
+    }
+    if (!clip_is_source_) RecordClipError(platform::LastErrorNumber());
+  }
+  ConsoleLog::Error(L"Can't create file[%ls]!\n", clip_path_.c_str());
+  DiscardClip();
+  return false;
+}
+
+void MediaReader::DiscardClip() {
+  clip_.Close();
+  if (!clip_temp_path_.empty()) {
+    RunClipStep(ClipStep::BEFORE_DISCARD, clip_temp_path_);
+    if (!platform::RemoveFile(clip_temp_path_)) {
+      ConsoleLog::Error(L"Can't remove file[%ls]!\n", clip_temp_path_.c_str());
+    }
+  }
+  clip_temp_path_.clear();
+  clip_path_.clear();
+}
+
+bool MediaReader::ClipPathIsSource(const std::wstring& path) {
+  return source_.IsOpen() && platform::EntryIdentityOf(path) == source_identity_;
+}
+
+void MediaReader::RecordClipError(int error_number) {
+  if (clip_error_ == 0) clip_error_ = error_number != 0 ? error_number : EIO;
+}
+
+std::wstring MediaReader::ClipFailureReason() const {
+  if (clip_is_source_) return L"the clip path names the source file";
+  if (clip_error_ == 0) return std::wstring();
+  return L"[" + std::to_wstring(clip_error_) + L"]" + platform::ErrorText(clip_error_);
 }
 
 uint64_t MediaReader::ClipPosition() {
@@ -50,8 +117,13 @@ void MediaReader::SkipCopy(int64_t count) {
 
 void MediaReader::BackCopy(int64_t count) { Advance(Opposite(count), true); }
 
+// After a failed write nothing more is written: the clip is lost anyway, and
+// a full disk need not be asked again for every piece.
 void MediaReader::WriteClip(uint64_t window_offset, uint64_t count) {
-  if (clip_.IsOpen() && count > 0) (void)clip_.Write(window_ + window_offset, size_t(count));
+  if (!clip_.IsOpen() || count == 0 || ClipFailed()) return;
+  if (clip_.Write(window_ + window_offset, size_t(count)) != count) {
+    RecordClipError(clip_.ErrorNumber());
+  }
 }
 
 // The clip's write position back by `count`, or to 0.
@@ -101,5 +173,6 @@ bool MediaReader::PatchClip(uint64_t offset, const uint8_t* bytes, uint64_t coun
   bool ok = clip_.Seek(int64_t(offset), platform::SeekOrigin::FROM_START) &&
             clip_.Write(bytes, size_t(count)) == count;
   bool restored = clip_.Seek(back, platform::SeekOrigin::FROM_START);
+  if (!ok || !restored) RecordClipError(clip_.ErrorNumber());
   return ok && restored;
 }

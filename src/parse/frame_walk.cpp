@@ -57,6 +57,7 @@ bool MediaParser::CopyFrames() {
     if (clock.Reached(slice_start)) {
       copied_samples += frame->samples;
       reader_.SkipCopy(int64_t(frame->bytes));
+      if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
     } else {
       reader_.Skip(int64_t(frame->bytes));
     }

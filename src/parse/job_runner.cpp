@@ -28,9 +28,10 @@ void RunJob(JobConfig* config, JobControl* control) {
   delete parser;
 }
 
-// Open, Process and Fix run in turn until one fails; Close runs whatever
-// happened. The error text of the first failure (or of Close's own) is
-// printed once, after the End line.
+// Open, Process and Fix run in turn until one fails. Then Close finishes the
+// clip, or, after a failure, Discard removes it: a failed or stopped job
+// leaves no partial clip and the clip path as it was. The error text of the
+// first failure (or of Close's own) is printed once, after the End line.
 bool MediaParser::Run() {
   if (!ScratchArena::Prepare()) return Fail(STATUS_PRINT_BUFFER_ALLOCATE);
   ConsoleLog::Info(L"======> Parse [%ls]... <======\n", OrEmpty(config_->ParseFilePath()));
@@ -39,7 +40,12 @@ bool MediaParser::Run() {
   const bool processed = Open() && Process() && Fix();
 
   PrintTimeLine(L"======> End   at %ls <======\n");
-  const bool closed = Close();
+  bool closed = false;
+  if (processed) {
+    closed = Close();
+  } else {
+    Discard();
+  }
   ScratchArena::Release();
 
   if (processed && closed) {

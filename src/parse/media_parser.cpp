@@ -55,6 +55,13 @@ MediaParser::~MediaParser() = default;
 
 bool MediaParser::Fail(StatusCode code) { return FailAt(reader_.Position(), code); }
 
+bool MediaParser::FailClip(StatusCode code) {
+  Fail(code);
+  const std::wstring reason = reader_.ClipFailureReason();
+  if (!reason.empty()) AppendErrorText(L"---: %ls", reason.c_str());
+  return false;
+}
+
 bool MediaParser::Detect() {
   bool recognised = CheckSignature();
   // The signature reader is not needed once the content was looked at.
@@ -75,20 +82,28 @@ bool MediaParser::Open() {
   const wchar_t* source = config_->ParseFilePath();
   if (!reader_.OpenSource(source != nullptr ? source : L"")) return Fail(STATUS_FILE_OPEN);
   const wchar_t* clip = config_->StoreFilePath();
-  if (!reader_.CreateClip(clip != nullptr ? clip : L"")) return Fail(STATUS_FILE_CREATE);
+  if (!reader_.CreateClip(clip != nullptr ? clip : L"")) return FailClip(STATUS_FILE_CREATE);
   if (!fix_list_.SelectTemplate(descriptor_.format_id)) return Fail(STATUS_FIX_FORMAT);
   return true;
 }
 
+// A write that failed while the media was copied is told here at the
+// latest, before the header fields are patched.
 bool MediaParser::Fix() {
-  if (!fix_list_.Apply()) return Fail(STATUS_FIX_FILE);
+  if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+  if (!fix_list_.Apply()) return FailClip(STATUS_FIX_FILE);
   return true;
 }
 
 bool MediaParser::Close() {
   (void)detection_reader_.Close();
-  if (!reader_.Close()) return Fail(STATUS_CLOSE_FILE);
+  if (!reader_.Close()) return FailClip(STATUS_CLOSE_FILE);
   return true;
+}
+
+void MediaParser::Discard() {
+  (void)detection_reader_.Close();
+  reader_.Discard();
 }
 
 // Without a layout record nothing can lie before the media data end, so the
@@ -172,6 +187,7 @@ bool MediaParser::CopyChecked(uint64_t n) {
     const uint64_t piece = std::min(remaining, kCopyPieceBytes);
     const uint64_t before = reader_.ClipPosition();
     reader_.SkipCopy(int64_t(piece));
+    if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
     PublishProgress();
     // The source ended inside the range: the rest cannot be copied.
     if (reader_.ClipPosition() - before != piece) break;

@@ -97,7 +97,11 @@ class MediaParser {
 
   virtual bool Open();
   virtual bool Fix();
+  // Finishes the clip (it takes its path only now) and closes the source.
   virtual bool Close();
+  // Ends a job that failed: closes the source and removes the unfinished
+  // clip, leaving the clip path as it was. Composes no error text.
+  void Discard();
   // At the end of the source, or at/after the media data end (media_end with
   // STREAM_TO_END, else media_start + media_size).
   virtual bool AtMediaDataEnd();
@@ -136,6 +140,9 @@ class MediaParser {
  protected:
   // The failure idiom with the reader's position; always false.
   bool Fail(StatusCode code);
+  // Fail, with the reason the clip could not be written (the system's
+  // error text) after the message when the reader knows one.
+  bool FailClip(StatusCode code);
 
   // A second look at the source for the signature tests of FLAC, MPEG audio
   // and ADTS AAC: 65536-byte buffer, cursor after the leading ID3v2 tags.

@@ -233,7 +233,8 @@ std::wstring MakeTempDirectory() {
 std::vector<std::wstring> ListDirectory(const std::wstring& path) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+  const bool ends_in_separator = !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+  HANDLE find = FindFirstFileW((path + (ends_in_separator ? L"*" : L"\\*")).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
     std::wstring name = data.cFileName;

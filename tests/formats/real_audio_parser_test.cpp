@@ -354,7 +354,7 @@ struct FailureCase {
   uint32_t end_ms;
   const wchar_t* parser_lines;  // printed before the failure
   std::wstring error;
-  size_t clip_bytes;  // what the clip holds when the job stops
+  size_t clip_bytes;  // what the unfinished clip held when the job stopped
 };
 
 Bytes Mutated(Bytes bytes, size_t at, uint32_t value, int width) {
@@ -426,8 +426,8 @@ TEST(RealAudioParserTest, EveryFailureHasItsStatusAndLeavesTheSourceAlone) {
     const JobResult r = RunRealAudioJob(c.source, c.start_ms, c.end_ms);
     EXPECT_EQ(r.errors, c.error) << c.name;
     EXPECT_EQ(r.info, ExpectedInfo(r, c.parser_lines, false)) << c.name;
-    EXPECT_TRUE(r.clip_exists) << c.name;
-    EXPECT_EQ(r.clip.size(), c.clip_bytes) << c.name;
+    EXPECT_FALSE(r.clip_exists) << c.name;
+    EXPECT_EQ(r.unfinished_clip.size(), c.clip_bytes) << c.name;
     EXPECT_TRUE(r.source_unchanged) << c.name;
   }
 }

@@ -12,6 +12,8 @@
 #include "job/job_config.h"
 #include "parse/job_runner.h"
 #include "platform/file.h"
+#include "support/clip_steps.h"
+#include "support/job_harness.h"
 #include "support/test_support.h"
 
 namespace ra_test {
@@ -25,6 +27,7 @@ struct JobResult {
   std::wstring errors;  // the error stream
   Bytes clip;           // empty when no clip was written
   bool clip_exists = false;
+  Bytes unfinished_clip;  // what a failed job had written before its clip was removed
   bool source_unchanged = false;
 };
 
@@ -60,12 +63,16 @@ inline JobResult RunRealAudioJob(const Bytes& source, uint32_t start_ms, uint32_
     config->SetSplitEndTime(end_ms);
     config->SetSplitStartTime(start_ms);
     if (stop) control->RequestStop(1);
+    test::ClipWatch watch;
     RunJob(config.get(), control.get());
     result.info = MaskTimes(capture.Info());
     result.errors = capture.Errors();
+    result.unfinished_clip = watch.Unfinished();
   }
   result.clip_exists = platform::PathExists(clip_path);
   result.clip = test::ReadFileBytes(clip_path);
+  test::ExpectNoClipLeftBehind(clip_path, result.info.find(L"======> Save [") != std::wstring::npos,
+                               false, Bytes());
   result.source_unchanged = test::ReadFileBytes(source_path) == source;
   return result;
 }

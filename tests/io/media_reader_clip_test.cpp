@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 
 #include "io/media_reader.h"
 #include "io/reader_fixture.h"
 #include "platform/file.h"
+#include "support/clip_steps.h"
 #include "support/test_support.h"
 
 namespace {
 
 using test::Bytes;
 using test::PatternBytes;
+using test::SortedNames;
 using test::TempDir;
+using Names = std::vector<std::wstring>;
 
 constexpr uint64_t kSmallBuffer = MediaReader::kMinimumBufferSize;
 constexpr uint64_t kSmallCapacity = kSmallBuffer - MediaReader::kZeroTailBytes;
@@ -221,6 +225,168 @@ TEST_F(ClipWriterTest, ClipThatCannotBeCreated) {
   reader_.SkipCopy(5);  // moves, writes nothing
   EXPECT_EQ(reader_.Position(), 5u);
   EXPECT_TRUE(reader_.Close());
+}
+
+// ---- A clip appears whole or not at all ------------------------------------
+
+TEST_F(ClipWriterTest, ClipAppearsAtItsPathOnlyWhenClosed) {
+  Open(1000);
+  reader_.SkipCopy(600);
+  EXPECT_FALSE(platform::PathExists(clip_));
+  EXPECT_EQ(SortedNames(dir_.Path()).size(), 2u);  // the source and the unfinished clip
+  EXPECT_EQ(CloseAndReadClip(), PatternBytes(0, 600));
+  EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"clip.bin", L"source.bin"}));
+}
+
+// An unfinished clip never costs the file that was at its path.
+TEST_F(ClipWriterTest, DiscardLeavesTheClipPathAsItWas) {
+  const Bytes kept = {1, 2, 3};
+  for (bool existing : {false, true}) {
+    if (existing) {
+      ASSERT_TRUE(test::WriteFileBytes(dir_.File(L"clip.bin"), kept));
+    }
+    {
+      MediaReader reader;
+      Open(1000);
+      reader_.SkipCopy(600);
+      reader_.Discard();
+      ASSERT_TRUE(reader.OpenSource(source_));  // a reader that dies unfinished
+      ASSERT_TRUE(reader.CreateClip(clip_));
+      reader.SkipCopy(10);
+    }
+    EXPECT_EQ(platform::PathExists(clip_), existing);
+    if (existing) {
+      EXPECT_EQ(test::ReadFileBytes(clip_), kept);
+    }
+    EXPECT_EQ(SortedNames(dir_.Path()).size(), existing ? 2u : 1u);
+    EXPECT_EQ(test::ReadFileBytes(source_), PatternBytes(0, 1000));
+  }
+}
+
+TEST_F(ClipWriterTest, ClipPathThatIsTheSourceIsRefused) {
+  source_ = test::WritePatternFile(dir_, L"source.bin", 100);
+  const std::wstring hard_link = dir_.File(L"second name.bin");
+  ASSERT_TRUE(platform::MakeHardLink(source_, hard_link));
+  ASSERT_TRUE(reader_.OpenSource(source_));
+  for (const std::wstring& path : {source_, hard_link}) {
+    console_.Clear();
+    EXPECT_FALSE(reader_.CreateClip(path));
+    EXPECT_EQ(console_.Errors(), L"Can't create file[" + path + L"]!\n");
+    EXPECT_TRUE(reader_.ClipFailed());
+    EXPECT_EQ(reader_.ClipFailureReason(), L"the clip path names the source file");
+  }
+  reader_.SkipCopy(100);
+  EXPECT_TRUE(reader_.Close());
+  EXPECT_EQ(test::ReadFileBytes(source_), PatternBytes(0, 100));
+  EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"second name.bin", L"source.bin"}));
+}
+
+// A link at the clip path is replaced by the clip; what it pointed at (the
+// source, another file) keeps its bytes, even when the link is planted after
+// the clip was started.
+TEST_F(ClipWriterTest, LinkAtTheClipPathIsReplacedNeverWrittenThrough) {
+  const std::wstring victim = dir_.File(L"victim.txt");
+  ASSERT_TRUE(test::WriteFileBytes(victim, {7, 7, 7}));
+  source_ = test::WritePatternFile(dir_, L"source.bin", 1000);
+  clip_ = dir_.File(L"clip.bin");
+  if (!platform::MakeSymbolicLink(victim, clip_)) GTEST_SKIP() << "no symbolic links here";
+  for (const std::wstring& target : {victim, source_}) {
+    for (MediaReader::ClipStep planted_at :
+         {MediaReader::ClipStep::BEFORE_CREATE, MediaReader::ClipStep::BEFORE_RENAME}) {
+      platform::RemoveFile(clip_);
+      test::ClipWatch plant([&](MediaReader::ClipStep step, const std::wstring& path) {
+        if (step == planted_at) {
+          ASSERT_TRUE(platform::MakeSymbolicLink(target, path));
+        }
+      });
+      MediaReader reader;
+      ASSERT_TRUE(reader.OpenSource(source_));
+      ASSERT_TRUE(reader.CreateClip(clip_));
+      reader.SkipCopy(300);
+      EXPECT_TRUE(reader.Close());
+      EXPECT_EQ(platform::EntryKindOf(clip_), platform::PathKind::REGULAR);
+      EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(0, 300));
+      EXPECT_EQ(test::ReadFileBytes(victim), (Bytes{7, 7, 7}));
+      EXPECT_EQ(test::ReadFileBytes(source_), PatternBytes(0, 1000));
+    }
+  }
+  EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"clip.bin", L"source.bin", L"victim.txt"}));
+}
+
+// The source given a second name at the clip path just before the rename:
+// the job fails and the source, under both names, keeps its bytes.
+TEST_F(ClipWriterTest, ClipPathThatBecameTheSourceBeforeTheRenameIsRefused) {
+  Open(1000);
+  test::ClipWatch move([this](MediaReader::ClipStep step, const std::wstring& path) {
+    if (step == MediaReader::ClipStep::BEFORE_RENAME) {
+      ASSERT_TRUE(platform::MakeHardLink(source_, path));
+    }
+  });
+  reader_.SkipCopy(300);
+  EXPECT_FALSE(reader_.Close());
+  EXPECT_EQ(console_.Errors(), L"Can't create file[" + clip_ + L"]!\n");
+  EXPECT_EQ(reader_.ClipFailureReason(), L"the clip path names the source file");
+  EXPECT_TRUE(reader_.HasSource());
+  EXPECT_EQ(test::ReadFileBytes(source_), PatternBytes(0, 1000));
+  EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(0, 1000));
+  EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"clip.bin", L"source.bin"}));
+}
+
+// Two writers of one path: each has its own file, the last to finish wins,
+// and the path always holds one whole clip.
+TEST_F(ClipWriterTest, TwoWritersOfOnePath) {
+  Open(1000);
+  MediaReader other;
+  ASSERT_TRUE(other.OpenSource(source_));
+  ASSERT_TRUE(other.CreateClip(clip_));
+  other.Skip(500);
+  reader_.SkipCopy(200);
+  other.SkipCopy(300);
+  reader_.SkipCopy(200);
+  ASSERT_TRUE(reader_.Close());
+  EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(0, 400));
+  ASSERT_TRUE(other.Close());
+  EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(500, 300));
+  EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"clip.bin", L"source.bin"}));
+}
+
+// A write the system refuses (a full disk, here injected) is remembered with
+// its reason; nothing more is written and the clip is never finished.
+TEST_F(ClipWriterTest, FailedWriteIsKeptWithItsReason) {
+  Open(5 * kSmallCapacity);
+  platform::WriteFault fault;
+  fault.accepted_bytes = 1000;
+  fault.error_number = ENOSPC;
+  platform::InjectWriteFault(fault);
+  reader_.SkipCopy(500);
+  EXPECT_FALSE(reader_.ClipFailed());
+  reader_.SkipCopy(int64_t(3 * kSmallCapacity));
+  platform::ClearWriteFault();
+  EXPECT_TRUE(reader_.ClipFailed());
+  EXPECT_EQ(reader_.ClipFailureReason(), L"[" + std::to_wstring(ENOSPC) + L"]" +
+                                             platform::ErrorText(ENOSPC));
+  reader_.SkipCopy(100);
+  EXPECT_FALSE(reader_.Close());
+  EXPECT_EQ(console_.Errors(), L"Can't create file[" + clip_ + L"]!\n");
+  EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"source.bin"}));
+}
+
+TEST_F(ClipWriterTest, FailedFlushFinishesNothing) {
+  const Bytes kept = {1, 2, 3};
+  ASSERT_TRUE(test::WriteFileBytes(dir_.File(L"clip.bin"), kept));
+  Open(1000);
+  reader_.SkipCopy(1000);
+  platform::WriteFault fault;
+  fault.fail_flush = true;
+  fault.error_number = EIO;
+  platform::InjectWriteFault(fault);
+  EXPECT_FALSE(reader_.Close());
+  platform::ClearWriteFault();
+  EXPECT_EQ(console_.Errors(), L"Flush file failed!\n");
+  EXPECT_EQ(reader_.ClipFailureReason(),
+            L"[" + std::to_wstring(EIO) + L"]" + platform::ErrorText(EIO));
+  EXPECT_EQ(test::ReadFileBytes(clip_), kept);
+  EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"clip.bin", L"source.bin"}));
 }
 
 }  // namespace

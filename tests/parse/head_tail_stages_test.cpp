@@ -209,7 +209,8 @@ TEST_F(HeadTailStagesTest, ApeTagThatDoesNotStartWhereTheMediaEndsFailsWhenKept)
   test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors,
             ErrorLine(end - 32, STATUS_APE_TAIL_TAG_FORMAT, L"APE Tail TAG format error!"));
-  EXPECT_EQ(outcome.clip, source.frames);
+  EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_EQ(outcome.unfinished_clip, source.frames);
 
   job_.Config().SetParseTags(0);  // passed over: the job ends at the end of the source
   outcome = job_.Run();
@@ -226,7 +227,8 @@ TEST_F(HeadTailStagesTest, BytesAfterTheMediaThatAreNoTagFailTheJob) {
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors,
             ErrorLine(frames.size(), STATUS_UNEXPECTED_END_OF_FILE, L"unexcepted end of file!"));
-  EXPECT_EQ(outcome.clip, frames);
+  EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_EQ(outcome.unfinished_clip, frames);
 }
 
 TEST_F(HeadTailStagesTest, SourceOfTagsOnlyHasNoMediaData) {
@@ -237,7 +239,8 @@ TEST_F(HeadTailStagesTest, SourceOfTagsOnlyHasNoMediaData) {
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, Hex8(10) + L" : [ID33] --- TIT2=Title\n"));
   EXPECT_EQ(outcome.errors, ErrorLine(id3v2.size(), STATUS_FILE_HAS_NO_MEDIA_DATA,
                                       L"file has no media data!"));
-  EXPECT_EQ(outcome.clip, id3v2);
+  EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_EQ(outcome.unfinished_clip, id3v2);
 }
 
 TEST_F(HeadTailStagesTest, LastFrameRunningIntoTheTrailerIsLeftOut) {

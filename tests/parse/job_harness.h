@@ -10,6 +10,8 @@
 #include "job/job_config.h"
 #include "parse/job_runner.h"
 #include "platform/file.h"
+#include "support/clip_steps.h"
+#include "support/job_harness.h"
 #include "support/test_support.h"
 
 namespace test {
@@ -21,6 +23,8 @@ struct JobResult {
   std::wstring errors;
   Bytes clip;
   bool clip_exists = false;
+  // What a failed job had written before its unfinished clip was removed.
+  Bytes unfinished_clip;
 };
 
 // True when `text` at `at` has the shape of `pattern`, where '0' stands for
@@ -84,20 +88,28 @@ class JobHarness {
   const std::wstring& ClipPath() const { return clip_; }
   std::wstring File(const std::wstring& name) const { return dir_.File(name); }
 
+  // Runs the job; checks that it leaves no unfinished clip behind, and after
+  // a failure the clip path as it was.
   JobResult Run() {
     JobResult outcome;
+    const bool existed = platform::PathExists(clip_);
+    const Bytes before = ReadFileBytes(clip_);
     {
       ConsoleCapture capture;
+      ClipWatch watch;
       RunJob(config_.get(), control_.get());
       outcome.info = MaskTimes(capture.Info());
       outcome.errors = capture.Errors();
+      outcome.unfinished_clip = watch.Unfinished();
     }
-    platform::File clip;
-    outcome.clip_exists = clip.Open(clip_, platform::FileMode::READ);
-    clip.Close();
+    outcome.clip_exists = platform::PathExists(clip_);
     if (outcome.clip_exists) outcome.clip = ReadFileBytes(clip_);
+    const bool saved = outcome.info.find(L"======> Save [") != std::wstring::npos;
+    ExpectNoClipLeftBehind(clip_, saved || !check_clip_path_, existed, before);
     return outcome;
   }
+  // The test itself puts something at the clip path while the job runs.
+  void TestChangesTheClipPath() { check_clip_path_ = false; }
 
   // The lines of a job that succeeded, around the lines its stages printed.
   std::wstring SuccessLines(const std::wstring& detected, const std::wstring& body) const {
@@ -120,6 +132,7 @@ class JobHarness {
   std::unique_ptr<JobControl> control_;
   std::wstring source_;
   std::wstring clip_;
+  bool check_clip_path_ = true;
 };
 
 }  // namespace test

@@ -4,17 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
 #include "core/scratch_text.h"
 #include "core/status.h"
 #include "job_harness.h"
+#include "platform/file.h"
+#include "support/clip_steps.h"
 #include "test_frame_parser.h"
 
 namespace {
 
 using test::Bytes;
+
+// "[number]text" of a system error number, as the error line gives it.
+std::wstring Reason(int error_number) {
+  return L"[" + std::to_wstring(error_number) + L"]" + platform::ErrorText(error_number);
+}
 using test::ErrorLine;
 using test::Factory;
 
@@ -83,21 +91,95 @@ TEST_F(JobRunnerTest, ClipThatCannotBeCreatedFailsTheOpenStage) {
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(L"MPEG1 layer3(MP3)", L""));
   EXPECT_EQ(outcome.errors, L"Can't create file[" + clip + L"]!\n" +
-                                ErrorLine(0, STATUS_FILE_CREATE, L"file can't be created!"));
+                                ErrorLine(0, STATUS_FILE_CREATE,
+                                          L"file can't be created!---: " + Reason(ENOENT)));
   EXPECT_FALSE(ScratchArena::Exists());
 }
 
-TEST_F(JobRunnerTest, FailedStageLeavesTheClipAsFarAsItWasWritten) {
-  // Junk between frames: the walk stops at it after copying the frames before.
+// A job that fails never costs the file at the clip path: the clip is written
+// aside and removed. Junk between frames: the walk stops at it after copying
+// the frames before.
+TEST_F(JobRunnerTest, FailedStageLeavesTheClipPathAsItWas) {
   Bytes source = test::BuildFrames(3);
   test::AppendBytes(source, "JUNKJUNKJUNKJUNKJUNK");
   test::Append(source, test::BuildFrames(2));
   job_.SetSource(L"song.mp3", source);
+  const Bytes kept = {'k', 'e', 'e', 'p'};
+  ASSERT_TRUE(test::WriteFileBytes(job_.ClipPath(), kept));
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(L"MPEG1 layer3(MP3)", L""));
   EXPECT_EQ(outcome.errors, ErrorLine(60, STATUS_FRAME_HEADER_INVALID, L"frame header invalid!"));
-  EXPECT_EQ(outcome.clip, Bytes(source.begin(), source.begin() + 60));
+  EXPECT_EQ(outcome.clip, kept);
+  EXPECT_EQ(outcome.unfinished_clip, Bytes(source.begin(), source.begin() + 60));
   EXPECT_EQ(test::ReadFileBytes(job_.SourcePath()), source);
+}
+
+// A full disk (injected) in each place it can show: the copy, or the flush
+// when the clip is finished. The error line gives the system's reason; the
+// clip path keeps what it held.
+TEST_F(JobRunnerTest, WriteFailureNamesTheSystemsReason) {
+  const Bytes frames = test::BuildFrames(4);
+  const Bytes kept = {'k', 'e', 'e', 'p'};
+  struct Case {
+    const char* name;
+    platform::WriteFault fault;
+    std::wstring errors;
+  };
+  platform::WriteFault short_write;
+  short_write.accepted_bytes = 30;
+  short_write.error_number = ENOSPC;
+  platform::WriteFault failed_flush;
+  failed_flush.fail_flush = true;
+  failed_flush.error_number = EIO;
+  const Case cases[] = {
+      {"short write", short_write,
+       ErrorLine(40, STATUS_FILE_CREATE, L"file can't be created!---: " + Reason(ENOSPC))},
+      {"failed flush", failed_flush,
+       L"Flush file failed!\n" +
+           ErrorLine(80, STATUS_CLOSE_FILE, L"close file failed!---: " + Reason(EIO))},
+  };
+  for (const Case& c : cases) {
+    job_.SetSource(L"song.mp3", frames);
+    ASSERT_TRUE(test::WriteFileBytes(job_.ClipPath(), kept));
+    platform::InjectWriteFault(c.fault);
+    const test::JobResult outcome = job_.Run();
+    platform::ClearWriteFault();
+    EXPECT_EQ(outcome.info, job_.FailureLines(L"MPEG1 layer3(MP3)", L"")) << c.name;
+    EXPECT_EQ(outcome.errors, c.errors) << c.name;
+    EXPECT_EQ(outcome.clip, kept) << c.name;
+  }
+}
+
+// The source given a second name at the clip path by another process, after
+// the clip path was derived: before the clip is started, or just before it
+// takes its path. Either way the job fails and the source keeps its bytes.
+TEST_F(JobRunnerTest, ClipPathThatBecomesTheSourceFailsTheJob) {
+  const Bytes frames = test::BuildFrames(4);
+  const std::wstring reason = L"the clip path names the source file";
+  struct Case {
+    MediaReader::ClipStep step;
+    StatusCode status;
+    uint64_t position;
+    const wchar_t* message;
+  } cases[] = {
+      {MediaReader::ClipStep::BEFORE_CREATE, STATUS_FILE_CREATE, 0, L"file can't be created!"},
+      {MediaReader::ClipStep::BEFORE_RENAME, STATUS_CLOSE_FILE, 80, L"close file failed!"},
+  };
+  job_.TestChangesTheClipPath();
+  for (const Case& c : cases) {
+    job_.SetSource(L"song.mp3", frames);
+    platform::RemoveFile(job_.ClipPath());
+    test::ClipWatch link([&](MediaReader::ClipStep step, const std::wstring& path) {
+      if (step == c.step) {
+        ASSERT_TRUE(platform::MakeHardLink(job_.SourcePath(), path));
+      }
+    });
+    const test::JobResult outcome = job_.Run();
+    EXPECT_EQ(outcome.errors, L"Can't create file[" + job_.ClipPath() + L"]!\n" +
+                                  ErrorLine(c.position, c.status, c.message + (L"---: " + reason)));
+    EXPECT_EQ(test::ReadFileBytes(job_.SourcePath()), frames);
+    EXPECT_EQ(outcome.clip, frames);  // the second name of the source
+  }
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ TEST_F(MediaParserTest, SliceAfterTheLastFrameWritesNoMedia) {
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, L""));
   EXPECT_EQ(outcome.errors,
             ErrorLine(frames.size(), STATUS_NO_MEDIA_DATA_TO_WRITE, L"no media data to write!"));
-  EXPECT_TRUE(outcome.clip_exists);
-  EXPECT_TRUE(outcome.clip.empty());
+  EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_TRUE(outcome.unfinished_clip.empty());
 }
 
 // The clock stays exact where the rate changes: 100 frames of 10 ms at
@@ -191,7 +191,8 @@ TEST_F(MediaParserTest, FrameOfNoBytesEndsTheWalk) {
   job_.SetSource(L"song.mp3", source);
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, ErrorLine(bad_frame, STATUS_FILE_BROKEN, L"file is broken!"));
-  EXPECT_EQ(outcome.clip, Bytes(source.begin(), source.begin() + bad_frame));
+  EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_EQ(outcome.unfinished_clip, Bytes(source.begin(), source.begin() + bad_frame));
 }
 
 TEST_F(MediaParserTest, StopRequestedDuringTheWalkEndsBeforeTheNextFrame) {
@@ -201,7 +202,8 @@ TEST_F(MediaParserTest, StopRequestedDuringTheWalkEndsBeforeTheNextFrame) {
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.info, job_.FailureLines(kMpeg, L""));
   EXPECT_EQ(outcome.errors, ErrorLine(6 * 20, STATUS_USER_CANCEL, L"user cancel!"));
-  EXPECT_EQ(outcome.clip, test::FrameRange(frames, 0, 5));
+  EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_EQ(outcome.unfinished_clip, test::FrameRange(frames, 0, 5));
 }
 
 TEST_F(MediaParserTest, StopRequestedBeforeTheCopyWritesNothing) {
@@ -212,7 +214,8 @@ TEST_F(MediaParserTest, StopRequestedBeforeTheCopyWritesNothing) {
     job_.Control().RequestStop(1);
     const test::JobResult outcome = job_.Run();
     EXPECT_EQ(outcome.errors, ErrorLine(0, STATUS_USER_CANCEL, L"user cancel!"));
-    EXPECT_TRUE(outcome.clip.empty());
+    EXPECT_FALSE(outcome.clip_exists);
+    EXPECT_TRUE(outcome.unfinished_clip.empty());
     job_.Control().RequestStop(0);
   }
 }
@@ -266,7 +269,8 @@ TEST_F(ByteRangeTest, RangeStartingAtTheEndOfTheDataIsABrokenFile) {
   job_.SetSource(L"song.wav", test::BuildRiffSource(payload));
   const test::JobResult outcome = job_.Run();
   EXPECT_EQ(outcome.errors, ErrorLine(1020, STATUS_FILE_BROKEN, L"file is broken!"));
-  EXPECT_EQ(outcome.clip.size(), 20u);  // the two headers
+  EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_EQ(outcome.unfinished_clip.size(), 20u);  // the two headers
 }
 
 TEST_F(ByteRangeTest, RangeRunningPastTheEndIsABrokenFile) {
@@ -279,7 +283,8 @@ TEST_F(ByteRangeTest, RangeRunningPastTheEndIsABrokenFile) {
   const Bytes source = test::BuildRiffSource(payload);
   Bytes expected(source.begin(), source.begin() + 20);  // headers as they stand: no Fix
   expected.insert(expected.end(), source.begin() + 920, source.end());
-  EXPECT_EQ(outcome.clip, expected);
+  EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_EQ(outcome.unfinished_clip, expected);
 }
 
 TEST_F(MediaParserTest, PadClipWritesZerosUpToTheMultipleAndKeepsTheCursor) {

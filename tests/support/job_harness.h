@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/status.h"
+#include "support/test_support.h"
 
 class JobControl;
 
@@ -24,11 +25,20 @@ struct JobOutcome {
   std::wstring info;    // the information stream
   std::wstring errors;  // the error stream
   StatusCode status;    // the last status after the job (0 before it)
+  Bytes unfinished_clip;  // what a failed job had written before its clip was removed
   // The job printed its Save line.
   bool Saved() const { return info.find(L"======> Save [") != std::wstring::npos; }
 };
 
-// Runs the job; the last status is cleared first.
+// Runs the job; the last status is cleared first. Every job is checked to
+// leave no unfinished clip behind, and a job that fails to leave the clip
+// path as it was.
 JobOutcome RunCut(const CutJob& job);
+
+// The checks of RunCut on the folder of `clip_path` after a job: no
+// unfinished clip remains, and after a failure the clip path holds what it
+// held before (`before`, or nothing when `existed` is false).
+void ExpectNoClipLeftBehind(const std::wstring& clip_path, bool saved, bool existed,
+                            const Bytes& before);
 
 }  // namespace test
