@@ -13,7 +13,6 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/system.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -25,10 +24,6 @@ constexpr size_t kTimeTextChars = 512;
 
 constexpr wchar_t kParsePathSetting[] = L"PARSE FILE PATH";
 constexpr wchar_t kStorePathSetting[] = L"STORE FILE PATH";
-
-bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  return platform::ToLowerWide(a) == platform::ToLowerWide(b);
-}
 
 // "!" replaces the last character of the file name before the extension, or
 // "^" when that already is "!". A file name of only an extension gets "!".
@@ -197,6 +192,15 @@ bool JobConfig::SetBufferSize(uint32_t bytes) {
     buffer_size_ = kDefaultBufferSize;
     return false;
   }
+  // NOTE: the window is allocated whole: a size far beyond any use would
+  // take gigabytes of memory for a small file.
+  if (bytes > kMaximumBufferSize) {
+    ConsoleLog::Error(L"SETTING ERROR[BUFFER SIZE]!---: size[%u] > max[%u]\n"
+                      L"system will use the default buffer size[%u]!\n",
+                      bytes, kMaximumBufferSize, kDefaultBufferSize);
+    buffer_size_ = kDefaultBufferSize;
+    return false;
+  }
   buffer_size_ = bytes;
   Accept(SETTING_BUFFER_SIZE);
   return true;
@@ -276,15 +280,19 @@ bool JobConfig::StoreClipPath(const std::wstring& clip) {
   return true;
 }
 
+// Whether the clip would be the source is decided by the files, not by their
+// names: every spelling of the source ("./a.mp3", "x/../a.mp3", a hard link,
+// another case where the file system ignores case) reaches the same file,
+// while another case on a file system that keeps case names another file.
+// A symbolic link at the clip path is not the source: the clip replaces the
+// link and never writes through it.
 bool JobConfig::AvoidOverwritingSource() {
-  const std::wstring source = ParseFilePath();
+  const platform::FileIdentity source = platform::IdentityOf(ParseFilePath());
   std::wstring clip = StoreFilePath();
-  // The text compare catches another case; the file identity catches every
-  // other spelling of an existing source ("./a.mp3", "x/../a.mp3", a link).
   auto names_source = [&source](const std::wstring& path) {
-    return platform::PathExists(path) && platform::IsSameFile(path, source);
+    return platform::EntryIdentityOf(path) == source;
   };
-  if (!EqualIgnoringCase(clip, source) && !names_source(clip)) return true;
+  if (!names_source(clip)) return true;
   // A second name of the source may itself carry the mark: try both marks.
   for (int attempt = 0; attempt < 2; ++attempt) {
     clip = MarkFileName(clip);

@@ -28,6 +28,7 @@ class JobConfig {
  public:
   static constexpr uint32_t kDefaultBufferSize = 4194304;
   static constexpr uint32_t kMinimumBufferSize = 65536;
+  static constexpr uint32_t kMaximumBufferSize = 268435456;  // 256 MiB
   static constexpr uint32_t kDefaultMaxPts = 57600000;  // 16 hours in ms
   static constexpr unsigned kTextSlotChars = 262;
   static constexpr unsigned kTextMaxChars = 260;

@@ -92,6 +92,9 @@ TEST_F(JobConfigTest, SetterRefusals) {
       {"small buffer", [](JobConfig& c) { return c.SetBufferSize(4096); },
        L"SETTING ERROR[BUFFER SIZE]!---: size[4096] < min[65536]\n"
        L"system will use the default buffer size[4194304]!\n"},
+      {"huge buffer", [](JobConfig& c) { return c.SetBufferSize(4294967295u); },
+       L"SETTING ERROR[BUFFER SIZE]!---: size[4294967295] > max[268435456]\n"
+       L"system will use the default buffer size[4194304]!\n"},
       {"picked at max", [](JobConfig& c) { return c.SetPickedStartTime(57600000); },
        L"SETTING ERROR[PICKED START TIME]!---: start_time[16:00:00.000] >= max_pts[16:00:00.000]\n"
        L"system will use the default setting start time[00:00:00.000]!\n"},
@@ -112,6 +115,10 @@ TEST_F(JobConfigTest, RefusedBufferSizeRestoresTheDefault) {
   ASSERT_TRUE(config_.SetBufferSize(65536));
   EXPECT_EQ(config_.BufferSize(), 65536u);
   EXPECT_FALSE(config_.SetBufferSize(65535));
+  EXPECT_EQ(config_.BufferSize(), 4194304u);
+  ASSERT_TRUE(config_.SetBufferSize(268435456));
+  EXPECT_EQ(config_.BufferSize(), 268435456u);
+  EXPECT_FALSE(config_.SetBufferSize(268435457));
   EXPECT_EQ(config_.BufferSize(), 4194304u);
 }
 
@@ -229,7 +236,6 @@ TEST_F(JobConfigTest, ClipNamingTheSourceIsRenamed) {
     std::wstring expected;
   } cases[] = {
       {"same text", source_, dir_.File(L"son!.mp3")},
-      {"other case", dir_.File(L"SONG.MP3"), dir_.File(L"SON!.MP3")},
       {"dot segment", dot + L"song.mp3", dot + L"son!.mp3"},
       {"parent segment", up + L"song.mp3", up + L"son!.mp3"},
   };
@@ -241,6 +247,29 @@ TEST_F(JobConfigTest, ClipNamingTheSourceIsRenamed) {
     EXPECT_STREQ(config.StoreFilePath(), c.expected.c_str()) << c.name;
   }
   EXPECT_EQ(test::ReadFileBytes(source_), (test::Bytes{0xFF, 0xFB, 0x90, 0x00}));
+}
+
+// Another case of the source's name is the source only where the file system
+// ignores case; where it keeps case it is another file, and no reason to
+// rename the clip.
+TEST_F(JobConfigTest, OtherCaseIsTheSourceOnlyWhereTheFileSystemSaysSo) {
+  const std::wstring upper = dir_.File(L"SONG.MP3");
+  const bool ignores_case = platform::IsSameFile(upper, source_);
+  ASSERT_TRUE(config_.SetParseFilePath(source_.c_str()));
+  ASSERT_TRUE(config_.SetStoreFilePath(upper.c_str()));
+  ASSERT_TRUE(config_.Build());
+  EXPECT_EQ(Clip(), ignores_case ? dir_.File(L"SON!.MP3") : upper);
+}
+
+// A symbolic link at the clip path is replaced by the clip when the job
+// ends; the clip path keeps its name whatever the link points at.
+TEST_F(JobConfigTest, SymbolicLinkAtTheClipPathIsNotTheSource) {
+  const std::wstring link = dir_.File(L"link.mp3");
+  if (!platform::MakeSymbolicLink(source_, link)) GTEST_SKIP() << "no symbolic links here";
+  ASSERT_TRUE(config_.SetParseFilePath(source_.c_str()));
+  ASSERT_TRUE(config_.SetStoreFilePath(link.c_str()));
+  ASSERT_TRUE(config_.Build());
+  EXPECT_EQ(Clip(), link);
 }
 
 TEST_F(JobConfigTest, ClipNamingAMarkedSourceGetsACaret) {
