@@ -220,7 +220,7 @@ const wchar_t* UsageText() {
          L"  --include LIST       formats to try beyond the extension's, e.g.\n"
          L"                       \".mp3;.aac;\" or \"all;\"\n"
          L"  --exclude LIST       formats never to try, e.g. \".aac;\"\n"
-         L"  --buffer-size BYTES  read window (default 4194304, at least 65536)\n"
+         L"  --buffer-size BYTES  read window (default 4194304, 65536 to 268435456)\n"
          L"  -q, --quiet          no information lines, errors only\n"
          L"  -h, --help           this text\n"
          L"      --version        the version\n"
@@ -228,5 +228,8 @@ const wchar_t* UsageText() {
          L"TIME is [[HH:]MM:]SS[.mmm]: 90, 1:30, 01:30.250 and 00:01:30.250 are all accepted.\n"
          L"Without --dir, --name or --output the clip is saved beside the source as\n"
          L"NAME[hh.mm.ss@hh.mm.ss].EXT, the slice's start and end in whole seconds.\n"
+         L"The clip appears whole or not at all: it is written aside and takes its\n"
+         L"path only when complete; the source and files that links point to are\n"
+         L"never written.\n"
          L"Exit status: 0 clip written, 1 the job failed, 2 usage error.\n";
 }

@@ -9,20 +9,34 @@ std::wstring ComposeStorePath(const CliOptions& options) {
                             options.has_name ? options.name : std::wstring());
 }
 
-void ConfigureJob(const CliOptions& options, JobConfig* config) {
-  config->SetParseFilePath(options.source.c_str());
+SetupResult ConfigureJob(const CliOptions& options, JobConfig* config) {
+  const bool source_accepted = config->SetParseFilePath(options.source.c_str());
+  bool accepted = true;
   if (options.has_output) {
-    config->SetStoreFilePath(options.output.c_str());
+    accepted = config->SetStoreFilePath(options.output.c_str());
   } else if (options.has_dir || options.has_name) {
-    config->SetStoreFilePath(ComposeStorePath(options).c_str());
+    accepted = config->SetStoreFilePath(ComposeStorePath(options).c_str());
   }
-  // As the General page does: the end only after an accepted start.
-  if (options.has_slice && config->SetSplitStartTime(options.from_ms)) {
-    config->SetSplitEndTime(options.to_ms);
+  if (options.has_slice) {
+    // The start must lie below the end at hand and the end above the start:
+    // a slice past the default end (with --max-pts) sets its end first.
+    if (options.from_ms < config->SplitEnd()) {
+      accepted = config->SetSplitStartTime(options.from_ms) &&
+                 config->SetSplitEndTime(options.to_ms) && accepted;
+    } else {
+      accepted = config->SetSplitEndTime(options.to_ms) &&
+                 config->SetSplitStartTime(options.from_ms) && accepted;
+    }
   }
   if (options.no_tags) config->SetParseTags(0);
   if (options.has_max_pts) config->SetMaxPts(options.max_pts_ms);
-  if (options.has_include) config->SetIncludeExtensionList(options.include_list.c_str());
-  if (options.has_exclude) config->SetExcludeExtensionList(options.exclude_list.c_str());
-  if (options.has_buffer_size) config->SetBufferSize(options.buffer_size);
+  if (options.has_include) {
+    accepted = config->SetIncludeExtensionList(options.include_list.c_str()) && accepted;
+  }
+  if (options.has_exclude) {
+    accepted = config->SetExcludeExtensionList(options.exclude_list.c_str()) && accepted;
+  }
+  if (options.has_buffer_size) accepted = config->SetBufferSize(options.buffer_size) && accepted;
+  if (!accepted) return SetupResult::OPTION_REFUSED;
+  return source_accepted ? SetupResult::READY : SetupResult::SOURCE_REFUSED;
 }

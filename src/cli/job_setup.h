@@ -16,4 +16,13 @@ class JobConfig;
 // option is given.
 std::wstring ComposeStorePath(const CliOptions& options);
 
-void ConfigureJob(const CliOptions& options, JobConfig* config);
+enum class SetupResult {
+  READY,
+  SOURCE_REFUSED,  // the source cannot be opened: the job fails
+  OPTION_REFUSED,  // a setter refused an option's value: a usage error
+};
+
+// Writes every option through the configuration's setters; a setter that
+// refuses a value has printed its setting-error lines. An option refused
+// outweighs a source refused.
+SetupResult ConfigureJob(const CliOptions& options, JobConfig* config);

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr wchar_t kVersionText[] = L"trimlet 0.1.0\n";
+constexpr wchar_t kUsageHint[] = L"Try 'trimlet --help' for more information.\n";
 // A job that ends sooner shows no progress line.
 constexpr auto kProgressDelay = std::chrono::milliseconds(500);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
@@ -62,17 +63,38 @@ void RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay* relay
   relay->EraseProgress();
 }
 
-int RunOptions(const CliOptions& options) {
-  if (platform::IsDirectory(options.source)) {
-    PrintLine(true, L"trimlet: SOURCE is a directory, not a media file: " + options.source + L"\n");
-    return EXIT_JOB_FAILED;
+// A source that is no regular file is refused before anything opens it: a
+// FIFO would keep the job waiting for a writer, a device has no end.
+bool SourceIsAFile(const std::wstring& source) {
+  switch (platform::KindOf(source)) {
+    case platform::PathKind::DIRECTORY:
+      PrintLine(true, L"trimlet: SOURCE is a directory, not a media file: " + source + L"\n");
+      return false;
+    case platform::PathKind::OTHER:
+      PrintLine(true, L"trimlet: SOURCE is not a regular file (a FIFO, device or socket): " +
+                          source + L"\n");
+      return false;
+    default:
+      return true;  // a missing source is the job's to report
   }
+}
+
+int RunOptions(const CliOptions& options) {
+  if (!SourceIsAFile(options.source)) return EXIT_JOB_FAILED;
   std::unique_ptr<JobConfig> config(CreateJobConfig());
   std::unique_ptr<JobControl> control(CreateJobControl());
   if (!config || !control) return EXIT_JOB_FAILED;
 
   ConsoleRelay relay(options.quiet);
-  ConfigureJob(options, config.get());
+  switch (ConfigureJob(options, config.get())) {
+    case SetupResult::OPTION_REFUSED:
+      PrintLine(true, kUsageHint);
+      return EXIT_USAGE;
+    case SetupResult::SOURCE_REFUSED:
+      return EXIT_JOB_FAILED;
+    case SetupResult::READY:
+      break;
+  }
   g_running_control.store(control.get());
   platform::InstallInterruptHandler(RequestStopFromInterrupt);
   bool show_progress = !options.quiet && platform::IsTerminal(true);
@@ -94,7 +116,7 @@ int RunTrimlet(const std::vector<std::wstring>& arguments) {
       PrintLine(false, kVersionText);
       return EXIT_CLIP_WRITTEN;
     case CliAction::USAGE_ERROR:
-      PrintLine(true, L"trimlet: " + error + L"\nTry 'trimlet --help' for more information.\n");
+      PrintLine(true, L"trimlet: " + error + L"\n" + kUsageHint);
       return EXIT_USAGE;
     case CliAction::RUN:
       break;

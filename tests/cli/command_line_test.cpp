@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/job_setup.h"
+#include "job/job_config.h"
 #include "platform/path.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -153,6 +155,75 @@ TEST(ComposeStorePathTest, NameAloneGoesBesideTheSource) {
   EXPECT_EQ(ComposeStorePath(o), L"music" + sep + L"clip.mp3");
   o.source = L"song.mp3";
   EXPECT_EQ(ComposeStorePath(o), L"." + sep + L"clip.mp3");
+}
+
+// A value a setter refuses stops the command line (a usage error, after the
+// setter's lines) instead of running the job with a default.
+TEST(ConfigureJobTest, RefusedValuesAreUsageErrors) {
+  test::TempDir dir;
+  const std::wstring source = dir.File(L"song.mp3");
+  ASSERT_TRUE(test::WriteFileBytes(source, {0xFF, 0xFB, 0x90, 0x00}));
+  struct Case {
+    const char* name;
+    std::vector<std::wstring> words;
+    SetupResult result;
+    const wchar_t* lines;  // the start of the error lines
+  } cases[] = {
+      {"huge buffer", {L"--buffer-size", L"4294967295"}, SetupResult::OPTION_REFUSED,
+       L"SETTING ERROR[BUFFER SIZE]!---: size[4294967295] > max[268435456]\n"},
+      {"small buffer", {L"--buffer-size", L"4096"}, SetupResult::OPTION_REFUSED,
+       L"SETTING ERROR[BUFFER SIZE]!---: size[4096] < min[65536]\n"},
+      {"long output", {L"-o", dir.File(std::wstring(300, L'x'))}, SetupResult::OPTION_REFUSED,
+       L"SETTING ERROR[STORE FILE PATH]!"},
+      {"largest buffer", {L"--buffer-size", L"268435456"}, SetupResult::READY, L""},
+      {"no options", {}, SetupResult::READY, L""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::wstring> words = c.words;
+    words.push_back(source);
+    CliOptions options;
+    std::wstring error;
+    ASSERT_EQ(Parse(words, &options, &error), CliAction::RUN) << c.name;
+    JobConfig config;
+    test::ConsoleCapture console;
+    EXPECT_EQ(ConfigureJob(options, &config), c.result) << c.name;
+    EXPECT_EQ(console.Errors().rfind(c.lines, 0), 0u) << c.name;
+    if (c.result == SetupResult::READY) {
+      EXPECT_EQ(console.Errors(), L"") << c.name;
+    }
+  }
+}
+
+TEST(ConfigureJobTest, MissingSourceFailsTheJobUnlessAnOptionIsRefused) {
+  test::TempDir dir;
+  CliOptions options;
+  options.source = dir.File(L"missing.mp3");
+  test::ConsoleCapture console;
+  JobConfig config;
+  EXPECT_EQ(ConfigureJob(options, &config), SetupResult::SOURCE_REFUSED);
+  options.has_buffer_size = true;
+  options.buffer_size = 1;
+  JobConfig second;
+  EXPECT_EQ(ConfigureJob(options, &second), SetupResult::OPTION_REFUSED);
+}
+
+// A slice past the default end of 16 hours, with a larger --max-pts: the end
+// goes first so that the start is below it.
+TEST(ConfigureJobTest, SliceAfterTheDefaultEndIsSetWhole) {
+  test::TempDir dir;
+  const std::wstring source = dir.File(L"song.mp3");
+  ASSERT_TRUE(test::WriteFileBytes(source, {0xFF, 0xFB, 0x90, 0x00}));
+  CliOptions options;
+  std::wstring error;
+  ASSERT_EQ(Parse({L"--max-pts", L"20:00:00", L"--from", L"17:00:00", L"--to", L"18:00:00", source},
+                  &options, &error),
+            CliAction::RUN);
+  JobConfig config;
+  test::ConsoleCapture console;
+  EXPECT_EQ(ConfigureJob(options, &config), SetupResult::READY);
+  EXPECT_EQ(config.SplitStart(), 61200000u);
+  EXPECT_EQ(config.SplitEnd(), 64800000u);
+  EXPECT_EQ(console.Errors(), L"");
 }
 
 }  // namespace
