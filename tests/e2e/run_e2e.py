@@ -13,6 +13,7 @@ source file, which must never change.
 """
 
 import argparse
+import errno
 import hashlib
 import os
 import shutil
@@ -123,6 +124,7 @@ class Cut(unittest.TestCase):
         base, ext = os.path.splitext(os.path.basename(source))
         clip = os.path.join(out, base + "[00.00.02@00.00.05]" + ext)
         self.assertTrue(os.path.exists(clip), os.listdir(out))
+        self.assertEqual(os.listdir(out), [os.path.basename(clip)], "only the clip is left")
         self.assertIn("File detected!", out_text)
         self.assertIn("======> Parse [", out_text)
         self.assertIn("======> Save [", out_text)
@@ -272,11 +274,34 @@ class Failures(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("Not support this file format[noise.ogg]!", err)
         self.assertNotIn("Parse [", out)
+        self.assertEqual(os.listdir(self.out), ["Noise.OGG"])
 
     def test_slice_after_the_end_fails_with_no_media(self):
         status, _, err = trimlet(MEDIA["mp3"], "--from", "1:00", "--dir", self.out)
         self.assertEqual(status, 1)
         self.assertIn("no media data to write!", err)
+        self.assertEqual(os.listdir(self.out), [])
+
+    def test_refused_option_values_are_usage_errors(self):
+        for args, line in [(["--buffer-size", "4294967295"], "size[4294967295] > max[268435456]"),
+                           (["--buffer-size", "4096"], "size[4096] < min[65536]")]:
+            status, out, err = trimlet(MEDIA["mp3"], "--dir", self.out, *args)
+            self.assertEqual((status, out), (2, ""), err)
+            self.assertTrue(err.startswith("SETTING ERROR[BUFFER SIZE]!---: " + line), err)
+            self.assertTrue(err.endswith("Try 'trimlet --help' for more information.\n"), err)
+            self.assertEqual(os.listdir(self.out), [])
+
+    def test_fifo_source_is_refused_at_once(self):
+        if not hasattr(os, "mkfifo"):
+            self.skipTest("no FIFOs here")
+        fifo = os.path.join(self.out, "pipe.mp3")
+        os.mkfifo(fifo)
+        result = run(TRIMLET + [fifo, "--dir", self.out], timeout=60)
+        err = result.stderr.decode("utf-8", "replace")
+        self.assertEqual(result.returncode, 1, err)
+        self.assertEqual(err, "trimlet: SOURCE is not a regular file (a FIFO, device or socket): "
+                         + fifo + "\n")
+        self.assertEqual(os.listdir(self.out), ["pipe.mp3"])
 
     def test_interrupt_cancels_the_job(self):
         if SHORT or os.name != "posix":
@@ -298,6 +323,141 @@ class Failures(unittest.TestCase):
         out, err = process.communicate(timeout=60)
         self.assertEqual(process.returncode, 1)
         self.assertIn("user cancel!", err.decode())
+        self.assertEqual(os.listdir(self.out), ["big.wav"], "a stopped job leaves no clip")
+
+
+def mount_tmpfs(folder, size):
+    """Mounts a small tmpfs on folder; False where this machine does not allow it."""
+    if os.name != "posix" or not tool("mount"):
+        return False
+    return run(["mount", "-t", "tmpfs", "-o", "size=%s" % size, "tmpfs", folder]).returncode == 0
+
+
+class ClipSafety(unittest.TestCase):
+    """The clip appears whole or not at all, never through a link, never at
+    the cost of an existing file; after every failure nothing is left."""
+
+    def setUp(self):
+        self.out = tempfile.mkdtemp(dir=WORK)
+
+    def source_copy(self, name, media="mp3"):
+        path = os.path.join(self.out, name)
+        shutil.copy(MEDIA[media], path)
+        return path
+
+    def test_failed_job_keeps_the_file_at_the_clip_path(self):
+        broken = os.path.join(self.out, "broken.wav")
+        with open(broken, "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 100) + b"WAVEjunk" + bytes(92))
+        keep = os.path.join(self.out, "keep.wav")
+        with open(keep, "wb") as f:
+            f.write(b"precious")
+        status, _, err = trimlet(broken, "-o", keep)
+        self.assertEqual(status, 1, err)
+        with open(keep, "rb") as f:
+            self.assertEqual(f.read(), b"precious")
+        self.assertEqual(sorted(os.listdir(self.out)), ["broken.wav", "keep.wav"])
+
+    def test_full_disk_names_the_reason_and_leaves_nothing(self):
+        disk = tempfile.mkdtemp(dir=WORK)
+        if not mount_tmpfs(disk, "64k"):
+            self.skipTest("cannot mount a tmpfs here (the unit tests inject the fault instead)")
+        try:
+            keep = os.path.join(disk, "keep")
+            with open(keep, "wb") as f:
+                f.write(b"precious")
+            # The disk fills where the clip's bytes reach it: 8 s of WAVE
+            # (1.4 MB) while they are copied, 2 s (350 kB) when the header is
+            # patched, 8 s of MP3 (130 kB, no patch) when the clip is closed.
+            for media, to, stage_line in [("wav", "8", "file can't be created!"),
+                                          ("wav", "2", "fix file failed!"),
+                                          ("mp3", "8", "close file failed!")]:
+                status, _, err = trimlet(MEDIA[media], "--to", to, "-o", keep)
+                self.assertEqual(status, 1, err)
+                self.assertIn("]%s---: [%d]%s\n" % (stage_line, errno.ENOSPC,
+                                                     os.strerror(errno.ENOSPC)), err)
+                self.assertEqual(os.listdir(disk), ["keep"])
+                with open(keep, "rb") as f:
+                    self.assertEqual(f.read(), b"precious")
+        finally:
+            run(["umount", disk])
+
+    def test_link_at_the_default_clip_name_is_replaced_not_followed(self):
+        source = self.source_copy("tone.mp3")
+        victim = os.path.join(self.out, "victim.txt")
+        with open(victim, "wb") as f:
+            f.write(b"victim")
+        clip = os.path.join(self.out, "tone[00.00.01@00.00.03].mp3")
+        os.symlink(victim, clip)
+        before = sha256(source)
+        status, _, err = trimlet(source, "--from", "1", "--to", "3")
+        self.assertEqual(status, 0, err)
+        self.assertFalse(os.path.islink(clip))
+        self.assertEqual(decode_errors(clip), "")
+        with open(victim, "rb") as f:
+            self.assertEqual(f.read(), b"victim")
+        self.assertEqual(sha256(source), before)
+        self.assertEqual(sorted(os.listdir(self.out)), sorted(["tone.mp3", "victim.txt",
+                                                               os.path.basename(clip)]))
+
+    def test_link_to_the_source_at_the_clip_path_is_replaced(self):
+        source = self.source_copy("tone.mp3")
+        link = os.path.join(self.out, "clip.mp3")
+        os.symlink(source, link)
+        before = sha256(source)
+        status, _, err = trimlet(source, "--from", "1", "--to", "3", "-o", link)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(sha256(source), before)
+        self.assertFalse(os.path.islink(link))
+        self.assertAlmostEqual(probe_duration(link), 2.0, delta=0.06)
+
+    def test_two_writers_of_one_clip_path_leave_one_whole_clip(self):
+        source = self.source_copy("tone.wav", "wav")
+        clips = {}
+        for to in ("3", "6"):
+            reference = os.path.join(self.out, "reference-%s.wav" % to)
+            self.assertEqual(trimlet(source, "--to", to, "-o", reference)[0], 0)
+            clips[to] = sha256(reference)
+        target = os.path.join(self.out, "clip.wav")
+        writers = [subprocess.Popen(TRIMLET + [source, "--to", to, "-o", target, "-q"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                   for to in ("3", "6")]
+        for writer in writers:
+            writer.communicate(timeout=120)
+            self.assertEqual(writer.returncode, 0)
+        self.assertIn(sha256(target), clips.values())
+        self.assertEqual(sorted(os.listdir(self.out)),
+                         ["clip.wav", "reference-3.wav", "reference-6.wav", "tone.wav"])
+
+    def test_file_names_that_are_not_utf8(self):
+        if os.name != "posix":
+            self.skipTest("file names are bytes on POSIX only")
+        out = os.fsencode(self.out)
+        source = os.path.join(out, b"tone\xff.wav")
+        shutil.copy(MEDIA["wav"], source)
+        result = run(TRIMLET + [source, "--to", "1"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        clip = b"tone\xff[00.00.00@00.00.01].wav"
+        self.assertIn(clip, os.listdir(out))
+        self.assertIn(b"Save [" + os.path.join(out, b"tone\\xFF[00.00.00@00.00.01].wav") + b"] OK!",
+                      result.stdout)
+        named = os.path.join(out, b"clip\xfe.wav")
+        result = run(TRIMLET + [source, "--to", "1", "-o", named])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(out)), sorted([b"tone\xff.wav", clip, b"clip\xfe.wav"]))
+        with open(named, "rb") as a, open(os.path.join(out, clip), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
+    def test_other_case_of_the_source_name_is_another_file_where_case_counts(self):
+        source = self.source_copy("tone.mp3")
+        upper = os.path.join(self.out, "TONE.MP3")
+        if os.path.exists(upper):
+            self.skipTest("this file system ignores case")
+        before = sha256(source)
+        status, _, err = trimlet(source, "--to", "1", "-o", upper)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(sha256(source), before)
+        self.assertEqual(sorted(os.listdir(self.out)), ["TONE.MP3", "tone.mp3"])
 
 
 def main():
@@ -325,6 +485,7 @@ def main():
         if not SHORT:
             suite.addTests(loader.loadTestsFromTestCase(Options))
             suite.addTests(loader.loadTestsFromTestCase(Failures))
+            suite.addTests(loader.loadTestsFromTestCase(ClipSafety))
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         return 0 if result.wasSuccessful() else 1
     finally:
