@@ -196,6 +196,7 @@ size_t File::Write(const void* buffer, size_t count) {
   if (!handle_ || count == 0) return 0;
   size_t allowed = count;
   const bool fault = WriteFaultHit(count, &allowed);
+  errno = 0;
   size_t written = allowed > 0 ? std::fwrite(buffer, 1, allowed, Stream(handle_)) : 0;
   bytes_written_ += written;
   if (fault) errno = write_fault.error_number;
@@ -228,6 +229,7 @@ bool File::Flush() {
     errno = write_fault.error_number;
     return Fail();
   }
+  errno = 0;
   if (std::fflush(Stream(handle_)) != 0) return Fail();
   return true;
 }
