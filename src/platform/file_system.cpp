@@ -2,7 +2,6 @@
 // paths, links, temporary files, replacing a file in one step, directories.
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
