@@ -1,4 +1,5 @@
-// The FLAC frame checksums, table driven, most significant bit first.
+// The frame checksums, table driven: the FLAC frame's CRC-8 and CRC-16,
+// most significant bit first, and the reflected CRC-16 of the LAME tag.
 #pragma once
 
 #include <cstddef>
@@ -14,3 +15,10 @@ uint16_t Crc16(const uint8_t* bytes, uint32_t length);
 // The same CRC-16 continued from `previous`, so a frame can be summed in
 // pieces; length 0 gives previous.
 uint16_t Crc16Continue(uint16_t previous, const uint8_t* bytes, uint32_t length);
+// CRC-16, the same polynomial reflected (0xA001, least significant bit
+// first), initial 0, no final XOR (CRC-16/ARC; "123456789" gives 0xBB3D).
+// The LAME tag's music CRC and tag CRC in an MP3 header frame.
+uint16_t Crc16Reflected(const uint8_t* bytes, uint64_t length);
+// The same reflected CRC-16 continued from `previous`; length 0 gives
+// previous.
+uint16_t Crc16ReflectedContinue(uint16_t previous, const uint8_t* bytes, uint64_t length);

@@ -19,15 +19,27 @@ uint16_t BitwiseCrc16(uint16_t crc, const uint8_t* bytes, size_t length) {
   return crc;
 }
 
+// The reflected definition, bit by bit, least significant bit first.
+uint16_t BitwiseCrc16Reflected(uint16_t crc, const uint8_t* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = uint16_t((crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1);
+  }
+  return crc;
+}
+
 TEST(CrcTest, CatalogueCheckValues) {
   EXPECT_EQ(Crc8(kDigits, 9), 0xF4);
   EXPECT_EQ(Crc16(kDigits, 9), 0xFEE8);
+  EXPECT_EQ(Crc16Reflected(kDigits, 9), 0xBB3D);  // CRC-16/ARC
 }
 
 TEST(CrcTest, EmptyInput) {
   EXPECT_EQ(Crc8(kDigits, 0), 0);
   EXPECT_EQ(Crc16(kDigits, 0), 0);
   EXPECT_EQ(Crc16Continue(0x1234, kDigits, 0), 0x1234);
+  EXPECT_EQ(Crc16Reflected(kDigits, 0), 0);
+  EXPECT_EQ(Crc16ReflectedContinue(0x1234, kDigits, 0), 0x1234);
 }
 
 // The multi-byte steps against the definition, over every length and
@@ -43,6 +55,20 @@ TEST(CrcTest, Crc16MatchesTheDefinitionInAnyPieces) {
       size_t split = length / 3;
       uint16_t first = Crc16(&data[start], uint32_t(split));
       ASSERT_EQ(Crc16Continue(first, &data[start + split], uint32_t(length - split)), expected);
+    }
+}
+
+TEST(CrcTest, Crc16ReflectedMatchesTheDefinitionInAnyPieces) {
+  std::mt19937 random(2);
+  std::vector<uint8_t> data(300);
+  for (auto& b : data) b = uint8_t(random());
+  for (size_t start = 0; start < 9; ++start)
+    for (size_t length = 0; length + start <= data.size(); length += 1 + length / 8) {
+      uint16_t expected = BitwiseCrc16Reflected(0, &data[start], length);
+      ASSERT_EQ(Crc16Reflected(&data[start], length), expected) << start << "+" << length;
+      size_t split = length / 3;
+      uint16_t first = Crc16Reflected(&data[start], split);
+      ASSERT_EQ(Crc16ReflectedContinue(first, &data[start + split], length - split), expected);
     }
 }
 
