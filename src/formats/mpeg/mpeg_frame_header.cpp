@@ -1,6 +1,7 @@
 #include "formats/mpeg/mpeg_frame_header.h"
 
 #include "io/bit_reader.h"
+#include "io/byte_order.h"
 
 namespace {
 
@@ -49,10 +50,11 @@ bool MpegFrameHeader::Parse(const uint8_t* data, size_t size) {
       !bits.Read(kBitRateIndexBits, &bit_rate_index_) ||
       !bits.Read(kSampleRateIndexBits, &sample_rate_index_) ||
       !bits.Read(kPaddingBits, &padding_) || !bits.Read(kPrivateBits, &private_) ||
-      !bits.Read(kChannelModeBits, &channel_mode_)) {
+      !bits.Read(kChannelModeBits, &channel_mode_) ||
+      !bits.Read(kModeExtensionBits, &mode_extension_) || !bits.Read(kCopyrightBits, &copyright_) ||
+      !bits.Read(kOriginalBits, &original_) || !bits.Read(kEmphasisBits, &emphasis_)) {
     return false;
   }
-  // Mode extension, copyright, original and emphasis are not used.
   if (sync_ != kSyncWord) return false;
   if (version_ == VERSION_RESERVED) return false;
   if (layer_ == LAYER_RESERVED) return false;
@@ -107,6 +109,39 @@ uint32_t MpegFrameHeader::FrameBytes() const {
 uint32_t MpegFrameHeader::StreamKey() const {
   return (version_ << (kLayerBits + kSampleRateIndexBits)) | (layer_ << kSampleRateIndexBits) |
          sample_rate_index_;
+}
+
+size_t MpegFrameHeader::SideInfoBytes() const {
+  if (layer_ != LAYER_3) return 0;
+  const bool mono = channel_mode_ == SINGLE_CHANNEL;
+  if (version_ == MPEG_1) return mono ? kMpeg1MonoSideInfoBytes : kMpeg1SideInfoBytes;
+  return mono ? kLowRateMonoSideInfoBytes : kLowRateSideInfoBytes;
+}
+
+void MpegFrameHeader::RenderLike(uint32_t bit_rate_index, uint8_t* bytes) const {
+  // The fields in stream order, each shifted in by its width.
+  const struct {
+    unsigned bits;
+    uint32_t value;
+  } fields[] = {
+      {kSyncBits, kSyncWord},
+      {kVersionBits, version_},
+      {kLayerBits, layer_},
+      {kProtectionBits, 1},  // no CRC
+      {kBitRateIndexBits, bit_rate_index},
+      {kSampleRateIndexBits, sample_rate_index_},
+      {kPaddingBits, 0},
+      {kPrivateBits, 0},
+      {kChannelModeBits, channel_mode_},
+      {kModeExtensionBits, 0},
+      {kCopyrightBits, copyright_},
+      {kOriginalBits, original_},
+      {kEmphasisBits, emphasis_},
+  };
+  uint32_t word = 0;
+  for (const auto& field : fields)
+    word = (word << field.bits) | (field.value & ((1u << field.bits) - 1));
+  io::StoreU32BE(bytes, word);
 }
 
 const wchar_t* MpegFrameHeader::VersionName() const { return kVersionNames[version_ & 3]; }

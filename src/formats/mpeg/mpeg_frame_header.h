@@ -30,6 +30,22 @@ class MpegFrameHeader {
   static constexpr unsigned kPaddingBits = 1;
   static constexpr unsigned kPrivateBits = 1;
   static constexpr unsigned kChannelModeBits = 2;
+  static constexpr unsigned kModeExtensionBits = 2;
+  static constexpr unsigned kCopyrightBits = 1;
+  static constexpr unsigned kOriginalBits = 1;
+  static constexpr unsigned kEmphasisBits = 2;
+
+  // The 16-bit CRC that follows the header when the protection bit is 0.
+  static constexpr size_t kCrcBytes = 2;
+  // Layer III side information after the header (and its CRC): MPEG-1
+  // 32 bytes (17 for a single channel), MPEG-2 and MPEG 2.5 17 (9).
+  static constexpr size_t kMpeg1SideInfoBytes = 32;
+  static constexpr size_t kMpeg1MonoSideInfoBytes = 17;
+  static constexpr size_t kLowRateSideInfoBytes = 17;
+  static constexpr size_t kLowRateMonoSideInfoBytes = 9;
+  // Bit-rate indexes that give a frame length (0 is free format, 15 invalid).
+  static constexpr uint32_t kFirstBitRateIndex = 1;
+  static constexpr uint32_t kLastBitRateIndex = 14;
 
   static constexpr uint32_t kSyncWord = 0x7FF;
 
@@ -57,6 +73,8 @@ class MpegFrameHeader {
   uint32_t SampleRateIndex() const { return sample_rate_index_; }
   uint32_t Padding() const { return padding_; }
   uint32_t ChannelModeBits() const { return channel_mode_; }
+  // A CRC follows the header (protection bit 0).
+  bool HasCrc() const { return protection_ == 0; }
 
   // Bit rate in kbit/s; 0 for free format (index 0), index 15 or a reserved
   // version or layer.
@@ -76,6 +94,15 @@ class MpegFrameHeader {
   // sample-rate index (the bit rate, the padding and the channel mode may
   // change from frame to frame).
   uint32_t StreamKey() const;
+  // Bytes of Layer III side information (by version and channel mode); 0
+  // for Layers I and II, which have none.
+  size_t SideInfoBytes() const;
+
+  // The 4 header bytes of a frame of the same stream, version, layer, sample
+  // rate, channel mode, copyright, original and emphasis as this one, with
+  // the bit-rate index given, no CRC, no padding, private bit and mode
+  // extension 0: the header of a frame of one's own in front of a clip.
+  void RenderLike(uint32_t bit_rate_index, uint8_t* bytes) const;
 
   // Names for the console line.
   const wchar_t* VersionName() const;
@@ -92,4 +119,8 @@ class MpegFrameHeader {
   uint32_t padding_ = 0;
   uint32_t private_ = 0;
   uint32_t channel_mode_ = 0;
+  uint32_t mode_extension_ = 0;
+  uint32_t copyright_ = 0;
+  uint32_t original_ = 0;
+  uint32_t emphasis_ = 0;
 };
