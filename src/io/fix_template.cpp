@@ -22,6 +22,15 @@ constexpr FixTemplateRow kRealAudio[] = {
     FIX_END,
 };
 
+// MPEG audio (2): the bytes of the clip's length header frame (Xing, Info,
+// VBRI) that its patch changes, recorded 8 at a time at their own clip
+// positions (a run that is no multiple of 8 ends with a piece that overlaps
+// the one before it).
+constexpr FixTemplateRow kMpegAudio[] = {
+    {0, 0, 8, BE, L"header_frame"},
+    FIX_END,
+};
+
 // RIFF-wrapped formats: the RIFF size at 4 of the RIFF header, the data
 // chunk size at 4 of its chunk header.
 constexpr FixTemplateRow kRiffWrapped[] = {
@@ -187,7 +196,7 @@ constexpr uint32_t kFixTableEnd = 0xFFFFFFFF;
 
 // One row per FormatId 0 to 39; 16, 17 and 31 have none.
 constexpr FixTemplateTableRow kFixTemplateTable[] = {
-    {0, kEmpty},          {1, kRealAudio},      {2, kEmpty},         {3, kEmpty},
+    {0, kEmpty},          {1, kRealAudio},      {2, kMpegAudio},     {3, kEmpty},
     {4, kRiffWrapped},    {5, kRiffWrapped},    {6, kEmpty},         {7, kAiff},
     {8, kSunAudio},       {9, kWave},           {10, kMonkeyAudio},  {11, kTta},
     {12, kWavPack},       {13, kEmpty},         {14, kTak},          {15, kOptimFrog},

@@ -55,6 +55,7 @@ bool MediaParser::CopyFrames() {
     const uint64_t room = MediaDataEnd() - reader_.Position();
     if (frame->bytes == 0 || frame->bytes > room) return Fail(STATUS_FILE_BROKEN);
     if (clock.Reached(slice_start)) {
+      RCHECK(BeforeFrameCopy(clock));
       copied_samples += frame->samples;
       reader_.SkipCopy(int64_t(frame->bytes));
       if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);

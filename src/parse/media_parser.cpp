@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "core/alloc.h"
 #include "core/console_log.h"
@@ -126,6 +127,8 @@ bool MediaParser::AtMediaEnd() {
 
 bool MediaParser::ReadFrame() { return false; }
 
+bool MediaParser::BeforeFrameCopy(const MediaClock&) { return true; }
+
 // --- Helpers for the signature tests -----------------------------------------
 
 bool MediaParser::OpenForDetection() {
@@ -205,24 +208,55 @@ bool MediaParser::SeekToMediaDataEnd() {
   return true;
 }
 
-// The padding is made of source bytes zeroed in the window just before they
-// are copied again: step back, clear, copy forward. The cursor ends where it
-// was. Near the start of the source the steps are as long as the bytes
-// before the cursor allow.
 uint64_t MediaParser::PadClip(uint64_t n) {
   if (n == 0) return 0;
   const uint64_t misalignment = reader_.ClipPosition() & (n - 1);
   if (misalignment == 0) return 0;
-  uint64_t remaining = n - misalignment;
+  return EmitClipBytes(nullptr, n - misalignment);
+}
+
+// The bytes are source bytes changed in the window just before they are
+// copied again: step back, overwrite, copy forward. The cursor ends where it
+// was. Near the start of the source the steps are as long as the bytes
+// before the cursor allow.
+uint64_t MediaParser::EmitClipBytes(const uint8_t* bytes, uint64_t n) {
+  if (reader_.Position() == 0) return EmitClipBytesAhead(bytes, n);
   uint64_t written = 0;
-  while (remaining > 0) {
-    const uint64_t step = std::min(remaining, reader_.Position());
+  while (written < n) {
+    const uint64_t step = std::min(n - written, reader_.Position());
     if (step == 0) break;
     reader_.Back(int64_t(step));
-    std::memset(reader_.Peek(step), 0, size_t(step));
+    uint8_t* window = reader_.Peek(step);
+    if (window == nullptr) break;
+    if (bytes == nullptr)
+      std::memset(window, 0, size_t(step));
+    else
+      std::memcpy(window, bytes + written, size_t(step));
+    const uint64_t before = reader_.ClipPosition();
     reader_.SkipCopy(int64_t(step));
-    remaining -= step;
-    written += step;
+    written += reader_.ClipPosition() - before;
+    if (reader_.ClipPosition() - before != step) break;
   }
+  return written;
+}
+
+// At the start of the source nothing lies behind the cursor: the bytes
+// ahead of it carry ours, and get their own back once copied.
+uint64_t MediaParser::EmitClipBytesAhead(const uint8_t* bytes, uint64_t n) {
+  const uint64_t position = reader_.Position();
+  if (n > reader_.FileSize() - std::min(reader_.FileSize(), position)) return 0;
+  std::vector<uint8_t> kept(size_t(n), 0);
+  uint8_t* window = reader_.Peek(n);
+  if (window == nullptr) return 0;
+  std::memcpy(kept.data(), window, size_t(n));
+  if (bytes == nullptr)
+    std::memset(window, 0, size_t(n));
+  else
+    std::memcpy(window, bytes, size_t(n));
+  const uint64_t before = reader_.ClipPosition();
+  reader_.SkipCopy(int64_t(n));
+  const uint64_t written = reader_.ClipPosition() - before;
+  reader_.SeekTo(position);
+  (void)reader_.Poke(kept.data(), n);
   return written;
 }

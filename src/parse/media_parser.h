@@ -18,6 +18,7 @@
 
 class JobConfig;
 class JobControl;
+class MediaClock;
 
 enum LayoutFlag : uint32_t {
   ID3V2_HEAD = 0x1,
@@ -129,6 +130,12 @@ class MediaParser {
   // CopyFrames give the same answer as their ReadFrame; the base knows no
   // frames.
   virtual bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const;
+  // Called by the frame walk for each frame it is about to copy, with the
+  // cursor on the frame, FrameInfo filled and `clock` at the frame's start
+  // time. A format may look at the frame's bytes, or put bytes of its own
+  // in front of it (EmitClipBytes); the cursor must end on the frame. The
+  // base does nothing and gives true.
+  virtual bool BeforeFrameCopy(const MediaClock& clock);
   // The four-character name of the format's console lines ("MP3-", "ADTS"),
   // for the lines of the frame walk.
   virtual const wchar_t* FrameLineName() const { return L"----"; }
@@ -160,6 +167,14 @@ class MediaParser {
   // gives their number. The source cursor ends where it was; the window no
   // longer holds the source bytes just before it.
   uint64_t PadClip(uint64_t n);
+  // Writes n bytes of the parser's own (zeros when `bytes` is none) to the
+  // clip, through the window: the source bytes just before the cursor are
+  // stepped back over, overwritten in the window and copied forward, so the
+  // cursor ends where it was and those window bytes are no longer the
+  // source's. At the start of the source the bytes at the cursor are used
+  // instead and given back afterwards. Gives the number written: n, or less
+  // when the source has too few bytes to carry them.
+  uint64_t EmitClipBytes(const uint8_t* bytes, uint64_t n);
   bool Rewind();
   bool RequireSourceEnd();
   // Publishes the reader's position to the control for a progress display.
@@ -195,6 +210,7 @@ class MediaParser {
   bool FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to, uint64_t media_end,
                           uint64_t* found) const;
   void PrintPassedOver(uint64_t position, uint64_t bytes, const wchar_t* where) const;
+  uint64_t EmitClipBytesAhead(const uint8_t* bytes, uint64_t n);
 
   bool Id3v2HeadStep();
   bool ApeHeadStep();

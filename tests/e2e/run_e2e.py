@@ -86,6 +86,14 @@ def make_media(folder):
     subprocess.run(["lame", "--quiet", "-b", "128", "--add-id3v2", "--tt", "Caf\u00e9 tone",
                     "--ta", "Trimlet", wav, mp3], check=True)
     media["mp3"] = mp3
+    # Variable bit rate: 2 s of silence (the lowest bit rate), then a sweep
+    # over pink noise; lame puts a Xing frame first.
+    loud = os.path.join(folder, "loud.wav")
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", loud,
+                    "synth", "6", "sine", "300-3000", "pinknoise", "pad", "2", "0"], check=True)
+    mp3_vbr = os.path.join(folder, "vbr.mp3")
+    subprocess.run(["lame", "--quiet", "-V", "2", loud, mp3_vbr], check=True)
+    media["mp3_vbr"] = mp3_vbr
     aac = os.path.join(folder, "tone.aac")
     subprocess.run(["ffmpeg", "-v", "error", "-i", wav, "-c:a", "aac", "-b:a", "128k",
                     "-f", "adts", aac], check=True)
@@ -142,6 +150,21 @@ class Cut(unittest.TestCase):
         self.assertEqual(decode_errors(clip), "")
         self.assertAlmostEqual(probe_duration(clip), 3.0, delta=0.06)
         self.assertIn("[MP3-]", out_text)
+
+    def test_mp3_vbr_clips_tell_their_length(self):
+        # A clip that begins in the silence, where the bit rate is lowest:
+        # without a header frame of its own its length is only guessed from
+        # bit rates (3.28 s for this one). The clip from 0 keeps the source's
+        # Xing frame, patched (unpatched it says 8 s).
+        for start, end in (("1", "4"), ("0", "2")):
+            clip = os.path.join(tempfile.mkdtemp(dir=WORK), "clip.mp3")
+            status, _, err = trimlet(MEDIA["mp3_vbr"], "--from", start, "--to", end, "-o", clip)
+            self.assertEqual((status, err), (0, ""))
+            with open(clip, "rb") as f:
+                self.assertEqual(f.read(40)[36:40], b"Xing")
+            self.assertEqual(decode_errors(clip), "")
+            # Whole frames of 1152 samples: within one frame of the slice.
+            self.assertAlmostEqual(probe_duration(clip), float(end) - float(start), delta=0.027)
 
     def test_aac_clip_decodes_and_lasts_the_slice(self):
         clip, out_text = self.cut("aac")

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "cut_job_test_support.h"
 #include "io/byte_order.h"
 #include "job/job_config.h"
+#include "mpeg_test_builder.h"
 #include "platform/file.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"
@@ -318,6 +320,225 @@ TEST(MpegSignatureTest, VanishedSourceCannotBeOpened) {
                                                           STATUS_FILE_OPEN_OR_READ);
 }
 
+// --- The clip's header frame ---------------------------------------------
+
+// MPEG-1 Layer III 160 kbit/s, 44100 Hz: 522 bytes, the same 1152 samples.
+constexpr uint8_t kMpeg1Header160[4] = {0xFF, 0xFB, 0xA0, 0x00};
+constexpr size_t kMpeg1Bytes160 = 522;
+
+// Frames of a variable bit rate: 128 and 160 kbit/s in turn.
+std::vector<Bytes> VbrFrames(size_t count) {
+  std::vector<Bytes> frames;
+  for (size_t i = 0; i < count; ++i) {
+    frames.push_back(i % 2 ? Frame(kMpeg1Header160, kMpeg1Bytes160, uint8_t(i))
+                           : Frame(kMpeg1Header, kMpeg1Bytes, uint8_t(i)));
+  }
+  return frames;
+}
+
+// A 417-byte Xing or Info frame with every field (counts of its own, which
+// a clip must not keep) and, when asked, a LAME tag with 1296 samples of end
+// padding.
+Bytes SourceHeaderFrame(const char* tag, bool lame) {
+  Bytes frame = mpeg_test::SilentFrame(kMpeg1Header, kMpeg1Bytes);
+  const size_t end = mpeg_test::PutXing(frame, 36, tag, 0xF, 99999, 9999999);
+  if (lame) mpeg_test::PutLameTag(frame, end, mpeg_test::LameFields{});
+  return frame;
+}
+
+// The Xing TOC of frames: entry i is the offset of frame i x n / 100 over
+// their bytes, times 256.
+Bytes ExpectedToc(const std::vector<Bytes>& frames) {
+  uint64_t total = 0;
+  std::vector<uint64_t> starts;
+  for (const Bytes& f : frames) {
+    starts.push_back(total);
+    total += f.size();
+  }
+  Bytes toc;
+  for (size_t i = 0; i < 100; ++i)
+    toc.push_back(uint8_t(std::min<uint64_t>(255, starts[i * frames.size() / 100] * 256 / total)));
+  return toc;
+}
+
+// The Xing fields of an MPEG-1 stereo header frame at `at` of the clip:
+// frames, bytes and TOC right after the tag and the flags.
+void ExpectXingFields(const Bytes& clip, size_t at, const std::vector<Bytes>& audio,
+                      size_t header_bytes, const char* tag = "Xing") {
+  ASSERT_GE(clip.size(), at + 152);
+  EXPECT_EQ(std::string(clip.begin() + at + 36, clip.begin() + at + 40), tag);
+  EXPECT_EQ(io::LoadU32BE(&clip[at + 44]), audio.size());
+  EXPECT_EQ(io::LoadU32BE(&clip[at + 48]), Concat(audio).size() + header_bytes);
+  EXPECT_EQ(Bytes(clip.begin() + at + 52, clip.begin() + at + 152), ExpectedToc(audio));
+}
+
+// A slice from the start copies the source's Info frame and patches it for
+// the clip's frames: counts, TOC, and in the LAME tag the end padding (0
+// unless the clip ends with the source), music length, music CRC and a tag
+// CRC that checks out. The other bytes of the frame stay; a later slice of
+// this constant bit rate source gets no header frame.
+TEST_F(MpegJobTest, InfoFrameOfASliceFromTheStartIsPatched) {
+  const std::vector<Bytes> audio = Frames(100);
+  const Bytes info = SourceHeaderFrame("Info", true);
+  const Bytes source = Concat({info, Concat(audio)});
+  const struct {
+    uint32_t end_ms;
+    size_t audio_frames;  // the header frame takes the first 26 ms
+    uint32_t padding;
+  } cases[] = {{1000, 38, 0}, {60000, 100, 1296}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end_ms);
+    ASSERT_TRUE(Cut(source, 0, c.end_ms).Saved());
+    const Bytes clip = Clip();
+    const std::vector<Bytes> copied(audio.begin(), audio.begin() + c.audio_frames);
+    ASSERT_EQ(clip.size(), info.size() + Concat(copied).size());
+    EXPECT_EQ(Bytes(clip.begin() + info.size(), clip.end()), Concat(copied));
+    ExpectXingFields(clip, 0, copied, info.size(), "Info");
+    EXPECT_EQ(Bytes(clip.begin(), clip.begin() + 36), Bytes(info.begin(), info.begin() + 36));
+    EXPECT_EQ(Bytes(clip.begin() + 152, clip.begin() + 156 + 21),
+              Bytes(info.begin() + 152, info.begin() + 156 + 21));  // quality, LAME fields
+    EXPECT_EQ(Bytes(clip.begin() + 192, clip.begin() + 417), Bytes(info.begin() + 192, info.end()));
+    const size_t lame = 156;
+    EXPECT_EQ(io::LoadU24BE(&clip[lame + 21]), (576u << 12) | c.padding);
+    EXPECT_EQ(io::LoadU32BE(&clip[lame + 28]), clip.size());
+    const Bytes music = Concat(copied);
+    EXPECT_EQ(io::LoadU16BE(&clip[lame + 32]), mpeg_test::LameCrc(music.data(), music.size()));
+    EXPECT_EQ(io::LoadU16BE(&clip[lame + 34]), mpeg_test::LameCrc(clip.data(), lame + 34));
+  }
+  ASSERT_TRUE(Cut(source, 1000, 2000).Saved());
+  EXPECT_EQ(Clip(), Range(audio, 38, 76));
+}
+
+// A new Xing frame in front of a later clip of a variable bit rate source:
+// the first audio frame's version, layer, rate and channel mode at the
+// smallest bit rate that holds the fields (MPEG-1 44100 Hz: 48 kbit/s, 156
+// bytes), no CRC, silent side information, the clip's counts and TOC.
+TEST_F(MpegJobTest, LaterSliceOfAVariableBitRateSourceGetsAXingFrame) {
+  const std::vector<Bytes> audio = VbrFrames(100);
+  const std::vector<Bytes> copied(audio.begin() + 38, audio.begin() + 76);
+  const Bytes tag = Id3v2Tag();
+  const struct {
+    const char* name;
+    Bytes source;
+    size_t prefix;  // the leading tag
+  } cases[] = {
+      {"xing_source", Concat({SourceHeaderFrame("Xing", true), Concat(audio)}), 0},
+      {"xing_source_with_a_tag", Concat({tag, SourceHeaderFrame("Xing", false), Concat(audio)}),
+       tag.size()},
+      // An ordinary frame in the header frame's place: the same frames start in 1-2 s.
+      {"no_header_frame", Concat({Frame(kMpeg1Header, kMpeg1Bytes, 200), Concat(audio)}), 0},
+  };
+  const Bytes header = {0xFF, 0xFB, 0x30, 0x00};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Cut(c.source, 1000, 2000).Saved());
+    const Bytes clip = Clip();
+    ASSERT_EQ(clip.size(), c.prefix + 156 + Concat(copied).size());
+    EXPECT_EQ(Bytes(clip.begin(), clip.begin() + c.prefix),
+              Bytes(c.source.begin(), c.source.begin() + c.prefix));
+    EXPECT_EQ(Bytes(clip.begin() + c.prefix, clip.begin() + c.prefix + 4), header);
+    EXPECT_EQ(Bytes(clip.begin() + c.prefix + 4, clip.begin() + c.prefix + 36), Bytes(32, 0));
+    EXPECT_EQ(io::LoadU32BE(&clip[c.prefix + 40]), 7u);  // flags: frames, bytes, TOC
+    ExpectXingFields(clip, c.prefix, copied, 156);
+    EXPECT_EQ(Bytes(clip.begin() + c.prefix + 152, clip.begin() + c.prefix + 156), Bytes(4, 0));
+    EXPECT_EQ(Bytes(clip.begin() + c.prefix + 156, clip.end()), Concat(copied));
+  }
+}
+
+// Frames that all share one bit rate need no header frame; a source without
+// one is VBR when its frames differ, found before the clip's first frame is
+// copied (also when only its later frames differ), and its first frame may
+// be the source's first byte.
+TEST_F(MpegJobTest, HeaderlessSourceIsLookedAtForItsBitRates) {
+  std::vector<Bytes> frames = Frames(100);
+  for (size_t i = 60; i < 100; ++i) frames[i] = Frame(kMpeg1Header160, kMpeg1Bytes160, uint8_t(i));
+  const Bytes source = Concat(frames);
+  const struct {
+    uint32_t start_ms, end_ms;
+    size_t first, end;  // the frames copied
+    bool xing;
+  } cases[] = {
+      {500, 1000, 20, 39, false},  // frames 20-38 are all 128 kbit/s
+      {1000, 2000, 39, 77, true},  // from frame 60 on 160 kbit/s
+      {0, 2000, 0, 77, true},      // from the first byte of the source
+      {1700, 2000, 66, 77, true},  // 128 kbit/s frames before, 160 in the clip
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start_ms);
+    ASSERT_TRUE(Cut(source, c.start_ms, c.end_ms).Saved());
+    const Bytes clip = Clip();
+    const std::vector<Bytes> copied(frames.begin() + c.first, frames.begin() + c.end);
+    if (!c.xing) {
+      EXPECT_EQ(clip, Concat(copied));
+      continue;
+    }
+    ASSERT_EQ(clip.size(), 156 + Concat(copied).size());
+    ExpectXingFields(clip, 0, copied, 156);
+    EXPECT_EQ(Bytes(clip.begin() + 156, clip.end()), Concat(copied));
+  }
+  // A clip of a VBR source that begins with a 160 kbit/s frame takes its
+  // new frame's channel mode and rate from that frame.
+  const std::vector<Bytes> vbr = VbrFrames(100);
+  ASSERT_TRUE(Cut(Concat(vbr), 1000, 2000).Saved());
+  const Bytes clip = Clip();
+  ASSERT_GT(clip.size(), 156u);
+  EXPECT_EQ(Bytes(clip.begin(), clip.begin() + 4), (Bytes{0xFF, 0xFB, 0x30, 0x00}));
+  EXPECT_EQ(Bytes(clip.begin() + 156, clip.end()), Range(vbr, 39, 77));
+}
+
+// A VBRI frame, built by our own generator, is patched in its own layout:
+// counts and a TOC of the clip's frames, 2 frames an entry as it had.
+TEST_F(MpegJobTest, VbriFrameOfASliceFromTheStartIsPatched) {
+  const std::vector<Bytes> audio = VbrFrames(100);
+  Bytes vbri = mpeg_test::SilentFrame(kMpeg1Header, kMpeg1Bytes);
+  mpeg_test::VbriFields fields;
+  fields.bytes = 99999;
+  fields.frames = 100;
+  fields.entries = 50;
+  fields.frames_per_entry = 2;
+  mpeg_test::PutVbri(vbri, fields, std::vector<uint32_t>(50, 939));
+  const Bytes source = Concat({vbri, Concat(audio)});
+  ASSERT_TRUE(Cut(source, 0, 1000).Saved());
+  const Bytes clip = Clip();
+  const std::vector<Bytes> copied(audio.begin(), audio.begin() + 38);
+  ASSERT_EQ(clip.size(), vbri.size() + Concat(copied).size());
+  EXPECT_EQ(Bytes(clip.begin() + vbri.size(), clip.end()), Concat(copied));
+  EXPECT_EQ(io::LoadU32BE(&clip[36 + 10]), clip.size());
+  EXPECT_EQ(io::LoadU32BE(&clip[36 + 14]), 38u);
+  EXPECT_EQ(io::LoadU16BE(&clip[36 + 24]), 2u);
+  for (size_t k = 0; k < 50; ++k) {
+    const uint32_t expected = k < 19 ? uint32_t(kMpeg1Bytes + kMpeg1Bytes160) : 0;
+    EXPECT_EQ(mpeg_test::VbriEntry(clip.data(), 2, k), expected) << k;
+  }
+  // A later slice gets a new Xing frame.
+  ASSERT_TRUE(Cut(source, 1000, 2000).Saved());
+  EXPECT_EQ(Clip().size(), 156 + Range(audio, 38, 76).size());
+}
+
+// What is no header frame is copied as it stands: a Xing header whose
+// fields run past its frame; and Layer II frames, whose clips go without a
+// header frame even when their bit rate varies.
+TEST_F(MpegJobTest, FramesThatCarryNoHeaderAreCopiedAsTheyStand) {
+  // MPEG-1 Layer III 32 kbit/s: 104 bytes, too short for the TOC.
+  const uint8_t small[4] = {0xFF, 0xFB, 0x10, 0x00};
+  Bytes xing = mpeg_test::SilentFrame(small, 200);
+  mpeg_test::PutXing(xing, 36, "Xing", 0xF, 1, 1);
+  xing.resize(104);
+  std::vector<Bytes> frames = {xing};
+  for (int i = 1; i < 50; ++i) frames.push_back(Frame(small, 104, uint8_t(i)));
+  ASSERT_TRUE(Cut(Concat(frames), 0, 500).Saved());
+  EXPECT_EQ(Clip(), Range(frames, 0, 20));
+
+  const uint8_t layer2_192[4] = {0xFF, 0xFD, 0xA4, 0x00};  // 48000 Hz: 576 bytes, 24 ms
+  const uint8_t layer2_256[4] = {0xFF, 0xFD, 0xC4, 0x00};  // 768 bytes
+  std::vector<Bytes> layer2;
+  for (int i = 0; i < 50; ++i)
+    layer2.push_back(i % 2 ? Frame(layer2_256, 768, uint8_t(i))
+                           : Frame(layer2_192, 576, uint8_t(i)));
+  ASSERT_TRUE(Cut(Concat(layer2), 240, 480).Saved());
+  EXPECT_EQ(Clip(), Range(layer2, 10, 20));
+}
+
 // --- Real encoder output ------------------------------------------------
 
 // The samples and the sample rate of a frame header, for the oracle's start
@@ -387,21 +608,38 @@ struct EncoderCase {
   const char* command;  // makes OUT from IN, a 12 s stereo WAVE
   const char* tags;     // then this command adds tags (IN to OUT), or none
   int id3v2_version;    // of the leading tag; 0: untagged (no ID3v1 either)
+  bool header;          // the encoder writes a Xing or Info frame first
+  bool variable;        // the bit rate varies: a clip that starts later gets a Xing frame
+  bool seek;            // the sweep is measured after a seek (rates that keep 3 kHz)
 };
 
 const EncoderCase kEncoders[] = {
-    {"lame_cbr_128", "lame --quiet -b 128 --cbr IN OUT", nullptr, 0},
-    {"lame_vbr_xing", "lame --quiet -V 4 IN OUT", nullptr, 0},
-    {"lame_mpeg2_22050", "lame --quiet --resample 22.05 -b 64 IN OUT", nullptr, 0},
-    {"lame_mpeg25_11025", "lame --quiet --resample 11.025 -b 32 IN OUT", nullptr, 0},
-    {"lame_mpeg25_8000_vbr", "lame --quiet --resample 8 -V 6 IN OUT", nullptr, 0},
-    {"ffmpeg_layer2", "ffmpeg -nostdin -v error -i IN -c:a mp2 -b:a 192k -f mp2 -y OUT",
-     nullptr, 0},
-    {"lame_id3v23_id3v1", "lame --quiet -b 128 --add-id3v2 --pad-id3v2 --tt Title --ta Artist "
-     "IN OUT", nullptr, 3},
+    // lame writes an Info frame (constant bit rate) or a Xing frame with
+    // its LAME tag in front of the audio, unless told not to (-t).
+    {"lame_cbr_128", "lame --quiet -b 128 --cbr IN OUT", nullptr, 0, true, false, true},
+    {"lame_abr_96", "lame --quiet --abr 96 IN OUT", nullptr, 0, true, true, true},
+    {"lame_vbr_v0", "lame --quiet -V 0 IN OUT", nullptr, 0, true, true, true},
+    {"lame_vbr_v5", "lame --quiet -V 5 IN OUT", nullptr, 0, true, true, true},
+    {"lame_vbr_no_header", "lame --quiet -t -V 4 IN OUT", nullptr, 0, false, true, true},
+    {"lame_mpeg2_22050", "lame --quiet --resample 22.05 -b 64 IN OUT", nullptr, 0, true, false,
+     false},
+    {"lame_mpeg2_vbr", "lame --quiet --resample 22.05 -V 5 IN OUT", nullptr, 0, true, true, true},
+    {"lame_mpeg25_11025", "lame --quiet --resample 11.025 -b 32 IN OUT", nullptr, 0, true, false,
+     false},
+    {"lame_mpeg25_8000_vbr", "lame --quiet --resample 8 -V 6 IN OUT", nullptr, 0, true, true,
+     false},
+    {"ffmpeg_libmp3lame_vbr", "ffmpeg -nostdin -v error -i IN -c:a libmp3lame -q:a 4 -y OUT",
+     nullptr, 0, true, true, true},
+    {"ffmpeg_layer2", "ffmpeg -nostdin -v error -i IN -c:a mp2 -b:a 192k -f mp2 -y OUT", nullptr, 0,
+     false, false, false},
+    {"lame_id3v23_id3v1",
+     "lame --quiet -b 128 --add-id3v2 --pad-id3v2 --tt Title --ta Artist "
+     "IN OUT",
+     nullptr, 3, true, false, false},
     {"ffmpeg_id3v24_id3v1", "lame --quiet -b 160 IN OUT",
      "ffmpeg -nostdin -v error -i IN -c copy -id3v2_version 4 -write_id3v1 1 -write_xing 0 "
-     "-metadata title=Title -metadata artist=Artist -f mp3 -y OUT", 4},
+     "-metadata title=Title -metadata artist=Artist -f mp3 -y OUT",
+     4, false, false, false},
 };
 
 // The files of an encoder test, in a fresh temp folder.
@@ -411,6 +649,8 @@ struct EncoderFiles {
   std::wstring encoded = dir.File(L"encoded.mp3");
   std::wstring source = dir.File(L"source.mp3");
   std::wstring clip = dir.File(L"clip.mp3");
+  std::wstring clip_pcm = dir.File(L"clip.raw");
+  std::wstring source_pcm = dir.File(L"source.raw");
 };
 
 // sox writes a 44100 Hz stereo 16-bit WAVE of the given synth arguments.
@@ -418,9 +658,112 @@ int MakeTone(const std::wstring& wave, const std::string& synth) {
   return test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) + " synth " + synth);
 }
 
+// The tone of the encoder tests: on the left a sweep from 300 to 3000 Hz in
+// 12 s, exponential (sox's "300-3000"), so its frequency tells the time; on
+// the right 500 Hz. Made once for all of them.
+constexpr double kSweepSeconds = 12, kSweepFrom = 300, kSweepTo = 3000;
+
+const std::wstring& SweepWave() {
+  static test::TempDir dir;
+  static const std::wstring wave = dir.File(L"sweep.wav");
+  static const bool made = MakeTone(wave, "12 sine 300-3000 sine 500") == 0;
+  static const std::wstring none;
+  return made ? wave : none;
+}
+
+// --- The clip's header frame, read as a player reads it ------------------
+
+// Where a Xing/Info header begins in a Layer III frame: after the 4-byte
+// header and the side information, 32 bytes for MPEG-1 (17 for one
+// channel), 17 for MPEG-2 and 2.5 (9).
+size_t OracleXingOffset(const uint8_t* h) {
+  const bool mpeg1 = ((h[1] >> 3) & 3) == 3, mono = (h[3] >> 6) == 3;
+  return 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+}
+
+struct OracleXing {
+  std::string tag;  // "Xing" or "Info"; empty when the frame has none
+  uint32_t frames = 0;
+  uint32_t bytes = 0;
+};
+
+// The header of the frame at pos (size bytes) with its frame and byte
+// counts, which every encoder here and our own frames write.
+OracleXing ReadXing(const Bytes& b, uint64_t pos, uint64_t size) {
+  OracleXing x;
+  const size_t at = size_t(pos) + OracleXingOffset(&b[pos]);
+  if (OracleXingOffset(&b[pos]) + 16 > size) return x;
+  const std::string tag(b.begin() + at, b.begin() + at + 4);
+  if ((tag != "Xing" && tag != "Info") || (io::LoadU32BE(&b[at + 4]) & 3) != 3) return x;
+  x.tag = tag;
+  x.frames = io::LoadU32BE(&b[at + 8]);
+  x.bytes = io::LoadU32BE(&b[at + 12]);
+  return x;
+}
+
+double ProbeDuration(const std::wstring& path) {
+  std::string out;
+  if (test::RunCommand(
+          "ffprobe -v error -show_entries format=duration -of csv=p=0 " + test::ShellArg(path),
+          &out) != 0) {
+    return -1;
+  }
+  return std::atof(out.c_str());
+}
+
+// Where in the sweep lies the audio of `pcm`, 1 s that ffmpeg decoded
+// after a seek (stereo, 16-bit, `rate` Hz): the mean frequency of the left
+// channel over its last 0.7 s, from its zero crossings, turned into the
+// sweep's time, less the 0.65 s from the seek to that window's middle.
+// NOTE: after a seek ffmpeg's first frames lack the bit reservoir and the
+// overlap of the frames before them; at 22050 Hz the output takes up to
+// 0.2 s to match a decode from the start, so the first 0.3 s are not used.
+double SweepTimeOfSeek(const std::wstring& pcm, uint32_t rate) {
+  const Bytes bytes = test::ReadFileBytes(pcm);
+  const size_t frames = bytes.size() / 4, from = rate * 30 / 100;
+  if (frames <= from + rate / 2) return -1;
+  size_t crossings = 0;
+  for (size_t i = from + 1; i < frames; ++i) {
+    const bool before = int16_t(io::LoadU16LE(&bytes[4 * (i - 1)])) < 0;
+    crossings += before != (int16_t(io::LoadU16LE(&bytes[4 * i])) < 0);
+  }
+  const double seconds = double(frames - from) / rate;
+  const double frequency = crossings / 2.0 / seconds;
+  return kSweepSeconds * std::log(frequency / kSweepFrom) / std::log(kSweepTo / kSweepFrom) -
+         (0.3 + seconds / 2);
+}
+
+// One ffmpeg run: the whole clip decoded (it must say nothing), 1 s of the
+// clip after a seek to `clip_at` through its header's TOC, and 1 s of the
+// source after a seek to `source_at`; gives the sweep times of the two.
+std::pair<double, double> DecodeAndSeek(const EncoderFiles& files, double clip_at, double source_at,
+                                        uint32_t rate) {
+  char times[64];
+  std::snprintf(times, sizeof times, "%.3f %.3f", clip_at, source_at);
+  const std::string at(times);
+  const std::string clip = test::ShellArg(files.clip);
+  const std::string command =
+      "ffmpeg -nostdin -v error -i " + clip + " -usetoc 1 -ss " + at.substr(0, at.find(' ')) +
+      " -t 1 -i " + clip + " -ss " + at.substr(at.find(' ') + 1) + " -t 1 -i " +
+      test::ShellArg(files.source) + " -map 0:a -f null - -map 1:a -f s16le -ac 2 -y " +
+      test::ShellArg(files.clip_pcm) + " -map 2:a -f s16le -ac 2 -y " +
+      test::ShellArg(files.source_pcm);
+  std::string out;
+  EXPECT_EQ(test::RunCommand(command, &out), 0);
+  EXPECT_EQ(out, "") << "ffmpeg's errors";
+  return {SweepTimeOfSeek(files.clip_pcm, rate), SweepTimeOfSeek(files.source_pcm, rate)};
+}
+
 class MpegEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
 
-TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFrames) {
+// Every clip is the run of the source's frames whose start lies in the
+// slice, with a header frame that tells the clip's length: the source's own,
+// patched, when the clip starts with it; a new Xing frame in front of a
+// later clip of a variable bit rate source; none otherwise. ffprobe gives
+// the length of the clip's audio frames, ffmpeg decodes it without a word,
+// and a seek to the clip's middle (through the header's TOC) lands where the
+// same audio lies in the source.
+TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
   const EncoderCase& c = GetParam();
   const std::string tool = std::string(c.command).substr(0, std::string(c.command).find(' '));
   TRIMLET_REQUIRE_TOOL(tool + (tool == "lame" ? " --version" : " -version"));
@@ -428,9 +771,9 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFrames) {
   TRIMLET_REQUIRE_TOOL("ffprobe -version");
   TRIMLET_REQUIRE_TOOL("sox --version");
   const EncoderFiles files;
-  const std::wstring &wave = files.wave, &encoded = files.encoded;
+  const std::wstring &wave = SweepWave(), &encoded = files.encoded;
   const std::wstring &source = files.source, &clip = files.clip;
-  ASSERT_EQ(MakeTone(wave, "12 sine 300-3000 sine 500"), 0);
+  ASSERT_FALSE(wave.empty());
   std::string command = Replace(Replace(c.command, "IN", test::ShellArg(wave)), "OUT",
                                 test::ShellArg(c.tags ? encoded : source));
   ASSERT_EQ(test::RunCommand(command), 0) << command;
@@ -452,22 +795,81 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFrames) {
   }
   const uint64_t media_start = frames.front().pos;
   const uint64_t media_end = frames.back().pos + frames.back().size;
-  if (std::string(c.name).find("xing") != std::string::npos) {
-    // The first frame is lame's Xing frame, which a slice from 0 copies.
-    const std::string first(src.begin() + media_start, src.begin() + media_start + frames[0].size);
-    ASSERT_NE(first.find("Xing"), std::string::npos);
-  }
+  // The header frame, which ffprobe leaves out of its packets.
+  const bool has_header = !ReadXing(src, media_start, frames[0].size).tag.empty();
+  ASSERT_EQ(has_header, c.header);
+  const uint64_t audio_start = has_header ? frames[1].pos : media_start;
+  const uint32_t samples = OracleSamples(&src[audio_start]), rate = OracleRate(&src[audio_start]);
 
+  // Tags do not change the media: the slices are cut without them only
+  // from a tagged source.
   for (uint32_t parse_tags : {1u, 0u}) {
+    if (parse_tags == 0 && !tagged) continue;
     for (const auto& slice : format_test::kEncoderSlices) {
+      SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second) +
+                   " tags " + std::to_string(parse_tags));
       const test::JobOutcome outcome =
           format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
       ASSERT_TRUE(outcome.Saved()) << outcome.errors;
       const auto range = ExpectedRange(frames, src, slice.first, slice.second);
-      EXPECT_EQ(test::ReadFileBytes(clip), ExpectedClip(src, media_start, media_end, range.first,
-                                                        range.second, parse_tags != 0))
-          << "slice " << slice.first << "-" << slice.second << " tags " << parse_tags;
-      ExpectCleanDecode(clip);
+      const Bytes got = test::ReadFileBytes(clip);
+      Bytes expected =
+          ExpectedClip(src, media_start, media_end, range.first, range.second, parse_tags != 0);
+      const size_t prefix = parse_tags != 0 ? size_t(media_start) : 0;
+      const bool from_header = has_header && range.first == media_start;
+      uint64_t header_bytes = 0;
+      if (from_header) {
+        // The source's header frame, patched after its side information.
+        header_bytes = frames[0].size;
+        const size_t tag = OracleXingOffset(&src[media_start]);
+        ASSERT_GE(got.size(), prefix + header_bytes);
+        EXPECT_TRUE(std::equal(got.begin() + prefix, got.begin() + prefix + tag,
+                               src.begin() + media_start));
+        std::copy(got.begin() + prefix, got.begin() + prefix + header_bytes,
+                  expected.begin() + prefix);
+      } else if (c.variable) {
+        // A new Xing frame of the first audio frame's version, layer, rate
+        // and channel mode (byte 1 less the CRC bit, the rate bits of byte
+        // 2, the mode bits of byte 3), silent side information.
+        ASSERT_GT(got.size(), expected.size());
+        header_bytes = got.size() - expected.size();
+        const uint8_t* ours = &got[prefix];
+        const uint8_t* first = &src[range.first];
+        EXPECT_EQ(ours[1] & 0xFE, first[1] & 0xFE);
+        EXPECT_EQ(ours[2] & 0x0C, first[2] & 0x0C);
+        EXPECT_EQ(ours[3] & 0xC0, first[3] & 0xC0);
+        EXPECT_EQ(std::count(ours + 4, ours + OracleXingOffset(ours), 0),
+                  std::ptrdiff_t(OracleXingOffset(ours) - 4));
+        expected.insert(expected.begin() + prefix, got.begin() + prefix,
+                        got.begin() + prefix + header_bytes);
+      }
+      EXPECT_EQ(got, expected);
+      const uint64_t audio_bytes = range.second - range.first - (from_header ? header_bytes : 0);
+      uint64_t audio_frames = 0;
+      for (const SourceFrame& f : frames)
+        audio_frames +=
+            f.pos >= range.first + (from_header ? header_bytes : 0) && f.pos < range.second;
+      if (header_bytes != 0) {
+        const OracleXing xing = ReadXing(got, prefix, header_bytes);
+        EXPECT_EQ(xing.tag, from_header ? ReadXing(src, media_start, header_bytes).tag : "Xing");
+        EXPECT_EQ(xing.frames, audio_frames);
+        EXPECT_EQ(xing.bytes, audio_bytes + header_bytes);  // as encoders count them
+      }
+      const double length = double(audio_frames) * samples / rate;
+      if (parse_tags != 0) {
+        EXPECT_NEAR(ProbeDuration(clip), length, double(samples) / rate);
+      }
+      if (!c.seek || parse_tags == 0) {
+        ExpectCleanDecode(clip);
+        continue;
+      }
+      // The clip's first audio frame in the source's time.
+      uint64_t before = 0;
+      for (const SourceFrame& f : frames) before += f.pos >= audio_start && f.pos < range.first;
+      const double first_audio = double(before) * samples / rate;
+      const auto [in_clip, in_source] =
+          DecodeAndSeek(files, length / 2, first_audio + length / 2, rate);
+      EXPECT_NEAR(in_clip, in_source, 0.2) << "seek to " << length / 2;
     }
   }
 }

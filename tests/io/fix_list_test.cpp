@@ -226,8 +226,9 @@ TEST(FixTemplateTableTest, EveryFormatHasATemplateThatEnds) {
     }
     EXPECT_EQ(tmpl->offset, kFixTemplateEnd);
   }
-  // 68 rows, and the six WAVE rows of RF64 clips and the bext TimeReference.
-  EXPECT_EQ(rows, 74u);
+  // 68 rows, the six WAVE rows of RF64 clips and the bext TimeReference, and
+  // the MPEG audio header frame's bytes.
+  EXPECT_EQ(rows, 75u);
 }
 
 TEST(FixTemplateTableTest, RowsOfOtherFormats) {

@@ -1,8 +1,12 @@
 #include "formats/mpeg/mpeg_audio_parser.h"
 
+#include <algorithm>
+
 #include "core/console_log.h"
 #include "formats/mpeg/mpeg_frame_header.h"
 #include "io/byte_order.h"
+#include "job/job_config.h"
+#include "parse/media_clock.h"
 
 MpegAudioParser::MpegAudioParser(JobConfig* config) : MediaParser(config) {
   Descriptor().format_id = FORMAT_MPEG_AUDIO;
@@ -30,13 +34,16 @@ bool MpegAudioParser::WriteMedia() {
   // the walk's first ReadFrame.
   RCHECK(FindFirstFrame());
   MpegFrameHeader header;
-  (void)header.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes);
+  const bool valid =
+      header.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes);
   ConsoleLog::Info(
       L"0x%08X : [MP3-] --- version=%ls, layer=%ls, bit_rate=%ukbps, sample_rate=%.2fkHz, "
       L"channel=%ls\n",
       uint32_t(Reader().Position()), header.VersionName(), header.LayerName(),
       unsigned(header.BitRate()), header.SampleRate() / 1000.0, header.ChannelModeName());
-  return CopyFrames();
+  if (valid) ReadSourceHeaderFrame(header.FrameBytes());
+  RCHECK(CopyFrames());
+  return RecordHeaderFramePatch();
 }
 
 bool MpegAudioParser::LookUp(const uint8_t* bytes, KnownHeader* header) const {
@@ -56,7 +63,8 @@ bool MpegAudioParser::LookUp(const uint8_t* bytes, KnownHeader* header) const {
                         parsed.FrameBytes(),
                         parsed.SamplesPerFrame(),
                         parsed.SampleRate(),
-                        parsed.StreamKey()};
+                        parsed.StreamKey(),
+                        parsed.BitRateIndex()};
   known_[next_known_] = *header;
   next_known_ ^= 1;
   return true;
@@ -80,5 +88,135 @@ bool MpegAudioParser::ReadFrame() {
   frame->bytes = header.bytes;
   frame->samples = header.samples;
   frame->sample_rate = header.sample_rate;
+  // The bit rates of the audio frames (the header frame has its own).
+  if (Reader().Position() != source_header_position_) {
+    if (!bit_rates_seen_) first_bit_rate_index_ = header.bit_rate_index;
+    bit_rates_seen_ = true;
+    bit_rates_differ_ = bit_rates_differ_ || header.bit_rate_index != first_bit_rate_index_;
+  }
+  return true;
+}
+
+// --- The clip's header frame ---------------------------------------------
+
+// The source's first frame, at the cursor, is read before the walk passes
+// it: a Xing, Info or VBRI frame there is the source's header frame.
+void MpegAudioParser::ReadSourceHeaderFrame(uint64_t frame_bytes) {
+  const uint64_t position = Reader().Position();
+  const uint64_t end = MediaDataEnd();
+  if (frame_bytes == 0 || position >= end || frame_bytes > end - position) return;
+  if (header_frame_.Read(Reader().Peek(frame_bytes), size_t(frame_bytes)) != MpegHeaderFrame::NONE)
+    source_header_position_ = position;
+}
+
+bool MpegAudioParser::BeforeFrameCopy(const MediaClock& clock) {
+  const FrameInfo* frame = Frame();
+  const uint64_t position = Reader().Position();
+  clip_source_end_ = position + frame->bytes;
+  if (!clip_started_) {
+    clip_started_ = true;
+    if (position == source_header_position_) {
+      // The clip starts with the source's header frame: it is copied and
+      // patched at the end; it counts no audio.
+      header_clip_position_ = Reader().ClipPosition();
+      sum_music_ = header_frame_.HasLameTag();
+      return true;
+    }
+    RCHECK(PutHeaderFrameInFront(clock));
+  }
+  if (sum_music_) {
+    clip_frames_.AddSummed(Reader().Peek(frame->bytes), frame->bytes);
+  } else {
+    clip_frames_.Add(frame->bytes);
+  }
+  return true;
+}
+
+bool MpegAudioParser::PutHeaderFrameInFront(const MediaClock& clock) {
+  bool variable = false;
+  RCHECK(ClipIsVariableBitRate(clock, &variable));
+  if (!variable) return true;
+  MpegFrameHeader first;
+  if (!first.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes))
+    return Fail(FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
+  // Layers I and II have no place for a Xing header: their clips go without.
+  if (!header_frame_.MakeXing(first)) return true;
+  const uint64_t clip_position = Reader().ClipPosition();
+  const uint64_t written = EmitClipBytes(header_frame_.Bytes(), header_frame_.Size());
+  if (written == 0) return true;  // a source too short to carry it
+  if (written != header_frame_.Size()) return Fail(STATUS_FILE_BROKEN);
+  header_clip_position_ = clip_position;
+  return true;
+}
+
+bool MpegAudioParser::ClipIsVariableBitRate(const MediaClock& clock, bool* variable) {
+  switch (header_frame_.kind()) {
+    case MpegHeaderFrame::XING:
+    case MpegHeaderFrame::VBRI:
+      *variable = true;
+      return true;
+    case MpegHeaderFrame::INFO:
+      *variable = bit_rates_differ_;
+      return true;
+    default:
+      *variable = bit_rates_differ_;
+      return *variable || ClipFramesDiffer(clock, variable);
+  }
+}
+
+// A source without a header frame tells nothing of its bit rate: the
+// clip's frames are looked at before the first one is copied, up to the
+// first one whose bit rate differs (at once in a variable bit rate stream),
+// or to the slice end.
+bool MpegAudioParser::ClipFramesDiffer(const MediaClock& clock, bool* differ) {
+  MediaReader& reader = Reader();
+  const uint64_t resume = reader.Position();
+  const uint64_t end = MediaDataEnd();
+  const uint32_t slice_end = Config()->SplitEnd();
+  MediaClock time = clock;
+  *differ = false;
+  while (!*differ && reader.Position() < end && !time.Reached(slice_end)) {
+    if (StopCheck()) return false;
+    KnownHeader header;
+    if (!LookUp(reader.Peek(MpegFrameHeader::kHeaderBytes), &header) ||
+        header.bytes > end - reader.Position()) {
+      break;
+    }
+    *differ = header.bit_rate_index != first_bit_rate_index_;
+    time.Advance(header.samples, header.sample_rate);
+    reader.Skip(int64_t(header.bytes));
+  }
+  reader.SeekTo(resume);
+  return true;
+}
+
+bool MpegAudioParser::FrameFollowsClip() {
+  MediaReader& reader = Reader();
+  const uint64_t end = MediaDataEnd();
+  if (clip_source_end_ >= end) return false;
+  const uint64_t resume = reader.Position();
+  reader.SeekTo(clip_source_end_);
+  KnownHeader header;
+  const bool follows = LookUp(reader.Peek(MpegFrameHeader::kHeaderBytes), &header) &&
+                       header.bytes <= end - clip_source_end_;
+  reader.SeekTo(resume);
+  return follows;
+}
+
+bool MpegAudioParser::RecordHeaderFramePatch() {
+  if (header_clip_position_ == kNoPosition) return true;
+  header_frame_.Patch(clip_frames_, !FrameFollowsClip());
+  constexpr size_t kPieceBytes = 8;
+  const size_t from = header_frame_.PatchedFrom();
+  const size_t end = header_frame_.PatchedEnd();
+  if (end < from + kPieceBytes) return true;
+  for (size_t at = from; at < end; at += kPieceBytes) {
+    const size_t piece = std::min(at, end - kPieceBytes);
+    const uint64_t value = io::LoadU64BE(header_frame_.Bytes() + piece);
+    if (!Fixes().SetField(L"header_frame", value, header_clip_position_ + piece) ||
+        !Fixes().SetField(L"header_frame_^", value, 0)) {
+      return Fail(STATUS_FIX_FILE_DATA);
+    }
+  }
   return true;
 }

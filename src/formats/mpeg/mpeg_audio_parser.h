@@ -3,13 +3,22 @@
 //
 // The clip is the leading ID3v2 tags (when tags are kept), every whole frame
 // whose start time lies in the slice, copied byte for byte, and the trailing
-// APE and ID3v1 tags (when kept). Nothing is patched afterwards. An Xing,
-// Info or VBRI frame is an ordinary frame here. A frame starts at the sum of
-// the samples of the frames before it over their sample rate. Bytes that are
-// no frame are passed over before the first frame and after the last one;
-// between frames they end the walk and the job.
+// APE and ID3v1 tags (when kept). A frame starts at the sum of the samples
+// of the frames before it over their sample rate. Bytes that are no frame
+// are passed over before the first frame and after the last one; between
+// frames they end the walk and the job.
+//
+// The clip tells its own length. A source whose first frame is a Xing,
+// Info or VBRI frame keeps it in a clip from the start, patched at the end
+// of the job for the clip's frames (MpegHeaderFrame). A later clip of a
+// variable bit rate source (one with a Xing or VBRI frame, or whose frames
+// do not all share one bit rate) gets a new Xing frame in front of its
+// frames; a constant bit rate clip needs none. Which frames the clip holds
+// does not change.
 #pragma once
 
+#include "formats/mpeg/mpeg_clip_frames.h"
+#include "formats/mpeg/mpeg_header_frame.h"
 #include "parse/media_parser.h"
 
 class MpegAudioParser : public MediaParser {
@@ -22,12 +31,16 @@ class MpegAudioParser : public MediaParser {
   bool CheckSignature() override;
   // WriteHead, WriteMedia, WriteTail.
   bool Process() override;
-  // Prints the first frame's line, then walks the frames (CopyFrames).
+  // Prints the first frame's line, walks the frames (CopyFrames), then
+  // records the patch of the clip's header frame.
   bool WriteMedia() override;
   // FrameInfo bytes, samples and sample rate of the frame at the cursor;
   // consumes nothing. Free-format frames (no bit rate) are refused.
   bool ReadFrame() override;
   bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const override;
+  // Counts the frame for the clip's header frame; in front of the clip's
+  // first frame, writes a new Xing frame when the clip needs one.
+  bool BeforeFrameCopy(const MediaClock& clock) override;
   const wchar_t* FrameLineName() const override { return L"MP3-"; }
 
  private:
@@ -39,7 +52,11 @@ class MpegAudioParser : public MediaParser {
     uint32_t samples;
     uint32_t sample_rate;
     uint32_t stream_key;
+    uint32_t bit_rate_index;
   };
+
+  // No source position: the source has no header frame.
+  static constexpr uint64_t kNoPosition = ~uint64_t(0);
 
   // The header at `bytes` (4 of them): false when it fails the header test
   // or is free-format (its length is not in the header).
@@ -50,4 +67,32 @@ class MpegAudioParser : public MediaParser {
   // walk need no parse at all.
   mutable KnownHeader known_[2] = {};
   mutable unsigned next_known_ = 0;
+
+  // Reads the frame of `frame_bytes` at the cursor as the source's header
+  // frame, when it is one.
+  void ReadSourceHeaderFrame(uint64_t frame_bytes);
+  // Writes a new Xing frame in front of the clip's first frame (at the
+  // cursor, starting at `clock`) when the clip is of variable bit rate.
+  bool PutHeaderFrameInFront(const MediaClock& clock);
+  // Whether the clip starting with the frame at the cursor (at `clock`) is
+  // of variable bit rate: the source's header frame says so, or the frames
+  // walked so far or those of the clip do not all share one bit rate. False
+  // only on a stop request.
+  bool ClipIsVariableBitRate(const MediaClock& clock, bool* variable);
+  bool ClipFramesDiffer(const MediaClock& clock, bool* differ);
+  // Whether a whole frame follows the clip's last frame in the source.
+  bool FrameFollowsClip();
+  // The header frame's changed bytes into the fix list, 8 at a time.
+  bool RecordHeaderFramePatch();
+
+  MpegHeaderFrame header_frame_;
+  MpegClipFrames clip_frames_;
+  uint64_t source_header_position_ = kNoPosition;
+  uint64_t header_clip_position_ = kNoPosition;  // none: the clip has no header frame
+  bool sum_music_ = false;                       // the LAME music CRC is wanted
+  bool clip_started_ = false;
+  uint64_t clip_source_end_ = 0;  // source position after the clip's last frame
+  bool bit_rates_seen_ = false;
+  uint32_t first_bit_rate_index_ = 0;
+  bool bit_rates_differ_ = false;
 };
