@@ -391,11 +391,12 @@ class ClipSafety(unittest.TestCase):
                 f.write(b"precious")
             # The disk fills where the clip's bytes reach it: 8 s of WAVE
             # (1.4 MB) while they are copied, 2 s (350 kB) when the header is
-            # patched, 8 s of MP3 (130 kB, no patch) when the clip is closed.
-            for media, to, stage_line in [("wav", "8", "file can't be created!"),
-                                          ("wav", "2", "fix file failed!"),
-                                          ("mp3", "8", "close file failed!")]:
-                status, _, err = trimlet(MEDIA[media], "--to", to, "-o", keep)
+            # patched, 7 s of MP3 (115 kB; from 1 s on a constant bit rate
+            # clip has no header frame to patch) when the clip is closed.
+            for media, start, to, stage_line in [("wav", "0", "8", "file can't be created!"),
+                                                 ("wav", "0", "2", "fix file failed!"),
+                                                 ("mp3", "1", "8", "close file failed!")]:
+                status, _, err = trimlet(MEDIA[media], "--from", start, "--to", to, "-o", keep)
                 self.assertEqual(status, 1, err)
                 self.assertIn("]%s---: [%d]%s\n" % (stage_line, errno.ENOSPC,
                                                      os.strerror(errno.ENOSPC)), err)
