@@ -105,7 +105,9 @@ void MpegAudioParser::ReadSourceHeaderFrame(uint64_t frame_bytes) {
   const uint64_t position = Reader().Position();
   const uint64_t end = MediaDataEnd();
   if (frame_bytes == 0 || position >= end || frame_bytes > end - position) return;
-  if (header_frame_.Read(Reader().Peek(frame_bytes), size_t(frame_bytes)) != MpegHeaderFrame::NONE)
+  const uint8_t* frame = Reader().Peek(frame_bytes);
+  if (frame == nullptr) return;  // no memory for the look: read as an ordinary frame
+  if (header_frame_.Read(frame, size_t(frame_bytes)) != MpegHeaderFrame::NONE)
     source_header_position_ = position;
 }
 
@@ -125,7 +127,9 @@ bool MpegAudioParser::BeforeFrameCopy(const MediaClock& clock) {
     RCHECK(PutHeaderFrameInFront(clock));
   }
   if (sum_music_) {
-    clip_frames_.AddSummed(Reader().Peek(frame->bytes), frame->bytes);
+    const uint8_t* bytes = Reader().Peek(frame->bytes);
+    if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+    clip_frames_.AddSummed(bytes, frame->bytes);
   } else {
     clip_frames_.Add(frame->bytes);
   }
