@@ -19,14 +19,15 @@
 #include <cstdint>
 #include <string>
 
+#include "io/buffer_size.h"
 #include "platform/file.h"
 
 enum class SeekFrom { FROM_START, FROM_END };
 
 class MediaReader {
  public:
-  static constexpr uint64_t kDefaultBufferSize = 4194304;
-  static constexpr uint64_t kMinimumBufferSize = 65536;
+  static constexpr uint64_t kDefaultBufferSize = io::kDefaultBufferBytes;
+  static constexpr uint64_t kMinimumBufferSize = io::kMinimumBufferBytes;
   // The zero tail of the buffer that no fill touches.
   static constexpr uint64_t kZeroTailBytes = 1024;
   // Bytes kept before the target of a long backward move.

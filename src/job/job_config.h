@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "io/buffer_size.h"
+
 // Indexes of the setting order marks.
 enum SettingIndex : int {
   SETTING_PARSE_FILE_PATH = 0,
@@ -26,8 +28,8 @@ enum SettingIndex : int {
 
 class JobConfig {
  public:
-  static constexpr uint32_t kDefaultBufferSize = 4194304;
-  static constexpr uint32_t kMinimumBufferSize = 65536;
+  static constexpr uint32_t kDefaultBufferSize = io::kDefaultBufferBytes;
+  static constexpr uint32_t kMinimumBufferSize = io::kMinimumBufferBytes;
   static constexpr uint32_t kMaximumBufferSize = 268435456;  // 256 MiB
   static constexpr uint32_t kDefaultMaxPts = 57600000;  // 16 hours in ms
   static constexpr unsigned kTextSlotChars = 262;

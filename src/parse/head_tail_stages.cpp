@@ -24,7 +24,8 @@ bool StepBack(MediaReader& reader, uint64_t n) {
   return true;
 }
 
-// R minus a tag's size, never below zero: tags that claim more than the
+// The bytes left for the media (the file size less every tag found so far)
+// less one more tag's size, never below zero: tags that claim more than the
 // source holds (or overlap each other) leave no media.
 uint64_t LessTag(uint64_t remaining, uint64_t tag_bytes) {
   return tag_bytes < remaining ? remaining - tag_bytes : 0;

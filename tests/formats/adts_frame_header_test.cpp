@@ -160,7 +160,7 @@ TEST(AdtsFrameHeaderTest, SyncWordTest) {
       {{0xFF, 0xF1}, 1, false},  // one byte short
   };
   for (const SyncCase& c : cases) {
-    EXPECT_EQ(AdtsFrameHeader::IsSyncWord(c.bytes, c.size), c.sync)
+    EXPECT_EQ(AdtsFrameHeader::HasSignature(c.bytes, c.size), c.sync)
         << int(c.bytes[0]) << " " << int(c.bytes[1]) << " size " << c.size;
   }
 }

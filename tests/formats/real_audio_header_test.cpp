@@ -92,15 +92,15 @@ TEST(RealAudioHeaderTest, Version3Fields) {
   const Bytes bytes = V3();
   RealAudioHeader header;
   ASSERT_TRUE(header.Parse(bytes.data(), bytes.size()));
-  EXPECT_EQ(header.version(), 3);
-  EXPECT_EQ(header.media_start(), 36u);  // header length 28 + 8
-  EXPECT_EQ(header.media_size(), 20000u);
-  EXPECT_TRUE(header.has_trailer());
+  EXPECT_EQ(header.Version(), 3);
+  EXPECT_EQ(header.MediaStart(), 36u);  // header length 28 + 8
+  EXPECT_EQ(header.MediaSize(), 20000u);
+  EXPECT_TRUE(header.HasTrailer());
   const uint64_t offsets[] = {22, 24, 27, 28};
   const uint8_t lengths[] = {1, 2, 0, 1};
   for (unsigned i = 0; i < RealAudioHeader::kTextCount; ++i) {
-    EXPECT_EQ(header.text(i).offset, offsets[i]) << i;
-    EXPECT_EQ(header.text(i).length, lengths[i]) << i;
+    EXPECT_EQ(header.TextAt(i).offset, offsets[i]) << i;
+    EXPECT_EQ(header.TextAt(i).length, lengths[i]) << i;
   }
   uint32_t bit_rate = 0;
   uint64_t block_bytes = 0;
@@ -120,8 +120,8 @@ TEST(RealAudioHeaderTest, Version3TrailerInEitherOrderOrNone) {
   SetU16(none, 6, 28 - 6);
   RealAudioHeader header;
   ASSERT_TRUE(header.Parse(none.data(), none.size()));
-  EXPECT_FALSE(header.has_trailer());
-  EXPECT_EQ(header.media_start(), 30u);
+  EXPECT_FALSE(header.HasTrailer());
+  EXPECT_EQ(header.MediaStart(), 30u);
 }
 
 // The smallest headers: every text empty.
@@ -142,18 +142,18 @@ TEST(RealAudioHeaderTest, Version4Fields) {
   const Bytes bytes = V4();
   RealAudioHeader header;
   ASSERT_TRUE(header.Parse(bytes.data(), bytes.size()));
-  EXPECT_EQ(header.version(), 4);
-  EXPECT_EQ(header.media_start(), 77u);
-  EXPECT_EQ(header.media_size(), 2860u);
-  EXPECT_EQ(header.data_size(), 2923u);
-  EXPECT_EQ(header.flavor(), 2);
-  EXPECT_EQ(header.sample_rate(), 8000);
-  EXPECT_EQ(header.sample_size(), 16);
-  EXPECT_EQ(header.channels(), 1);
-  EXPECT_EQ(header.codec(), RealAudioHeader::kCodec28_8);
-  EXPECT_EQ(header.text(RealAudioHeader::TITLE).offset, 69u);
-  EXPECT_EQ(header.text(RealAudioHeader::COMMENT).offset, 74u);
-  EXPECT_EQ(header.text(RealAudioHeader::COMMENT).length, 2);
+  EXPECT_EQ(header.Version(), 4);
+  EXPECT_EQ(header.MediaStart(), 77u);
+  EXPECT_EQ(header.MediaSize(), 2860u);
+  EXPECT_EQ(header.DataSize(), 2923u);
+  EXPECT_EQ(header.Flavor(), 2);
+  EXPECT_EQ(header.SampleRate(), 8000);
+  EXPECT_EQ(header.SampleSize(), 16);
+  EXPECT_EQ(header.Channels(), 1);
+  EXPECT_EQ(header.Codec(), RealAudioHeader::kCodec28_8);
+  EXPECT_EQ(header.TextAt(RealAudioHeader::TITLE).offset, 69u);
+  EXPECT_EQ(header.TextAt(RealAudioHeader::COMMENT).offset, 74u);
+  EXPECT_EQ(header.TextAt(RealAudioHeader::COMMENT).length, 2);
   uint32_t bit_rate = 0;
   uint64_t block_bytes = 0;
   ASSERT_TRUE(header.StreamProperties(&bit_rate, &block_bytes));

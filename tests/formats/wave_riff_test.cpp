@@ -33,10 +33,10 @@ TEST(RiffHeaderTest, SignatureNeedsIdsAndASizeAboveFour) {
       {Riff("riff", 36, "wave"), false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RiffHeader::IsSignature(c.bytes.data(), c.bytes.size()), c.signature);
+    EXPECT_EQ(RiffHeader::HasSignature(c.bytes.data(), c.bytes.size()), c.signature);
   }
   const Bytes good = Riff("RIFF", 36, "WAVE");
-  EXPECT_FALSE(RiffHeader::IsSignature(good.data(), good.size() - 1));
+  EXPECT_FALSE(RiffHeader::HasSignature(good.data(), good.size() - 1));
 }
 
 TEST(RiffHeaderTest, SixtyFourBitFormsKeepTheirSizesInDs64) {
@@ -52,10 +52,10 @@ TEST(RiffHeaderTest, SixtyFourBitFormsKeepTheirSizesInDs64) {
     EXPECT_EQ(header.HasDs64(), c.has_ds64) << c.id;
     EXPECT_EQ(header.Size(), 0xFFFFFFFFu) << c.id;
     EXPECT_EQ(std::memcmp(header.Id(), c.id, 4), 0) << c.id;
-    EXPECT_TRUE(RiffHeader::IsSignature(bytes.data(), bytes.size())) << c.id;
+    EXPECT_TRUE(RiffHeader::HasSignature(bytes.data(), bytes.size())) << c.id;
   }
   const Bytes other = Riff("RF65", 0xFFFFFFFF, "WAVE");
-  EXPECT_FALSE(RiffHeader::IsSignature(other.data(), other.size()));
+  EXPECT_FALSE(RiffHeader::HasSignature(other.data(), other.size()));
 }
 
 TEST(RiffHeaderTest, ParseReadsTheSize) {

@@ -15,7 +15,7 @@ constexpr uint32_t kChannels[8] = {0, 1, 2, 3, 4, 5, 6, 8};
 
 }  // namespace
 
-bool AdtsFrameHeader::IsSyncWord(const uint8_t* data, size_t size) {
+bool AdtsFrameHeader::HasSignature(const uint8_t* data, size_t size) {
   io::BitReader bits(data, size);
   uint32_t sync = 0, id = 0, layer = 0;
   if (!bits.Read(kSyncBits, &sync) || !bits.Read(kIdBits, &id) || !bits.Read(kLayerBits, &layer)) {

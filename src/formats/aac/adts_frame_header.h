@@ -46,7 +46,7 @@ class AdtsFrameHeader {
   static constexpr uint32_t kSamplesPerRawDataBlock = 1024;
 
   // The cheap signature test: at least 2 bytes, sync 0xFFF and layer 0.
-  static bool IsSyncWord(const uint8_t* data, size_t size);
+  [[nodiscard]] static bool HasSignature(const uint8_t* data, size_t size);
 
   // Reads the header from `size` bytes at `data` and applies the header
   // test: sync 0xFFF, layer 0, sampling frequency index at most 11, channel

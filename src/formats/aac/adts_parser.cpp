@@ -15,7 +15,7 @@ bool AdtsParser::CheckSignature() {
   // An ADIF file begins with its id (ISO/IEC 14496-3, 1.A.2.1).
   if (io::HasTag(bytes, "ADIF")) {
     Descriptor().format_variant = kVariantAdif;
-  } else if (AdtsFrameHeader::IsSyncWord(bytes, AdtsFrameHeader::kHeaderBytes) ||
+  } else if (AdtsFrameHeader::HasSignature(bytes, AdtsFrameHeader::kHeaderBytes) ||
              DetectFrameAfterJunk()) {
     Descriptor().format_variant = kVariantAdts;
   } else {

@@ -95,7 +95,7 @@ class RealAudioHeader {
   };
 
   // True when the first bytes are ".ra" 0xFD. `count` is the bytes readable.
-  static bool HasSignature(const uint8_t* bytes, uint64_t count);
+  [[nodiscard]] static bool HasSignature(const uint8_t* bytes, uint64_t count);
   // The 16-bit version at offset 4 (0 when fewer than 6 bytes are readable).
   static uint16_t ReadVersion(const uint8_t* bytes, uint64_t count);
 
@@ -109,25 +109,25 @@ class RealAudioHeader {
   // False for a version 4 codec other than 28_8 and sipr. Needs Parse.
   [[nodiscard]] bool StreamProperties(uint32_t* bit_rate, uint64_t* block_bytes) const;
 
-  uint16_t version() const { return version_; }
+  uint16_t Version() const { return version_; }
   // The header's total length: the first audio byte's offset.
-  uint64_t media_start() const { return media_start_; }
+  uint64_t MediaStart() const { return media_start_; }
   // The audio bytes: the data size (version 3) or the audio size (version 4).
-  uint64_t media_size() const { return media_size_; }
-  uint32_t data_size() const { return data_size_; }
-  uint32_t header_size() const { return header_size_; }
-  uint32_t audio_size() const { return audio_size_; }
-  uint16_t flavor() const { return flavor_; }
-  uint32_t coded_frame_size() const { return coded_frame_size_; }
-  uint16_t sub_packet_count() const { return sub_packet_count_; }
-  uint16_t frame_size() const { return frame_size_; }
-  uint16_t sample_rate() const { return sample_rate_; }
-  uint16_t sample_size() const { return sample_size_; }
-  uint16_t channels() const { return channels_; }
-  uint32_t codec() const { return codec_; }
+  uint64_t MediaSize() const { return media_size_; }
+  uint32_t DataSize() const { return data_size_; }
+  uint32_t HeaderSize() const { return header_size_; }
+  uint32_t AudioSize() const { return audio_size_; }
+  uint16_t Flavor() const { return flavor_; }
+  uint32_t CodedFrameSize() const { return coded_frame_size_; }
+  uint16_t SubPacketCount() const { return sub_packet_count_; }
+  uint16_t FrameSize() const { return frame_size_; }
+  uint16_t SampleRate() const { return sample_rate_; }
+  uint16_t SampleSize() const { return sample_size_; }
+  uint16_t Channels() const { return channels_; }
+  uint32_t Codec() const { return codec_; }
   // Version 3: the optional "lpcJ" trailer is present.
-  bool has_trailer() const { return has_trailer_; }
-  const Text& text(unsigned index) const { return texts_[index]; }
+  bool HasTrailer() const { return has_trailer_; }
+  const Text& TextAt(unsigned index) const { return texts_[index]; }
 
  private:
   bool ParseV3(const uint8_t* bytes, uint64_t count);

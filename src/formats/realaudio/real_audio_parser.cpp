@@ -71,7 +71,7 @@ bool RealAudioParser::WriteHead() {
   RCHECK(SetStreamProperties());
   // The whole header, texts and trailer included, goes into the clip as it
   // stands; its size fields are patched at the end.
-  RCHECK(CopyChecked(header_.media_start()));
+  RCHECK(CopyChecked(header_.MediaStart()));
   const StreamInfo* stream = Stream();
   if (stream->bit_rate == 0 || stream->block_bytes == 0) return Fail(kStatusStreamProperty);
   return true;
@@ -80,17 +80,17 @@ bool RealAudioParser::WriteHead() {
 void RealAudioParser::PrintRaHeader(const uint8_t* bytes, uint64_t header_position) {
   ScratchText scratch;
   const unsigned position = unsigned(header_position & 0xFFFFFFFFu);
-  if (header_.version() == 3) {
+  if (header_.Version() == 3) {
     ConsoleLog::Info(L"0x%08X : [.RA3] --- sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=lpcJ\n",
                      position, kV3SampleRateKhz, kV3SampleSizeBits, kV3Channels);
   } else {
     ConsoleLog::Info(L"0x%08X : [.RA4] --- sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=%ls\n",
-                     position, header_.sample_rate() / 1000.0, unsigned(header_.sample_size()),
-                     unsigned(header_.channels()), scratch.FormatFourcc(header_.codec()));
+                     position, header_.SampleRate() / 1000.0, unsigned(header_.SampleSize()),
+                     unsigned(header_.Channels()), scratch.FormatFourcc(header_.Codec()));
   }
-  const wint_t digit = header_.version() == 3 ? L'3' : L'4';
+  const wint_t digit = header_.Version() == 3 ? L'3' : L'4';
   for (unsigned i = 0; i < RealAudioHeader::kTextCount; ++i) {
-    const RealAudioHeader::Text& text = header_.text(i);
+    const RealAudioHeader::Text& text = header_.TextAt(i);
     const wchar_t* value =
         scratch.AppendAnsi(bytes + text.offset + RealAudioHeader::kTextLengthBytes, text.length);
     ConsoleLog::Info(kTextLines[i], unsigned((header_position + text.offset) & 0xFFFFFFFFu), digit,
@@ -109,9 +109,9 @@ bool RealAudioParser::SetStreamProperties() {
   if (!header_.StreamProperties(&bit_rate, &block_bytes)) return Fail(kStatusFourcc);
   stream->bit_rate = bit_rate;
   stream->block_bytes = block_bytes;
-  layout->media_start = Reader().Position() + header_.media_start();
-  layout->media_size = header_.media_size();
-  if (header_.version() == 3) {
+  layout->media_start = Reader().Position() + header_.MediaStart();
+  layout->media_size = header_.MediaSize();
+  if (header_.Version() == 3) {
     Fixes().MarkField(L"data_size_v3");
   } else {
     stream->header_bytes = 0;
@@ -188,7 +188,7 @@ bool RealAudioParser::SetFixValues() {
   if (layout == nullptr || stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
   const uint32_t clip_length = uint32_t(Reader().ClipPosition());
   const uint32_t header_length = uint32_t(layout->media_start);
-  if (header_.version() == 3) {
+  if (header_.Version() == 3) {
     Fixes().SetFieldHere(L"data_size_v3_^", uint32_t(clip_length - header_length));
     return true;
   }

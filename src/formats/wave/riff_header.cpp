@@ -19,7 +19,7 @@ bool RiffHeader::Parse(const uint8_t* data, size_t size) {
   return (has_ds64_ || io::HasTag(id, "RIFF")) && io::HasTag(data + kFormTypeOffsetBytes, "WAVE");
 }
 
-bool RiffHeader::IsSignature(const uint8_t* data, size_t size) {
+bool RiffHeader::HasSignature(const uint8_t* data, size_t size) {
   RiffHeader header;
   return header.Parse(data, size) && header.Size() > kFormTypeBytes;
 }

@@ -26,7 +26,7 @@ class RiffHeader {
   // any 32-bit value is accepted here.
   [[nodiscard]] bool Parse(const uint8_t* data, size_t size);
   // The signature test: the ids as Parse, and a size above 4 (the form type).
-  static bool IsSignature(const uint8_t* data, size_t size);
+  [[nodiscard]] static bool HasSignature(const uint8_t* data, size_t size);
 
   uint32_t Size() const { return size_; }
   // The first four bytes: "RIFF", "RF64" or "BW64".

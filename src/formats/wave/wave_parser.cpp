@@ -51,7 +51,7 @@ WaveParser::WaveParser(JobConfig* config) : MediaParser(config) {
 bool WaveParser::CheckSignature() {
   uint8_t head[RiffHeader::kHeaderBytes];
   RCHECK(LoadHead(head, sizeof head));
-  if (!RiffHeader::IsSignature(head, sizeof head)) return Fail(FAMILY_WAVE | STATUS_FILE_FORMAT);
+  if (!RiffHeader::HasSignature(head, sizeof head)) return Fail(FAMILY_WAVE | STATUS_FILE_FORMAT);
   return true;
 }
 
