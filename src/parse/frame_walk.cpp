@@ -33,7 +33,6 @@ bool MediaParser::ProbeFrame(const uint8_t*, size_t, FrameProbe*) const { return
 bool MediaParser::CopyFrames() {
   MediaLayout* layout = Layout();
   FrameInfo* frame = Frame();
-  if (layout == nullptr || frame == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   if (layout->media_start == 0) layout->media_start = reader_.Position();
   RCHECK(FindFirstFrame());
 

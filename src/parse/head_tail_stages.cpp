@@ -98,7 +98,6 @@ bool MediaParser::ApeHeadStep() {
 // tag found. The cursor returns where it was.
 bool MediaParser::LocateMedia() {
   MediaLayout* layout = Layout();
-  if (layout == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   const uint64_t resume = reader_.Position();
   uint64_t remaining = reader_.FileSize();
 
@@ -205,9 +204,8 @@ bool MediaParser::Id3v1TailStep() {
 // 32-bit fields; the arithmetic wraps like them.
 bool MediaParser::SetFixValues() {
   if (!HasFlags(RIFF_HEADER)) return true;
-  const MediaLayout* layout = Layout();
   const uint32_t clip_end = uint32_t(reader_.ClipPosition());
-  const uint32_t media_start = layout != nullptr ? uint32_t(layout->media_start) : 0;
+  const uint32_t media_start = uint32_t(Layout()->media_start);
   fix_list_.SetFieldHere(L"riff_size_^", uint32_t(clip_end - kRiffChunkHeaderBytes));
   fix_list_.SetFieldHere(L"data_size_^",
                          uint32_t(clip_end - kRiffChunkHeaderBytes - media_start));

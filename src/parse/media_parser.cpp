@@ -85,6 +85,10 @@ bool MediaParser::Open() {
   const wchar_t* clip = config_->StoreFilePath();
   if (!reader_.CreateClip(clip != nullptr ? clip : L"")) return FailClip(STATUS_FILE_CREATE);
   if (!fix_list_.SelectTemplate(descriptor_.format_id)) return Fail(STATUS_FIX_FORMAT);
+  // The records every stage uses: made here, so that no stage has to ask.
+  if (Layout() == nullptr || Stream() == nullptr || Frame() == nullptr) {
+    return Fail(STATUS_LOAD_MEDIA_FILE);
+  }
   return true;
 }
 
@@ -107,22 +111,18 @@ void MediaParser::Discard() {
   reader_.Discard();
 }
 
-// Without a layout record nothing can lie before the media data end, so the
-// walks treat that as the end.
 bool MediaParser::AtMediaDataEnd() {
   return reader_.AtEnd() || reader_.Position() >= MediaDataEnd();
 }
 
 uint64_t MediaParser::MediaDataEnd() {
   const MediaLayout* layout = Layout();
-  if (layout == nullptr) return 0;
   return HasFlags(STREAM_TO_END) ? layout->media_end : layout->media_start + layout->media_size;
 }
 
 bool MediaParser::AtMediaEnd() {
   if (reader_.AtEnd()) return true;
-  const MediaLayout* layout = Layout();
-  return layout == nullptr || reader_.Position() >= layout->media_end;
+  return reader_.Position() >= Layout()->media_end;
 }
 
 bool MediaParser::ReadFrame() { return false; }
@@ -172,7 +172,6 @@ void MediaParser::PublishProgress() {
 bool MediaParser::CopySlice() {
   MediaLayout* layout = Layout();
   FrameInfo* frame = Frame();
-  if (layout == nullptr || frame == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   if (layout->media_start == 0) layout->media_start = reader_.Position();
   if (frame->start > uint64_t(INT64_MAX) ||
       !reader_.Seek(int64_t(frame->start), SeekFrom::FROM_START) || AtMediaDataEnd()) {
@@ -202,7 +201,7 @@ bool MediaParser::CopyChecked(uint64_t n) {
 
 bool MediaParser::SeekToMediaDataEnd() {
   const MediaLayout* layout = Layout();
-  if (layout == nullptr || layout->media_size == 0) return true;
+  if (layout->media_size == 0) return true;
   reader_.SeekTo(HasFlags(STREAM_TO_END) ? layout->media_end
                                          : layout->media_start + layout->media_size);
   return true;

@@ -193,6 +193,8 @@ class MediaParser {
   void SetFlags(uint32_t mask) { descriptor_.layout_flags |= mask; }
   void ClearFlags(uint32_t mask) { descriptor_.layout_flags &= ~mask; }
 
+  // The job's records. Open makes all three (status 0x2D when the memory
+  // cannot be had), so the stages after it never see none and do not check.
   FrameInfo* Frame() { return frame_info_.Current(); }
   MediaLayout* Layout() { return descriptor_.Layout(); }
   StreamInfo* Stream() { return descriptor_.Stream(); }

@@ -89,7 +89,9 @@ int ApeTag::Print(uint64_t total_size) {
     if (item.ItemBytes() > footer - position) break;  // the value runs into the footer
     reader_.Skip(int64_t(ApeItem::kKeyOffsetBytes));
     const uint64_t key_bytes = item.KeyBytes();
+    // A value larger than the window grows it, which can fail.
     const uint8_t* key_start = reader_.Peek(key_bytes + item.ValueBytes());
+    if (key_start == nullptr) break;
     ScratchText text;
     const uint8_t* value_start = key_start + key_bytes;
     const wchar_t* value = ansi ? text.AppendAnsi(value_start, item.ValueBytes())

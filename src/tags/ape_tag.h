@@ -11,7 +11,8 @@
 // header, items, footer; at the end it is (header,) items, footer.
 //
 // A view on the reader's cursor; every operation returns with the cursor
-// where it was.
+// where it was. The reader's window
+// exists (it was sought), so the looks at a header cannot fail.
 #pragma once
 
 #include <cstdint>

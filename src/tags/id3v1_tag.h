@@ -11,7 +11,8 @@
 //
 // Text fields end at their first zero byte or at the field's end; they are in
 // the system's ANSI code page. A view on the reader's cursor; no operation
-// moves the cursor.
+// moves the cursor. The reader's window
+// exists (it was sought), so the looks at a header cannot fail.
 #pragma once
 
 #include <cstdint>

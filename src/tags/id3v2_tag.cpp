@@ -161,7 +161,9 @@ bool Id3v2Tag::PrintFrame(const Id3v2FrameHeader& header, uint8_t version, uint6
   const uint64_t value_offset = header.HeaderBytes() + 1;
   uint64_t value_bytes = content_bytes > 1 ? content_bytes - 1 : 0;
   value_bytes = std::min(value_bytes, bytes_left > value_offset ? bytes_left - value_offset : 0);
+  // A value larger than the window grows it, which can fail.
   const uint8_t* value_start = reader_.PeekAt(value_offset, value_bytes);
+  if (value_start == nullptr) return false;
 
   ScratchText text;
   const wchar_t* value = ConvertValue(text, version, encoding, value_start, value_bytes);

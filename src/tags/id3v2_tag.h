@@ -14,7 +14,8 @@
 // a 10-byte footer beginning "3DI".
 //
 // A view on the reader's cursor (the tag's first byte); every operation
-// returns with the cursor there.
+// returns with the cursor there. The reader's window
+// exists (it was sought), so the looks at a header cannot fail.
 #pragma once
 
 #include <cstdint>

@@ -19,7 +19,7 @@ bool AdtsParser::CheckSignature() {
              DetectFrameAfterJunk()) {
     Descriptor().format_variant = kVariantAdts;
   } else {
-    return Fail(FAMILY_AAC | STATUS_FILE_FORMAT);
+    return Fail(AAC_FILE_FORMAT);
   }
   return true;
 }
@@ -32,7 +32,7 @@ bool AdtsParser::Process() {
 
 bool AdtsParser::WriteMedia() {
   if (Descriptor().format_variant != kVariantAdts) {
-    return Fail(FAMILY_AAC | STATUS_VERSION_NOT_SUPPORTED);
+    return Fail(AAC_VERSION_NOT_SUPPORTED);
   }
   // The line shows the first frame as it stands (0.00 kHz for a reserved
   // rate index); a bad header is refused by the walk's first ReadFrame.
@@ -56,10 +56,9 @@ bool AdtsParser::ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe
 bool AdtsParser::ReadFrame() {
   AdtsFrameHeader header;
   if (!header.Parse(Reader().Peek(AdtsFrameHeader::kHeaderBytes), AdtsFrameHeader::kHeaderBytes)) {
-    return Fail(FAMILY_AAC | STATUS_FRAME_HEADER_INVALID);
+    return Fail(AAC_FRAME_HEADER_INVALID);
   }
   FrameInfo* frame = Frame();
-  if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   frame->bytes = header.FrameBytes();
   frame->samples = header.SamplesPerFrame();
   frame->sample_rate = header.SampleRate();

@@ -8,7 +8,15 @@
 // one; between frames they end the walk and the job.
 #pragma once
 
+#include "core/status.h"
 #include "parse/media_parser.h"
+
+// The ADTS AAC family's codes.
+enum : StatusCode {
+  AAC_FILE_FORMAT = FAMILY_AAC | STATUS_FILE_FORMAT,                        // 0x01010001
+  AAC_VERSION_NOT_SUPPORTED = FAMILY_AAC | STATUS_VERSION_NOT_SUPPORTED,    // 0x01010008
+  AAC_FRAME_HEADER_INVALID = FAMILY_AAC | STATUS_FRAME_HEADER_INVALID,      // 0x01010010
+};
 
 class AdtsParser : public MediaParser {
  public:

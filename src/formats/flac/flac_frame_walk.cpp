@@ -19,8 +19,6 @@ constexpr uint64_t kMillisecondsPerSecond = 1000;
 bool FlacParser::WriteMedia() {
   if (!has_stream_info_) return Fail(FLAC_STREAM_INFO_ERROR);
   FrameInfo* info = Frame();
-  if (info == nullptr || Layout() == nullptr || Stream() == nullptr)
-    return Fail(STATUS_LOAD_MEDIA_FILE);
   MediaReader& reader = Reader();
   first_frame_position_ = reader.Position();
   seek_rebase_.Begin(Records().SlotData(kSeekPointSlot), Records().RecordCount(kSeekPointSlot));
@@ -90,8 +88,6 @@ bool FlacParser::InSlice(uint64_t first_sample, bool* past_end) const {
 bool FlacParser::ReadFrame() {
   FrameInfo* info = Frame();
   StreamInfo* stream = Stream();
-  if (info == nullptr || stream == nullptr || Layout() == nullptr)
-    return Fail(STATUS_LOAD_MEDIA_FILE);
   RCHECK(DecodeFrameHeader());
   uint64_t bytes = 0;
   RCHECK(FindFrameEnd(&bytes));
@@ -105,7 +101,6 @@ bool FlacParser::ReadFrame() {
 // The header test at the frame being read, and its fields.
 bool FlacParser::DecodeFrameHeader() {
   const uint8_t* bytes = Reader().Peek(FlacFrameHeader::kLookBytes);
-  if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
   if (!frame_.Parse(bytes, FlacFrameHeader::kLookBytes) ||
       frame_.SampleRate(stream_info_.SampleRate()) == 0)
     return Fail(FLAC_FRAME_HEADER_INVALID);
@@ -233,12 +228,12 @@ bool FlacParser::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
 
   reader.Skip(int64_t(old_bytes - header_bytes));
   const uint64_t total = frame_bytes - (old_bytes - header_bytes);
+  // Pieces that fit the window: their looks cannot fail.
   const uint64_t piece_limit = reader.WindowCapacity() / 2;
   for (uint64_t done = 0; done < total;) {
     uint64_t piece = total - done;
     if (piece > piece_limit) piece = std::min(piece_limit, piece - FlacFrameHeader::kFooterBytes);
     uint8_t* bytes = reader.Peek(piece);
-    if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
     if (done == 0) std::memcpy(bytes, header, header_bytes);
     if (done + piece == total) io::StoreU16BE(bytes + piece - FlacFrameHeader::kFooterBytes, crc);
     reader.SkipCopy(int64_t(piece));
@@ -254,7 +249,6 @@ bool FlacParser::RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* 
       samples_written_ != frames_written_ * stream_info_.SamplesPerBlock())
     return Fail(FLAC_LOSE_SAMPLES);  // a short frame before this one
   const uint8_t* source = Reader().Peek(frame_.HeaderBytes());
-  if (source == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
   const int length = frame_.Rewrite(source, number, header);
   if (length < 0) return Fail(FLAC_NUMBER_LENGTH);
   *header_bytes = uint32_t(length);

@@ -18,9 +18,7 @@ FlacParser::FlacParser(JobConfig* config) : MediaParser(config) {
 
 bool FlacParser::CheckSignature() {
   RCHECK(OpenForDetection());
-  const uint8_t* marker = DetectionReader().Peek(kMarkerBytes);
-  if (marker == nullptr) return Fail(STATUS_FILE_OPEN_OR_READ);
-  if (!io::HasTag(marker, "fLaC")) return Fail(FLAC_FILE_FORMAT);
+  if (!io::HasTag(DetectionReader().Peek(kMarkerBytes), "fLaC")) return Fail(FLAC_FILE_FORMAT);
   return true;
 }
 
@@ -36,9 +34,7 @@ bool FlacParser::WriteHead() {
   RCHECK(MediaParser::WriteHead());
   // The marker was seen by the signature test; a tag that is skipped here
   // but was not there (or the reverse) would put something else in front.
-  const uint8_t* marker = Reader().Peek(kMarkerBytes);
-  if (marker == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
-  if (!io::HasTag(marker, "fLaC")) return Fail(FLAC_FILE_FORMAT);
+  if (!io::HasTag(Reader().Peek(kMarkerBytes), "fLaC")) return Fail(FLAC_FILE_FORMAT);
   Reader().SkipCopy(int64_t(kMarkerBytes));
   return true;
 }
@@ -48,12 +44,9 @@ bool FlacParser::WriteHead() {
 // after it (seek points, frames) is read against its sample rate.
 bool FlacParser::WalkMetadata() {
   if (AtMediaEnd()) return true;
-  MediaLayout* layout = Layout();
-  if (layout == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  const MediaLayout* layout = Layout();
   for (;;) {
-    const uint8_t* bytes = Reader().Peek(FlacBlockHeader::kBytes);
-    if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
-    const FlacBlockHeader header = FlacBlockHeader::Load(bytes);
+    const FlacBlockHeader header = FlacBlockHeader::Load(Reader().Peek(FlacBlockHeader::kBytes));
     if (!has_stream_info_ && header.type != FlacBlockHeader::STREAMINFO)
       return Fail(FLAC_STREAM_INFO_ERROR);
     const uint64_t block_end = Reader().Position() + FlacBlockHeader::kBytes + header.length;
@@ -102,7 +95,6 @@ bool FlacParser::ReadStreamInfo() {
                    stream_info_.BitsPerSample(), stream_info_.Channels());
 
   StreamInfo* stream = Stream();
-  if (stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
   stream->sample_rate = stream_info_.SampleRate();
   stream->samples_per_block = stream_info_.SamplesPerBlock();
   stream->channels = stream_info_.Channels();
@@ -136,9 +128,8 @@ bool FlacParser::SelectSeekPoints(uint64_t length) {
   const uint64_t count = length / FlacSeekPoint::kBytes;
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t* bytes = reader.Peek(FlacSeekPoint::kBytes);
-    if (bytes == nullptr ||
-        (seek_selection_.Offer(FlacSeekPoint::Load(bytes)) &&
-         !Records().Append(kSeekPointSlot, bytes, uint32_t(FlacSeekPoint::kBytes)))) {
+    if (seek_selection_.Offer(FlacSeekPoint::Load(bytes)) &&
+        !Records().Append(kSeekPointSlot, bytes, uint32_t(FlacSeekPoint::kBytes))) {
       reader.SeekTo(block);
       return Fail(STATUS_LOAD_MEDIA_FILE);
     }

@@ -18,7 +18,7 @@ bool MpegAudioParser::CheckSignature() {
   MpegFrameHeader header;
   const uint8_t* bytes = DetectionReader().Peek(MpegFrameHeader::kHeaderBytes);
   if (!header.Parse(bytes, MpegFrameHeader::kHeaderBytes) && !DetectFrameAfterJunk()) {
-    return Fail(FAMILY_MPEG | STATUS_FILE_FORMAT);
+    return Fail(MPEG_FILE_FORMAT);
   }
   return true;
 }
@@ -80,10 +80,9 @@ bool MpegAudioParser::ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* 
 
 bool MpegAudioParser::ReadFrame() {
   FrameInfo* frame = Frame();
-  if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   KnownHeader header;
   if (!LookUp(Reader().Peek(MpegFrameHeader::kHeaderBytes), &header)) {
-    return Fail(FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
+    return Fail(MPEG_FRAME_HEADER_INVALID);
   }
   frame->bytes = header.bytes;
   frame->samples = header.samples;
@@ -142,7 +141,7 @@ bool MpegAudioParser::PutHeaderFrameInFront(const MediaClock& clock) {
   if (!variable) return true;
   MpegFrameHeader first;
   if (!first.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes))
-    return Fail(FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
+    return Fail(MPEG_FRAME_HEADER_INVALID);
   // Layers I and II have no place for a Xing header: their clips go without.
   if (!header_frame_.MakeXing(first)) return true;
   const uint64_t clip_position = Reader().ClipPosition();

@@ -17,9 +17,16 @@
 // does not change.
 #pragma once
 
+#include "core/status.h"
 #include "formats/mpeg/mpeg_clip_frames.h"
 #include "formats/mpeg/mpeg_header_frame.h"
 #include "parse/media_parser.h"
+
+// The MPEG audio family's codes.
+enum : StatusCode {
+  MPEG_FILE_FORMAT = FAMILY_MPEG | STATUS_FILE_FORMAT,                    // 0x01080001
+  MPEG_FRAME_HEADER_INVALID = FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID,  // 0x01080010
+};
 
 class MpegAudioParser : public MediaParser {
  public:

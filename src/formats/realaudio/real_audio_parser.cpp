@@ -11,14 +11,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusFileFormat = FAMILY_REALAUDIO | STATUS_FILE_FORMAT;
-constexpr StatusCode kStatusNoMediaData = FAMILY_REALAUDIO | STATUS_NO_MEDIA_DATA_TO_WRITE;
-constexpr StatusCode kStatusVersion = FAMILY_REALAUDIO | STATUS_VERSION_NOT_SUPPORTED;
-constexpr StatusCode kStatusFourcc = FAMILY_REALAUDIO | STATUS_FOURCC_NOT_SUPPORTED;
-constexpr StatusCode kStatusHeader = FAMILY_REALAUDIO | STATUS_FILE_HEADER_INVALID;
-constexpr StatusCode kStatusFooter = FAMILY_REALAUDIO | 0x0100;          // "footer chunk header error!"
-constexpr StatusCode kStatusStreamProperty = FAMILY_REALAUDIO | 0x0101;  // "stream property error!"
-
 // The signature test reads the signature and the version.
 constexpr uint64_t kHeadBytes = RealAudioHeader::kVersionOffsetBytes + 2;
 
@@ -50,7 +42,7 @@ RealAudioParser::~RealAudioParser() = default;
 bool RealAudioParser::CheckSignature() {
   uint8_t head[kHeadBytes];
   RCHECK(LoadHead(head, sizeof head));
-  if (!RealAudioHeader::HasSignature(head, sizeof head)) return Fail(kStatusFileFormat);
+  if (!RealAudioHeader::HasSignature(head, sizeof head)) return Fail(REALAUDIO_FILE_FORMAT);
   return true;
 }
 
@@ -65,15 +57,19 @@ bool RealAudioParser::WriteHead() {
   const uint8_t* bytes = reader.Peek(RealAudioHeader::kLookBytes);
   const uint16_t version = RealAudioHeader::ReadVersion(bytes, RealAudioHeader::kLookBytes);
   Descriptor().format_variant = version;
-  if (version != 3 && version != 4) return Fail(kStatusVersion);
-  if (!header_.Parse(bytes, RealAudioHeader::kLookBytes)) return Fail(kStatusHeader);
+  if (version != 3 && version != 4) return Fail(REALAUDIO_VERSION_NOT_SUPPORTED);
+  if (!header_.Parse(bytes, RealAudioHeader::kLookBytes)) {
+    return Fail(REALAUDIO_FILE_HEADER_INVALID);
+  }
   PrintRaHeader(bytes, header_position);
   RCHECK(SetStreamProperties());
   // The whole header, texts and trailer included, goes into the clip as it
   // stands; its size fields are patched at the end.
   RCHECK(CopyChecked(header_.MediaStart()));
   const StreamInfo* stream = Stream();
-  if (stream->bit_rate == 0 || stream->block_bytes == 0) return Fail(kStatusStreamProperty);
+  if (stream->bit_rate == 0 || stream->block_bytes == 0) {
+    return Fail(REALAUDIO_STREAM_PROPERTY_ERROR);
+  }
   return true;
 }
 
@@ -103,10 +99,11 @@ void RealAudioParser::PrintRaHeader(const uint8_t* bytes, uint64_t header_positi
 bool RealAudioParser::SetStreamProperties() {
   MediaLayout* layout = Layout();
   StreamInfo* stream = Stream();
-  if (layout == nullptr || stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
   uint32_t bit_rate = 0;
   uint64_t block_bytes = 0;
-  if (!header_.StreamProperties(&bit_rate, &block_bytes)) return Fail(kStatusFourcc);
+  if (!header_.StreamProperties(&bit_rate, &block_bytes)) {
+    return Fail(REALAUDIO_FOURCC_NOT_SUPPORTED);
+  }
   stream->bit_rate = bit_rate;
   stream->block_bytes = block_bytes;
   layout->media_start = Reader().Position() + header_.MediaStart();
@@ -130,12 +127,13 @@ bool RealAudioParser::ComputeSlice() {
   const MediaLayout* layout = Layout();
   const StreamInfo* stream = Stream();
   FrameInfo* frame = Frame();
-  if (layout == nullptr || stream == nullptr || frame == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
-  if (stream->bit_rate == 0 || stream->block_bytes == 0) return Fail(kStatusStreamProperty);
+  if (stream->bit_rate == 0 || stream->block_bytes == 0) {
+    return Fail(REALAUDIO_STREAM_PROPERTY_ERROR);
+  }
   RealAudioSlice slice;
   if (!ComputeRealAudioSlice(stream->bit_rate, stream->block_bytes, Config()->SplitStart(),
                              Config()->SplitEnd(), layout->media_size, &slice)) {
-    return Fail(kStatusNoMediaData);
+    return Fail(REALAUDIO_NO_MEDIA_DATA);
   }
   // A start at or past the end of the audio is left to CopySlice, which
   // refuses it; the byte count is then 0 rather than a wrapped difference.
@@ -169,11 +167,9 @@ bool RealAudioParser::WriteFooter() {
     reader.SeekTo(at);
     reader.CopyOut(footer, sizeof footer);
   }
-  if (!RealAudioFooter::IsFooterAt(footer, at)) return Fail(kStatusFooter);
+  if (!RealAudioFooter::IsFooterAt(footer, at)) return Fail(REALAUDIO_FOOTER_ERROR);
   SetFlags(RA_FOOTER);
-  StreamInfo* stream = Stream();
-  if (stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
-  stream->header_bytes = PadClip(alignment);
+  Stream()->header_bytes = PadClip(alignment);
   RealAudioFooter::SetPosition(footer, uint32_t(reader.ClipPosition()));
   reader.Poke(footer, sizeof footer);
   return CopyChecked(sizeof footer);
@@ -185,7 +181,6 @@ bool RealAudioParser::WriteFooter() {
 bool RealAudioParser::SetFixValues() {
   const MediaLayout* layout = Layout();
   const StreamInfo* stream = Stream();
-  if (layout == nullptr || stream == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
   const uint32_t clip_length = uint32_t(Reader().ClipPosition());
   const uint32_t header_length = uint32_t(layout->media_start);
   if (header_.Version() == 3) {

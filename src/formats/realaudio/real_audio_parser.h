@@ -8,8 +8,20 @@
 // are patched at the end. No tags are looked for.
 #pragma once
 
+#include "core/status.h"
 #include "formats/realaudio/real_audio_header.h"
 #include "parse/media_parser.h"
+
+// The RealAudio family's codes.
+enum : StatusCode {
+  REALAUDIO_FILE_FORMAT = FAMILY_REALAUDIO | STATUS_FILE_FORMAT,                      // 0x010A0001
+  REALAUDIO_NO_MEDIA_DATA = FAMILY_REALAUDIO | STATUS_NO_MEDIA_DATA_TO_WRITE,         // 0x010A0004
+  REALAUDIO_VERSION_NOT_SUPPORTED = FAMILY_REALAUDIO | STATUS_VERSION_NOT_SUPPORTED,  // 0x010A0008
+  REALAUDIO_FOURCC_NOT_SUPPORTED = FAMILY_REALAUDIO | STATUS_FOURCC_NOT_SUPPORTED,    // 0x010A0009
+  REALAUDIO_FILE_HEADER_INVALID = FAMILY_REALAUDIO | STATUS_FILE_HEADER_INVALID,      // 0x010A0015
+  REALAUDIO_FOOTER_ERROR = FAMILY_REALAUDIO | 0x0100,           // "footer chunk header error!"
+  REALAUDIO_STREAM_PROPERTY_ERROR = FAMILY_REALAUDIO | 0x0101,  // "stream property error!"
+};
 
 class RealAudioParser : public MediaParser {
  public:

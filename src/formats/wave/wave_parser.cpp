@@ -15,9 +15,6 @@
 
 namespace {
 
-// The format-specific code of the family: " fmt chunk header error!".
-constexpr StatusCode kFormatChunkError = FAMILY_WAVE | 0x0100;
-
 // Chunks that measure the whole data (peak levels, a level overview): a
 // clip no longer matches them, so they are left out.
 constexpr const char kLeftOutChunks[][5] = {"PEAK", "levl"};
@@ -51,7 +48,7 @@ WaveParser::WaveParser(JobConfig* config) : MediaParser(config) {
 bool WaveParser::CheckSignature() {
   uint8_t head[RiffHeader::kHeaderBytes];
   RCHECK(LoadHead(head, sizeof head));
-  if (!RiffHeader::HasSignature(head, sizeof head)) return Fail(FAMILY_WAVE | STATUS_FILE_FORMAT);
+  if (!RiffHeader::HasSignature(head, sizeof head)) return Fail(WAVE_FILE_FORMAT);
   return true;
 }
 
@@ -68,11 +65,9 @@ bool WaveParser::Process() {
 
 bool WaveParser::WriteHead() {
   RCHECK(MediaParser::WriteHead());
-  const uint8_t* head = Reader().Peek(RiffHeader::kHeaderBytes);
-  if (head == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   RiffHeader riff;
-  if (!riff.Parse(head, RiffHeader::kHeaderBytes)) {
-    return Fail(FAMILY_WAVE | STATUS_RIFF_HEADER_INVALID);
+  if (!riff.Parse(Reader().Peek(RiffHeader::kHeaderBytes), RiffHeader::kHeaderBytes)) {
+    return Fail(WAVE_RIFF_HEADER_INVALID);
   }
   SetFlags(RIFF_HEADER);
   std::memcpy(riff_id_, riff.Id(), sizeof riff_id_);
@@ -94,13 +89,12 @@ bool WaveParser::CopyDs64Chunk() {
   RiffChunkHeader header;
   uint64_t body = 0;
   if (!PeekChunkHeader(&header) || !header.Is("ds64") || !ChunkBodyBytes(header, &body)) {
-    return Fail(FAMILY_WAVE | STATUS_RIFF_HEADER_INVALID);
+    return Fail(WAVE_RIFF_HEADER_INVALID);
   }
   const uint8_t* look = Reader().PeekAt(RiffChunkHeader::kHeaderBytes, Ds64Chunk::kLookBytes);
   StreamInfo* stream = Stream();
-  if (look == nullptr || stream == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   if (!ds64_.Parse(look, Ds64Chunk::kLookBytes, body)) {
-    return Fail(FAMILY_WAVE | STATUS_RIFF_HEADER_INVALID);
+    return Fail(WAVE_RIFF_HEADER_INVALID);
   }
   source_has_ds64_ = true;
   // The count of a file without a fact chunk; a fact chunk overrides it.
@@ -138,9 +132,7 @@ bool WaveParser::WriteOwnBytes(const uint8_t* bytes, uint64_t count) {
     const uint64_t step = std::min(count - written, reader.Position());
     if (step == 0) return Fail(STATUS_FILE_BROKEN);
     reader.Back(int64_t(step));
-    uint8_t* window = reader.Peek(step);
-    if (window == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
-    std::memcpy(window, bytes + written, size_t(step));
+    std::memcpy(reader.Peek(step), bytes + written, size_t(step));
     const uint64_t before = reader.ClipPosition();
     reader.SkipCopy(int64_t(step));
     if (reader.ClipPosition() - before != step) return Fail(STATUS_FILE_BROKEN);
@@ -158,7 +150,7 @@ bool WaveParser::WalkChunks() {
     RCHECK(PassPadByte());
     if (AtMediaEnd()) break;
     RiffChunkHeader header;
-    if (!PeekChunkHeader(&header)) return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
+    if (!PeekChunkHeader(&header)) return Fail(WAVE_CHUNK_HEADER_INVALID);
     if (header.Is("data")) return true;
     RCHECK(ReadChunk(header));
   }
@@ -167,7 +159,7 @@ bool WaveParser::WalkChunks() {
 
 bool WaveParser::ReadChunk(const RiffChunkHeader& header) {
   uint64_t body = 0;
-  if (!ChunkBodyBytes(header, &body)) return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
+  if (!ChunkBodyBytes(header, &body)) return Fail(WAVE_CHUNK_HEADER_INVALID);
   if (header.Is("fmt ")) return ReadFormatChunk(body);
   if (header.Is("fact")) return ReadFactChunk(body);
   if (IsLeftOutChunk(header)) return LeaveOutChunk(header, body);
@@ -189,8 +181,8 @@ bool WaveParser::PassPadByte() {
 }
 
 bool WaveParser::PeekChunkHeader(RiffChunkHeader* header) {
-  const uint8_t* bytes = Reader().Peek(RiffChunkHeader::kHeaderBytes);
-  return bytes != nullptr && header->Parse(bytes, RiffChunkHeader::kHeaderBytes);
+  return header->Parse(Reader().Peek(RiffChunkHeader::kHeaderBytes),
+                       RiffChunkHeader::kHeaderBytes);
 }
 
 bool WaveParser::ChunkBodyBytes(const RiffChunkHeader& header, uint64_t* body) {
@@ -209,10 +201,9 @@ bool WaveParser::ReadFormatChunk(uint64_t body) {
   WaveFormatChunk format;
   const uint8_t* look =
       Reader().PeekAt(RiffChunkHeader::kHeaderBytes, WaveFormatChunk::kFieldBytes);
-  if (look == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   const uint32_t body_size = uint32_t(std::min<uint64_t>(body, WaveClipSizes::kMax32));
   if (!format.Parse(look, WaveFormatChunk::kFieldBytes, body_size)) {
-    return Fail(kFormatChunkError);
+    return Fail(WAVE_FORMAT_CHUNK_ERROR);
   }
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
   ConsoleLog::Info(
@@ -220,7 +211,6 @@ bool WaveParser::ReadFormatChunk(uint64_t body) {
       uint32_t(Reader().Position()), unsigned(format.FormatTag()), format.SampleRate() / 1000.0,
       format.AverageBytesPerSecond() * 8.0 / 1000.0, unsigned(format.Channels()));
   StreamInfo* stream = Stream();
-  if (!stream) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   stream->sample_rate = format.SampleRate();
   stream->channels = format.Channels();
   stream->block_bytes = format.BlockAlign();
@@ -231,9 +221,9 @@ bool WaveParser::ReadFormatChunk(uint64_t body) {
 }
 
 bool WaveParser::SetBlockGeometry(WaveFormatChunk& format) {
-  if (!format.ComputeBlockGeometry()) return Fail(FAMILY_WAVE | STATUS_FOURCC_NOT_SUPPORTED);
+  if (!format.ComputeBlockGeometry()) return Fail(WAVE_FOURCC_NOT_SUPPORTED);
   // A zero extension field would leave the slice without a block size.
-  if (format.SamplesPerBlock() == 0 || format.BlockBytes() == 0) return Fail(kFormatChunkError);
+  if (format.SamplesPerBlock() == 0 || format.BlockBytes() == 0) return Fail(WAVE_FORMAT_CHUNK_ERROR);
   StreamInfo* stream = Stream();
   stream->samples_per_block = format.SamplesPerBlock();
   stream->block_bytes = format.BlockBytes();
@@ -246,10 +236,9 @@ bool WaveParser::SetBlockGeometry(WaveFormatChunk& format) {
 bool WaveParser::ReadFactChunk(uint64_t body) {
   // The clip's count is patched over the first 4 body bytes: a shorter body
   // would have the patch land on the next chunk.
-  if (body < kFactCountBytes) return Fail(FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID);
+  if (body < kFactCountBytes) return Fail(WAVE_CHUNK_HEADER_INVALID);
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
   StreamInfo* stream = Stream();
-  if (!stream) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   const uint32_t count = Reader().PeekU32LE();
   stream->total_samples =
       count == WaveClipSizes::kMax32 && source_has_ds64_ ? ds64_.SampleCount() : count;
@@ -262,7 +251,6 @@ bool WaveParser::ReadFactChunk(uint64_t body) {
 bool WaveParser::CopyBextChunk(const RiffChunkHeader& header, uint64_t body) {
   PrintChunk(header, body, L"copied");
   const uint8_t* look = Reader().PeekAt(RiffChunkHeader::kHeaderBytes, BextChunk::kLookBytes);
-  if (look == nullptr) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   BextChunk bext;
   if (!bext.Parse(look, BextChunk::kLookBytes, body)) {
     return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
@@ -298,16 +286,14 @@ void WaveParser::PrintChunk(const RiffChunkHeader& header, uint64_t body, const 
 bool WaveParser::WriteMedia() {
   RiffChunkHeader header;
   if (!PeekChunkHeader(&header) || !header.Is("data")) {
-    return Fail(FAMILY_WAVE | STATUS_WAVE_DATA_CHUNK_NOT_FOUND);
+    return Fail(WAVE_DATA_CHUNK_NOT_FOUND);
   }
   // A data chunk before any format chunk has no block geometry.
-  StreamInfo* stream = Stream();
-  if (!stream) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
+  const StreamInfo* stream = Stream();
   if (stream->samples_per_block == 0 || stream->block_bytes == 0 || stream->sample_rate == 0) {
-    return Fail(kFormatChunkError);
+    return Fail(WAVE_FORMAT_CHUNK_ERROR);
   }
   MediaLayout* layout = Layout();
-  if (!layout) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   Fixes().MarkField(L"data_size");
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
   const uint64_t payload_start = Reader().Position();
@@ -374,10 +360,9 @@ bool WaveParser::ComputeSlice(uint64_t payload_start) {
   blocks.data_bytes = Layout()->media_size;
   blocks.fact_total = stream->total_samples;
   if (!slice_.Compute(Config()->SplitStart(), Config()->SplitEnd(), blocks)) {
-    return Fail(FAMILY_WAVE | STATUS_NO_MEDIA_DATA_TO_WRITE);
+    return Fail(WAVE_NO_MEDIA_DATA);
   }
   FrameInfo* frame = Frame();
-  if (!frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   frame->start = slice_.Start();
   frame->bytes = slice_.Bytes();
   frame->samples = slice_.Samples();
@@ -390,7 +375,6 @@ bool WaveParser::SetFixValues() {
   RCHECK(MediaParser::SetFixValues());
   const StreamInfo* stream = Stream();
   FrameInfo* frame = Frame();
-  if (!stream || !frame) return Fail(STATUS_BELOW_MINIMUM_MEMORY);
   // A fact chunk after the data was read after the slice was computed.
   slice_.Recount(stream->total_samples);
   frame->samples = slice_.Samples();

@@ -19,9 +19,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/status.h"
 #include "formats/wave/ds64_chunk.h"
 #include "formats/wave/wave_slice.h"
 #include "parse/media_parser.h"
+
+// The WAVE family's codes.
+enum : StatusCode {
+  WAVE_FILE_FORMAT = FAMILY_WAVE | STATUS_FILE_FORMAT,                         // 0x010C0001
+  WAVE_NO_MEDIA_DATA = FAMILY_WAVE | STATUS_NO_MEDIA_DATA_TO_WRITE,            // 0x010C0004
+  WAVE_FOURCC_NOT_SUPPORTED = FAMILY_WAVE | STATUS_FOURCC_NOT_SUPPORTED,       // 0x010C0009
+  WAVE_CHUNK_HEADER_INVALID = FAMILY_WAVE | STATUS_CHUNK_HEADER_INVALID,       // 0x010C0011
+  WAVE_RIFF_HEADER_INVALID = FAMILY_WAVE | STATUS_RIFF_HEADER_INVALID,         // 0x010C0012
+  WAVE_DATA_CHUNK_NOT_FOUND = FAMILY_WAVE | STATUS_WAVE_DATA_CHUNK_NOT_FOUND,  // 0x010C0049
+  WAVE_FORMAT_CHUNK_ERROR = FAMILY_WAVE | 0x0100,  // " fmt chunk header error!"
+};
 
 class RiffChunkHeader;
 class WaveFormatChunk;
