@@ -206,8 +206,6 @@ bool MediaParser::SetFixValues() {
   if (!HasFlags(RIFF_HEADER)) return true;
   const uint32_t clip_end = uint32_t(reader_.ClipPosition());
   const uint32_t media_start = uint32_t(Layout()->media_start);
-  fix_list_.SetFieldHere(L"riff_size_^", uint32_t(clip_end - kRiffChunkHeaderBytes));
-  fix_list_.SetFieldHere(L"data_size_^",
-                         uint32_t(clip_end - kRiffChunkHeaderBytes - media_start));
-  return true;
+  RCHECK(SetFieldHere(L"riff_size_^", uint32_t(clip_end - kRiffChunkHeaderBytes)));
+  return SetFieldHere(L"data_size_^", uint32_t(clip_end - kRiffChunkHeaderBytes - media_start));
 }

@@ -129,6 +129,21 @@ bool MediaParser::ReadFrame() { return false; }
 
 bool MediaParser::BeforeFrameCopy(const MediaClock&) { return true; }
 
+bool MediaParser::MarkField(const wchar_t* name) {
+  if (!fix_list_.MarkField(name)) return Fail(STATUS_FIX_FILE_DATA);
+  return true;
+}
+
+bool MediaParser::SetField(const wchar_t* name, uint64_t value, uint64_t clip_position) {
+  if (!fix_list_.SetField(name, value, clip_position)) return Fail(STATUS_FIX_FILE_DATA);
+  return true;
+}
+
+bool MediaParser::SetFieldHere(const wchar_t* name, uint64_t value) {
+  if (!fix_list_.SetFieldHere(name, value)) return Fail(STATUS_FIX_FILE_DATA);
+  return true;
+}
+
 // --- Helpers for the signature tests -----------------------------------------
 
 bool MediaParser::OpenForDetection() {

@@ -90,52 +90,53 @@ class MediaParser {
 
   // CheckSignature, then "%ls File detected!\n" on the information stream.
   // The reader of OpenForDetection is closed once the content was looked at.
-  virtual bool Detect();
+  [[nodiscard]] virtual bool Detect();
   // The job frame: Parse/Start lines, Open, Process, Fix, End line, Close,
   // then the Save line or the one error line.
-  virtual bool Run();
-  virtual bool SetControl(JobControl* control);
+  [[nodiscard]] virtual bool Run();
+  [[nodiscard]] virtual bool SetControl(JobControl* control);
 
-  virtual bool Open();
-  virtual bool Fix();
+  [[nodiscard]] virtual bool Open();
+  [[nodiscard]] virtual bool Fix();
   // Finishes the clip (it takes its path only now) and closes the source.
-  virtual bool Close();
+  [[nodiscard]] virtual bool Close();
   // Ends a job that failed: closes the source and removes the unfinished
   // clip, leaving the clip path as it was. Composes no error text.
   void Discard();
   // At the end of the source, or at/after the media data end (media_end with
   // STREAM_TO_END, else media_start + media_size).
-  virtual bool AtMediaDataEnd();
+  [[nodiscard]] virtual bool AtMediaDataEnd();
   // At the end of the source or at/after media_end.
-  virtual bool AtMediaEnd();
+  [[nodiscard]] virtual bool AtMediaEnd();
   // The media data end that AtMediaDataEnd compares with.
   uint64_t MediaDataEnd();
 
-  virtual bool CheckSignature() = 0;
-  virtual bool Process() = 0;
-  virtual bool WriteMedia() = 0;
+  [[nodiscard]] virtual bool CheckSignature() = 0;
+  [[nodiscard]] virtual bool Process() = 0;
+  [[nodiscard]] virtual bool WriteMedia() = 0;
 
   // Head and tail stages: tags before and after the media.
-  virtual bool WriteHead();
-  virtual bool WriteTail();
-  virtual bool CopySlice();
-  virtual bool SetFixValues();
-  virtual bool LocateMedia();
-  virtual bool CopyFrames();
+  [[nodiscard]] virtual bool WriteHead();
+  [[nodiscard]] virtual bool WriteTail();
+  [[nodiscard]] virtual bool CopySlice();
+  [[nodiscard]] virtual bool SetFixValues();
+  [[nodiscard]] virtual bool LocateMedia();
+  [[nodiscard]] virtual bool CopyFrames();
   // Fills FrameInfo bytes/samples/sample_rate for the frame at the cursor
   // without moving past it. The base gives false.
-  virtual bool ReadFrame();
+  [[nodiscard]] virtual bool ReadFrame();
   // Tests for a frame header in the `size` bytes at `bytes` and gives what
   // the sync scan needs; reports nothing. The frame formats that walk with
   // CopyFrames give the same answer as their ReadFrame; the base knows no
   // frames.
-  virtual bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const;
+  [[nodiscard]] virtual bool ProbeFrame(const uint8_t* bytes, size_t size,
+                                        FrameProbe* probe) const;
   // Called by the frame walk for each frame it is about to copy, with the
   // cursor on the frame, FrameInfo filled and `clock` at the frame's start
   // time. A format may look at the frame's bytes, or put bytes of its own
   // in front of it (EmitClipBytes); the cursor must end on the frame. The
   // base does nothing and gives true.
-  virtual bool BeforeFrameCopy(const MediaClock& clock);
+  [[nodiscard]] virtual bool BeforeFrameCopy(const MediaClock& clock);
   // The four-character name of the format's console lines ("MP3-", "ADTS"),
   // for the lines of the frame walk.
   virtual const wchar_t* FrameLineName() const { return L"----"; }
@@ -153,16 +154,16 @@ class MediaParser {
 
   // A second look at the source for the signature tests of FLAC, MPEG audio
   // and ADTS AAC: 65536-byte buffer, cursor after the leading ID3v2 tags.
-  bool OpenForDetection();
+  [[nodiscard]] bool OpenForDetection();
   // The first n bytes of the source, read without a reader (WAVE, RA).
-  bool LoadHead(uint8_t* storage, uint64_t n);
+  [[nodiscard]] bool LoadHead(uint8_t* storage, uint64_t n);
   // True (after status 0xF0) when a stop was requested.
-  bool StopCheck();
+  [[nodiscard]] bool StopCheck();
   // Copies n bytes to the clip in pieces of at most 2 MiB, with a stop check
   // before each piece; 0x2A when the clip did not grow by n (the source ended
   // inside the range).
-  bool CopyChecked(uint64_t n);
-  bool SeekToMediaDataEnd();
+  [[nodiscard]] bool CopyChecked(uint64_t n);
+  [[nodiscard]] bool SeekToMediaDataEnd();
   // Zero bytes up to the next multiple of n (a power of two) in the clip;
   // gives their number. The source cursor ends where it was; the window no
   // longer holds the source bytes just before it.
@@ -175,19 +176,19 @@ class MediaParser {
   // instead and given back afterwards. Gives the number written: n, or less
   // when the source has too few bytes to carry them.
   uint64_t EmitClipBytes(const uint8_t* bytes, uint64_t n);
-  bool Rewind();
-  bool RequireSourceEnd();
+  [[nodiscard]] bool Rewind();
+  [[nodiscard]] bool RequireSourceEnd();
   // Publishes the reader's position to the control for a progress display.
   void PublishProgress();
   // Moves the cursor over bytes that are no frame before the first frame,
   // with an information line (CopyFrames begins with it; a format that
   // prints the first frame's line calls it before). Gives true also when no
   // frame was found: the walk then reports what stands at the cursor.
-  bool FindFirstFrame();
+  [[nodiscard]] bool FindFirstFrame();
   // For the signature test of a frame format whose cursor test failed: a
   // confirmed frame (one followed by a frame of the same stream) within the
   // 64 KiB after the detection reader's cursor.
-  bool DetectFrameAfterJunk();
+  [[nodiscard]] bool DetectFrameAfterJunk();
 
   bool HasFlags(uint32_t mask) const { return (descriptor_.layout_flags & mask) == mask; }
   void SetFlags(uint32_t mask) { descriptor_.layout_flags |= mask; }
@@ -199,7 +200,13 @@ class MediaParser {
   MediaLayout* Layout() { return descriptor_.Layout(); }
   StreamInfo* Stream() { return descriptor_.Stream(); }
   RecordList& Records() { return records_; }
-  FixList& Fixes() { return fix_list_; }
+  // The header fields of the clip, through the fix list (FixList::MarkField,
+  // SetField and SetFieldHere). A name that records or sets nothing (one the
+  // template lacks, or a suffixed name without a record) fails with status
+  // 0x03: the clip would otherwise be saved with a stale header field.
+  [[nodiscard]] bool MarkField(const wchar_t* name);
+  [[nodiscard]] bool SetField(const wchar_t* name, uint64_t value, uint64_t clip_position);
+  [[nodiscard]] bool SetFieldHere(const wchar_t* name, uint64_t value);
   // The reader of OpenForDetection (the signature tests look at its cursor).
   MediaReader& DetectionReader() { return detection_reader_; }
 
@@ -207,20 +214,20 @@ class MediaParser {
   // --- the frame walk (frame_walk.cpp) ---
   // Reads the frame at the cursor into FrameInfo, or ends the media when no
   // whole frame stands there and none follows (`*ended`).
-  bool ReadFrameOrEnd(bool after_frames, bool* ended);
-  bool IsConfirmedFrame(MediaReader& reader, uint64_t position, uint64_t media_end) const;
-  bool FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to, uint64_t media_end,
+  [[nodiscard]] bool ReadFrameOrEnd(bool after_frames, bool* ended);
+  [[nodiscard]] bool IsConfirmedFrame(MediaReader& reader, uint64_t position, uint64_t media_end) const;
+  [[nodiscard]] bool FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to, uint64_t media_end,
                           uint64_t* found) const;
   void PrintPassedOver(uint64_t position, uint64_t bytes, const wchar_t* where) const;
   uint64_t EmitClipBytesAhead(const uint8_t* bytes, uint64_t n);
 
-  bool Id3v2HeadStep();
-  bool ApeHeadStep();
-  bool ApeTailStep();
-  bool Id3v1TailStep();
+  [[nodiscard]] bool Id3v2HeadStep();
+  [[nodiscard]] bool ApeHeadStep();
+  [[nodiscard]] bool ApeTailStep();
+  [[nodiscard]] bool Id3v1TailStep();
   // With the parse-tags setting off the tag at the cursor is left out of the
   // clip: the cursor passes over its `bytes` and this gives true.
-  bool PassOverTag(uint64_t bytes);
+  [[nodiscard]] bool PassOverTag(uint64_t bytes);
 
   JobConfig* config_;
   JobControl* control_ = nullptr;

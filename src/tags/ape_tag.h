@@ -41,14 +41,14 @@ class ApeTag {
   // A plausible header (is_header) or footer at the cursor: "APETAGEX",
   // version up to 2000, at most 65536 items, size below 4 MiB; a header has
   // flag bit 29 set, a footer has it clear and a size of at least 32.
-  bool Check(bool is_header);
+  [[nodiscard]] bool Check(bool is_header);
   // The tag's bytes, from its header (is_head: size + 32) or from its footer
   // (size, plus 32 when the tag has a header).
   uint64_t TotalSize(bool is_head);
   // True when all the declared items fill the items area exactly. The cursor
   // is on the header of a tag at the start (is_head) or on the footer of a
   // tag at the end. False for a tag that would reach outside the file.
-  bool ValidateItems(bool is_head);
+  [[nodiscard]] bool ValidateItems(bool is_head);
   // One [APET] line per item, positioned at the item's key; the cursor on
   // the tag's first byte and total_size its length. Printing stops at an
   // item that breaks the item rules or runs into the footer. Gives the number

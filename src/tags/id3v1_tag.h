@@ -43,9 +43,9 @@ class Id3v1Tag {
   explicit Id3v1Tag(MediaReader& reader) : reader_(reader) {}
 
   // True when the 128 bytes at the cursor begin with "TAG".
-  bool Check();
+  [[nodiscard]] bool Check();
   // Nothing in a trailer can be wrong once "TAG" is there.
-  bool IsValid() { return true; }
+  [[nodiscard]] bool IsValid() { return true; }
   uint64_t Size() const { return kSizeBytes; }
   // Prints the fields on the information stream ([TAG-] lines, each with
   // the trailer's position); gives the number of characters printed.

@@ -43,13 +43,13 @@ class Id3v2Tag {
   explicit Id3v2Tag(MediaReader& reader) : reader_(reader) {}
 
   // "ID3", major version at least 2, synchsafe size in [10, 4 MiB).
-  bool Check();
+  [[nodiscard]] bool Check();
   // The tag's bytes: header + size (+ footer when its flag is set).
   uint64_t TotalSize();
   // True when the frames fit the declared size and, for 2.4 with the
   // footer flag, "3DI" ends the tag. False for versions other than 2, 3, 4
   // and for a tag that runs past the end of the file.
-  bool ValidateFrames();
+  [[nodiscard]] bool ValidateFrames();
   // One [ID32]/[ID33]/[ID34] line per frame on the information stream, for
   // the frames within total_size bytes; gives the number of characters
   // printed. Prints nothing for versions other than 2, 3, 4. Needs a

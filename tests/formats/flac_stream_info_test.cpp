@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "io/fix_list.h"
+#include "parse/format_table.h"
+#include "support/test_support.h"
+
 namespace {
 
 // The STREAMINFO block (header and body) of a 3-second stereo 16-bit
@@ -104,4 +108,17 @@ TEST(FlacStreamInfoTest, RefusesImpossibleValues) {
   EXPECT_EQ(4u, info.BitsPerSample());
 }
 
+// The clip's total is patched through the fix template's "total_sample"
+// row, recorded at the block header: its offset and width must cover the
+// low four bits of bits-per-sample - 1 and the 36-bit total, big-endian.
+TEST(FlacStreamInfoTest, FixTemplateCoversTheTotalSamples) {
+  const FixTemplateRow* row = test::FixTemplateField(FORMAT_FLAC, L"total_sample");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->offset, FlacStreamInfo::kTotalSampleFixOffsetBytes);
+  EXPECT_EQ(row->width * 8, 4 + FlacStreamInfo::kTotalSamplesBits);
+  EXPECT_EQ(row->offset * 8 + row->width * 8, 176u);  // the MD5 follows the total
+  EXPECT_EQ(row->flags & FIX_LITTLE_ENDIAN, 0u);
+}
+
 }  // namespace
+

@@ -287,6 +287,24 @@ TEST_F(ByteRangeTest, RangeRunningPastTheEndIsABrokenFile) {
   EXPECT_EQ(outcome.unfinished_clip, expected);
 }
 
+// A header field whose name the template lacks, or a "_^" without a record,
+// would leave the clip's header unpatched: the job fails before Fix.
+TEST_F(ByteRangeTest, FieldThatRecordsOrSetsNothingFailsTheJob) {
+  const Bytes source = test::BuildRiffSource(CountingPayload(100));
+  for (const wchar_t* name : {L"riff_sise", L"total_sample_^"}) {
+    Factory().options.extra_field = name;
+    Factory().options.slice_bytes = 100;
+    job_.SetSource(L"song.wav", source);
+    const test::JobResult outcome = job_.Run();
+    EXPECT_EQ(outcome.info, job_.FailureLines(kWave, L"")) << name;
+    EXPECT_EQ(outcome.errors,
+              ErrorLine(source.size(), STATUS_FIX_FILE_DATA, L"fix file data failed!"))
+        << name;
+    EXPECT_FALSE(outcome.clip_exists) << name;
+    EXPECT_EQ(outcome.unfinished_clip, source) << name;  // the sizes as they stand: no Fix
+  }
+}
+
 TEST_F(MediaParserTest, PadClipWritesZerosUpToTheMultipleAndKeepsTheCursor) {
   const Bytes frames = test::BuildFrames(3);  // 60 bytes
   Factory().options.pad_to = 16;

@@ -82,6 +82,8 @@ struct TestParserOptions {
   // of the source, as a format that knows its data size would set it.
   uint64_t media_end_before_end = 0;
   bool recognise_anything = false;  // CheckSignature gives true for any content
+  // When set, given to SetFieldHere (value 0) after SetFixValues.
+  const wchar_t* extra_field = nullptr;
 };
 
 // What the replaced CreateParser builds, and a log of what it built.
@@ -128,16 +130,17 @@ class TestFrameParser : public MediaParser {
       Layout()->media_end = Reader().FileSize() - options_.media_end_before_end;
     }
     if (options_.riff) {
-      Fixes().MarkField(L"riff_size");
+      RCHECK(MarkField(L"riff_size"));
       Reader().SkipCopy(kTestRiffHeaderBytes);
       Layout()->media_start = Reader().Position();
-      Fixes().MarkField(L"data_size");
+      RCHECK(MarkField(L"data_size"));
       Reader().SkipCopy(kTestDataChunkHeaderBytes);
     }
     RCHECK(WriteMedia());
     if (options_.pad_to != 0) PadClip(options_.pad_to);
     RCHECK(WriteTail());
-    return SetFixValues();
+    RCHECK(SetFixValues());
+    return options_.extra_field == nullptr || SetFieldHere(options_.extra_field, 0);
   }
 
   bool WriteMedia() override {

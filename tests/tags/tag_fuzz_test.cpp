@@ -167,10 +167,12 @@ void DriveAt(MediaReader& reader, uint64_t position, Mutator& mutator) {
   if (id3v1.Check() && id3v1.IsValid()) id3v1.Print();
   ASSERT_EQ(reader.Position(), position);
 
+  // The verdicts do not matter here, only that each view survives the bytes
+  // and comes back to the cursor.
   Id3v2Tag id3v2(reader);
-  id3v2.Check();
+  (void)id3v2.Check();
   const uint64_t id3v2_size = id3v2.TotalSize();
-  id3v2.ValidateFrames();
+  (void)id3v2.ValidateFrames();
   ASSERT_EQ(reader.Position(), position);
   id3v2.Print(id3v2_size);
   id3v2.Print(mutator.Below(uint64_t(1) << 31));
@@ -178,9 +180,9 @@ void DriveAt(MediaReader& reader, uint64_t position, Mutator& mutator) {
 
   ApeTag ape(reader);
   for (bool head : {true, false}) {
-    ape.Check(head);
+    (void)ape.Check(head);
     const uint64_t size = ape.TotalSize(head);
-    ape.ValidateItems(head);
+    (void)ape.ValidateItems(head);
     ASSERT_EQ(reader.Position(), position);
     ape.Print(size);
     ASSERT_EQ(reader.Position(), position);

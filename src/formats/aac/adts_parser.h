@@ -30,15 +30,15 @@ class AdtsParser : public MediaParser {
   // "ADIF", or an ADTS sync word with layer 0, right after the leading ID3v2
   // tags, if any, or a confirmed ADTS frame within the 64 KiB after them;
   // sets format_variant.
-  bool CheckSignature() override;
+  [[nodiscard]] bool CheckSignature() override;
   // WriteHead, WriteMedia, WriteTail.
-  bool Process() override;
+  [[nodiscard]] bool Process() override;
   // ADTS: prints the first frame's line and walks the frames (CopyFrames).
   // ADIF: "version not support!".
-  bool WriteMedia() override;
+  [[nodiscard]] bool WriteMedia() override;
   // FrameInfo bytes, samples and sample rate of the frame at the cursor;
   // consumes nothing.
-  bool ReadFrame() override;
-  bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const override;
+  [[nodiscard]] bool ReadFrame() override;
+  [[nodiscard]] bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const override;
   const wchar_t* FrameLineName() const override { return L"ADTS"; }
 };

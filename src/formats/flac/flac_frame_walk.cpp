@@ -52,9 +52,9 @@ bool FlacParser::WriteMedia() {
   info->samples = samples_written_;
   if (frames_written_ == 0) return Fail(FLAC_NO_MEDIA_DATA);
   if (reader.ClipPosition() != clip_start + clip_bytes) return Fail(FLAC_FILE_BROKEN);
-  Fixes().SetFieldHere(L"total_sample_^",
-                       samples_written_ | (uint64_t(stream_info_.BitsPerSample() - 1)
-                                           << FlacStreamInfo::kTotalSampleFixShiftBits));
+  RCHECK(SetFieldHere(L"total_sample_^",
+                      samples_written_ | (uint64_t(stream_info_.BitsPerSample() - 1)
+                                          << FlacStreamInfo::kTotalSampleFixShiftBits)));
   return SeekToMediaDataEnd();
 }
 

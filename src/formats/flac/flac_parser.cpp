@@ -102,7 +102,7 @@ bool FlacParser::ReadStreamInfo() {
   stream->total_samples = stream_info_.TotalSamples();
   stream->max_frame_size = stream_info_.MaxFrameSize();
 
-  Fixes().MarkField(L"total_sample");
+  RCHECK(MarkField(L"total_sample"));
   std::memset(block + FlacStreamInfo::kClearedOffsetBytes, 0, FlacStreamInfo::kClearedBytes);
   reader.Poke(block, sizeof(block));
   reader.SkipCopy(int64_t(sizeof(block)));

@@ -53,47 +53,47 @@ class FlacParser : public MediaParser {
 
   // "fLaC" after an optional ID3v2 tag (0x27 when the source cannot be
   // read, 0x01070001 otherwise).
-  bool CheckSignature() override;
+  [[nodiscard]] bool CheckSignature() override;
   // WriteHead, WalkMetadata, WriteMedia, WriteTail, SetFixValues.
-  bool Process() override;
+  [[nodiscard]] bool Process() override;
   // The base head (ID3v2 tag, media region), then the "fLaC" marker.
-  bool WriteHead() override;
+  [[nodiscard]] bool WriteHead() override;
   // Writes the clip's SEEKTABLE, re-based on the copied frames.
-  bool SetFixValues() override;
+  [[nodiscard]] bool SetFixValues() override;
 
   // The frame at the cursor: FrameInfo bytes, samples and sample rate, the
   // header in frame_. The cursor stays on the frame.
-  bool ReadFrame() override;
+  [[nodiscard]] bool ReadFrame() override;
   // Jumps close to the slice start, walks the frames and copies those of
   // the slice renumbered from zero; sets "total_sample_^"; ends at media_end.
-  bool WriteMedia() override;
+  [[nodiscard]] bool WriteMedia() override;
 
  private:
   // --- metadata (flac_parser.cpp) ---
-  bool WalkMetadata();
-  bool WriteMetadataBlock(const FlacBlockHeader& header);
-  bool ReadStreamInfo();
-  bool ReadVorbisComment(uint64_t length);
-  bool SelectSeekPoints(uint64_t length);
-  bool WriteSeekTable(const FlacBlockHeader& header);
-  bool DropCueSheet(const FlacBlockHeader& header);
+  [[nodiscard]] bool WalkMetadata();
+  [[nodiscard]] bool WriteMetadataBlock(const FlacBlockHeader& header);
+  [[nodiscard]] bool ReadStreamInfo();
+  [[nodiscard]] bool ReadVorbisComment(uint64_t length);
+  [[nodiscard]] bool SelectSeekPoints(uint64_t length);
+  [[nodiscard]] bool WriteSeekTable(const FlacBlockHeader& header);
+  [[nodiscard]] bool DropCueSheet(const FlacBlockHeader& header);
   // Writes `bytes` (count) to the clip in place of the next `source_count`
   // source bytes, through the window.
   void ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t source_count);
 
   // --- frames (flac_frame_walk.cpp) ---
-  bool JumpToSeekPoint(uint64_t* first_sample);
-  bool FindFrameEnd(uint64_t* frame_bytes);
+  [[nodiscard]] bool JumpToSeekPoint(uint64_t* first_sample);
+  [[nodiscard]] bool FindFrameEnd(uint64_t* frame_bytes);
   // How the stream numbers its frames (the coded number of each header).
   enum class Numbering { UNKNOWN, FRAMES, SAMPLES };
-  bool IsFrameAt(const uint8_t* frame, uint64_t offset);
+  [[nodiscard]] bool IsFrameAt(const uint8_t* frame, uint64_t offset);
   Numbering NextNumbering(uint64_t number) const;
   // The coded numbers are sample numbers (else frame numbers).
-  bool NumbersSamples() const;
-  bool DecodeFrameHeader();
-  bool CopyRenumbered(uint64_t number, uint64_t* clip_bytes);
-  bool RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes);
-  bool InSlice(uint64_t first_sample, bool* past_end) const;
+  [[nodiscard]] bool NumbersSamples() const;
+  [[nodiscard]] bool DecodeFrameHeader();
+  [[nodiscard]] bool CopyRenumbered(uint64_t number, uint64_t* clip_bytes);
+  [[nodiscard]] bool RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes);
+  [[nodiscard]] bool InSlice(uint64_t first_sample, bool* past_end) const;
 
   FlacStreamInfo stream_info_;
   bool has_stream_info_ = false;

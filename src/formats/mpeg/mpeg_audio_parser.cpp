@@ -217,10 +217,8 @@ bool MpegAudioParser::RecordHeaderFramePatch() {
   for (size_t at = from; at < end; at += kPieceBytes) {
     const size_t piece = std::min(at, end - kPieceBytes);
     const uint64_t value = io::LoadU64BE(header_frame_.Bytes() + piece);
-    if (!Fixes().SetField(L"header_frame", value, header_clip_position_ + piece) ||
-        !Fixes().SetField(L"header_frame_^", value, 0)) {
-      return Fail(STATUS_FIX_FILE_DATA);
-    }
+    RCHECK(SetField(L"header_frame", value, header_clip_position_ + piece));
+    RCHECK(SetField(L"header_frame_^", value, 0));
   }
   return true;
 }

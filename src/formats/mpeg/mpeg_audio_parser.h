@@ -35,19 +35,20 @@ class MpegAudioParser : public MediaParser {
 
   // A valid frame header right after the leading ID3v2 tags, or a confirmed
   // frame within the 64 KiB after them.
-  bool CheckSignature() override;
+  [[nodiscard]] bool CheckSignature() override;
   // WriteHead, WriteMedia, WriteTail.
-  bool Process() override;
+  [[nodiscard]] bool Process() override;
   // Prints the first frame's line, walks the frames (CopyFrames), then
   // records the patch of the clip's header frame.
-  bool WriteMedia() override;
+  [[nodiscard]] bool WriteMedia() override;
   // FrameInfo bytes, samples and sample rate of the frame at the cursor;
   // consumes nothing. Free-format frames (no bit rate) are refused.
-  bool ReadFrame() override;
-  bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const override;
+  [[nodiscard]] bool ReadFrame() override;
+  [[nodiscard]] bool ProbeFrame(const uint8_t* bytes, size_t size,
+                                FrameProbe* probe) const override;
   // Counts the frame for the clip's header frame; in front of the clip's
   // first frame, writes a new Xing frame when the clip needs one.
-  bool BeforeFrameCopy(const MediaClock& clock) override;
+  [[nodiscard]] bool BeforeFrameCopy(const MediaClock& clock) override;
   const wchar_t* FrameLineName() const override { return L"MP3-"; }
 
  private:
@@ -67,7 +68,7 @@ class MpegAudioParser : public MediaParser {
 
   // The header at `bytes` (4 of them): false when it fails the header test
   // or is free-format (its length is not in the header).
-  bool LookUp(const uint8_t* bytes, KnownHeader* header) const;
+  [[nodiscard]] bool LookUp(const uint8_t* bytes, KnownHeader* header) const;
 
   // The last two distinct valid headers: a constant bit rate stream
   // alternates between its padded and unpadded header, so most frames of a
@@ -80,17 +81,17 @@ class MpegAudioParser : public MediaParser {
   void ReadSourceHeaderFrame(uint64_t frame_bytes);
   // Writes a new Xing frame in front of the clip's first frame (at the
   // cursor, starting at `clock`) when the clip is of variable bit rate.
-  bool PutHeaderFrameInFront(const MediaClock& clock);
+  [[nodiscard]] bool PutHeaderFrameInFront(const MediaClock& clock);
   // Whether the clip starting with the frame at the cursor (at `clock`) is
   // of variable bit rate: the source's header frame says so, or the frames
   // walked so far or those of the clip do not all share one bit rate. False
   // only on a stop request.
-  bool ClipIsVariableBitRate(const MediaClock& clock, bool* variable);
-  bool ClipFramesDiffer(const MediaClock& clock, bool* differ);
+  [[nodiscard]] bool ClipIsVariableBitRate(const MediaClock& clock, bool* variable);
+  [[nodiscard]] bool ClipFramesDiffer(const MediaClock& clock, bool* differ);
   // Whether a whole frame follows the clip's last frame in the source.
-  bool FrameFollowsClip();
+  [[nodiscard]] bool FrameFollowsClip();
   // The header frame's changed bytes into the fix list, 8 at a time.
-  bool RecordHeaderFramePatch();
+  [[nodiscard]] bool RecordHeaderFramePatch();
 
   MpegHeaderFrame header_frame_;
   MpegClipFrames clip_frames_;

@@ -108,14 +108,9 @@ bool RealAudioParser::SetStreamProperties() {
   stream->block_bytes = block_bytes;
   layout->media_start = Reader().Position() + header_.MediaStart();
   layout->media_size = header_.MediaSize();
-  if (header_.Version() == 3) {
-    Fixes().MarkField(L"data_size_v3");
-  } else {
-    stream->header_bytes = 0;
-    Fixes().MarkField(L"data_size_v4");
-    Fixes().MarkField(L"audio_size_v4");
-  }
-  return true;
+  if (header_.Version() == 3) return MarkField(L"data_size_v3");
+  stream->header_bytes = 0;
+  return MarkField(L"data_size_v4") && MarkField(L"audio_size_v4");
 }
 
 bool RealAudioParser::WriteMedia() {
@@ -184,14 +179,12 @@ bool RealAudioParser::SetFixValues() {
   const uint32_t clip_length = uint32_t(Reader().ClipPosition());
   const uint32_t header_length = uint32_t(layout->media_start);
   if (header_.Version() == 3) {
-    Fixes().SetFieldHere(L"data_size_v3_^", uint32_t(clip_length - header_length));
-    return true;
+    return SetFieldHere(L"data_size_v3_^", uint32_t(clip_length - header_length));
   }
   const uint32_t tail = HasFlags(RA_FOOTER) ? kV4SizeBaseBytes + kFooterBytes : kV4SizeBaseBytes;
   const uint32_t data_size = clip_length - tail;
   const uint32_t audio_size =
       data_size - uint32_t(stream->header_bytes) - header_length + kV4SizeBaseBytes;
-  Fixes().SetFieldHere(L"data_size_v4_^", data_size);
-  Fixes().SetFieldHere(L"audio_size_v4_^", audio_size);
-  return true;
+  return SetFieldHere(L"data_size_v4_^", data_size) &&
+         SetFieldHere(L"audio_size_v4_^", audio_size);
 }

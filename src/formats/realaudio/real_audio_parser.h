@@ -29,22 +29,22 @@ class RealAudioParser : public MediaParser {
   ~RealAudioParser() override;
 
   // The first four bytes are ".ra" 0xFD.
-  bool CheckSignature() override;
+  [[nodiscard]] bool CheckSignature() override;
   // WriteHead, WriteMedia, WriteFooter, WriteTail, SetFixValues.
-  bool Process() override;
+  [[nodiscard]] bool Process() override;
   // The base head stage, then the version and header tests, the printout,
   // the stream properties, the fix records and the copy of the whole header.
-  bool WriteHead() override;
+  [[nodiscard]] bool WriteHead() override;
   // The slice rounded up to whole blocks, copied as one byte range.
-  bool WriteMedia() override;
+  [[nodiscard]] bool WriteMedia() override;
   // The clip's data sizes (and version 4 audio size).
-  bool SetFixValues() override;
+  [[nodiscard]] bool SetFixValues() override;
 
  private:
   void PrintRaHeader(const uint8_t* bytes, uint64_t header_position);
-  bool SetStreamProperties();
-  bool ComputeSlice();
-  bool WriteFooter();
+  [[nodiscard]] bool SetStreamProperties();
+  [[nodiscard]] bool ComputeSlice();
+  [[nodiscard]] bool WriteFooter();
 
   RealAudioHeader header_;
 };

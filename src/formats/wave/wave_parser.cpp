@@ -71,9 +71,9 @@ bool WaveParser::WriteHead() {
   }
   SetFlags(RIFF_HEADER);
   std::memcpy(riff_id_, riff.Id(), sizeof riff_id_);
-  Fixes().MarkField(L"riff_size");
+  RCHECK(MarkField(L"riff_size"));
   // Set only when the clip carries a ds64 chunk: "RIFF" or "RF64" by its size.
-  Fixes().MarkField(L"riff_id");
+  RCHECK(MarkField(L"riff_id"));
   RCHECK(CopyChecked(RiffHeader::kHeaderBytes));
   if (riff.HasDs64()) return CopyDs64Chunk();
   // Without a ds64 chunk the sizes of a source past 4 GiB cannot be right
@@ -99,7 +99,7 @@ bool WaveParser::CopyDs64Chunk() {
   source_has_ds64_ = true;
   // The count of a file without a fact chunk; a fact chunk overrides it.
   stream->total_samples = ds64_.SampleCount();
-  MarkDs64Fields();
+  RCHECK(MarkDs64Fields());
   return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
 }
 
@@ -107,17 +107,15 @@ bool WaveParser::InsertDs64Chunk() {
   uint8_t chunk[RiffChunkHeader::kHeaderBytes + Ds64Chunk::kMinimumBodyBytes] = {};
   std::memcpy(chunk + RiffChunkHeader::kIdOffsetBytes, "ds64", 4);
   io::StoreU32LE(chunk + RiffChunkHeader::kSizeOffsetBytes, Ds64Chunk::kMinimumBodyBytes);
-  MarkDs64Fields();
+  RCHECK(MarkDs64Fields());
   return WriteOwnBytes(chunk, sizeof chunk);
 }
 
 // Recorded at the chunk header's first clip byte.
-void WaveParser::MarkDs64Fields() {
+bool WaveParser::MarkDs64Fields() {
   clip_has_ds64_ = true;
-  Fixes().MarkField(L"ds64_id");
-  Fixes().MarkField(L"ds64_riff_size");
-  Fixes().MarkField(L"ds64_data_size");
-  Fixes().MarkField(L"ds64_sample_count");
+  return MarkField(L"ds64_id") && MarkField(L"ds64_riff_size") &&
+         MarkField(L"ds64_data_size") && MarkField(L"ds64_sample_count");
 }
 
 // The clip takes only bytes that the cursor passes over, so the bytes are
@@ -242,7 +240,8 @@ bool WaveParser::ReadFactChunk(uint64_t body) {
   const uint32_t count = Reader().PeekU32LE();
   stream->total_samples =
       count == WaveClipSizes::kMax32 && source_has_ds64_ ? ds64_.SampleCount() : count;
-  Fixes().MarkField(L"total_sample");
+  RCHECK(MarkField(L"total_sample"));
+  has_fact_chunk_ = true;
   return CopyChecked(body);
 }
 
@@ -256,7 +255,7 @@ bool WaveParser::CopyBextChunk(const RiffChunkHeader& header, uint64_t body) {
     return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
   }
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
-  Fixes().MarkField(L"time_reference");
+  RCHECK(MarkField(L"time_reference"));
   time_references_.push_back(bext.TimeReference());
   return CopyChecked(body);
 }
@@ -294,7 +293,7 @@ bool WaveParser::WriteMedia() {
     return Fail(WAVE_FORMAT_CHUNK_ERROR);
   }
   MediaLayout* layout = Layout();
-  Fixes().MarkField(L"data_size");
+  RCHECK(MarkField(L"data_size"));
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
   const uint64_t payload_start = Reader().Position();
   layout->media_size = DataBytes(header, payload_start, stream->block_bytes);
@@ -381,29 +380,28 @@ bool WaveParser::SetFixValues() {
   const WaveClipSizes sizes(Reader().ClipPosition(), frame->bytes, frame->samples,
                             clip_has_ds64_);
   // These replace what the base set: "_^" sets the last record of a name.
-  Fixes().SetFieldHere(L"riff_size_^", sizes.RiffSize32());
-  Fixes().SetFieldHere(L"data_size_^", sizes.DataSize32());
-  Fixes().SetFieldHere(L"total_sample_^", sizes.Samples32());
+  RCHECK(SetFieldHere(L"riff_size_^", sizes.RiffSize32()));
+  RCHECK(SetFieldHere(L"data_size_^", sizes.DataSize32()));
+  // Only a file with a fact chunk has a sample count to patch.
+  if (has_fact_chunk_) RCHECK(SetFieldHere(L"total_sample_^", sizes.Samples32()));
   // "_<" sets the newest unset record first: the last bext chunk's.
   for (auto it = time_references_.rbegin(); it != time_references_.rend(); ++it) {
-    Fixes().SetFieldHere(L"time_reference_<", *it + slice_.FirstSample());
+    RCHECK(SetFieldHere(L"time_reference_<", *it + slice_.FirstSample()));
   }
-  if (clip_has_ds64_) {
-    SetDs64Values(sizes.IsRf64(), sizes.RiffSize(), sizes.DataSize(), sizes.Samples());
-  }
-  return true;
+  if (!clip_has_ds64_) return true;
+  return SetDs64Values(sizes.IsRf64(), sizes.RiffSize(), sizes.DataSize(), sizes.Samples());
 }
 
 // An RF64 clip keeps the source's id ("RF64" or "BW64"; "RF64" when the
 // source was plain RIFF); a smaller one is plain RIFF, its ds64 chunk a JUNK
 // chunk that readers pass over.
-void WaveParser::SetDs64Values(bool rf64, uint64_t riff_size, uint64_t data_size,
+bool WaveParser::SetDs64Values(bool rf64, uint64_t riff_size, uint64_t data_size,
                                uint64_t samples) {
   uint32_t riff_id = IdValue("RIFF");
   if (rf64) riff_id = source_has_ds64_ ? IdValue(riff_id_) : IdValue("RF64");
-  Fixes().SetFieldHere(L"riff_id_^", riff_id);
-  Fixes().SetFieldHere(L"ds64_id_^", rf64 ? IdValue("ds64") : IdValue("JUNK"));
-  Fixes().SetFieldHere(L"ds64_riff_size_^", riff_size);
-  Fixes().SetFieldHere(L"ds64_data_size_^", data_size);
-  Fixes().SetFieldHere(L"ds64_sample_count_^", samples);
+  return SetFieldHere(L"riff_id_^", riff_id) &&
+         SetFieldHere(L"ds64_id_^", rf64 ? IdValue("ds64") : IdValue("JUNK")) &&
+         SetFieldHere(L"ds64_riff_size_^", riff_size) &&
+         SetFieldHere(L"ds64_data_size_^", data_size) &&
+         SetFieldHere(L"ds64_sample_count_^", samples);
 }

@@ -44,62 +44,65 @@ class WaveParser : public MediaParser {
   ~WaveParser() override = default;
 
   // "RIFF" (or "RF64", "BW64"), a size above 4, "WAVE" in the first 12 bytes.
-  bool CheckSignature() override;
+  [[nodiscard]] bool CheckSignature() override;
   // WriteHead, the chunks before the data, WriteMedia, the chunks after it,
   // WriteTail, SetFixValues.
-  bool Process() override;
+  [[nodiscard]] bool Process() override;
   // The data chunk header, then the whole blocks of the slice (CopySlice).
-  bool WriteMedia() override;
+  [[nodiscard]] bool WriteMedia() override;
   // The base head stage, then the RIFF header (riff_size recorded) and, for
   // RF64 or for a source past 4 GiB, the clip's ds64 chunk.
-  bool WriteHead() override;
+  [[nodiscard]] bool WriteHead() override;
   // The RIFF size by the base, then every size, count and id of the clip.
-  bool SetFixValues() override;
+  [[nodiscard]] bool SetFixValues() override;
 
  private:
   // The ds64 chunk that must follow an RF64 header: read and copied.
-  bool CopyDs64Chunk();
+  [[nodiscard]] bool CopyDs64Chunk();
   // A ds64 chunk of zeros written after the RIFF header of a source that
   // has none but may give a clip past 4 GiB.
-  bool InsertDs64Chunk();
-  void MarkDs64Fields();
+  [[nodiscard]] bool InsertDs64Chunk();
+  [[nodiscard]] bool MarkDs64Fields();
   // Writes bytes of our own into the clip at its current position.
-  bool WriteOwnBytes(const uint8_t* bytes, uint64_t count);
+  [[nodiscard]] bool WriteOwnBytes(const uint8_t* bytes, uint64_t count);
 
   // Copies chunks until the data chunk header (left unread) or the end of
   // the media region.
-  bool WalkChunks();
-  bool PassPadByte();
+  [[nodiscard]] bool WalkChunks();
+  [[nodiscard]] bool PassPadByte();
   // Reads and tests the chunk header at the cursor; the cursor stays.
-  bool PeekChunkHeader(RiffChunkHeader* header);
+  [[nodiscard]] bool PeekChunkHeader(RiffChunkHeader* header);
   // The chunk's body size (from the ds64 table for a 32-bit 0xFFFFFFFF);
   // false when the body runs past the end of the file.
-  bool ChunkBodyBytes(const RiffChunkHeader& header, uint64_t* body);
-  bool ReadChunk(const RiffChunkHeader& header);
-  bool ReadFormatChunk(uint64_t body);
-  bool SetBlockGeometry(WaveFormatChunk& format);
-  bool ReadFactChunk(uint64_t body);
-  bool CopyBextChunk(const RiffChunkHeader& header, uint64_t body);
-  bool CopyChunk(const RiffChunkHeader& header, uint64_t body);
-  bool LeaveOutChunk(const RiffChunkHeader& header, uint64_t body);
+  [[nodiscard]] bool ChunkBodyBytes(const RiffChunkHeader& header, uint64_t* body);
+  [[nodiscard]] bool ReadChunk(const RiffChunkHeader& header);
+  [[nodiscard]] bool ReadFormatChunk(uint64_t body);
+  [[nodiscard]] bool SetBlockGeometry(WaveFormatChunk& format);
+  [[nodiscard]] bool ReadFactChunk(uint64_t body);
+  [[nodiscard]] bool CopyBextChunk(const RiffChunkHeader& header, uint64_t body);
+  [[nodiscard]] bool CopyChunk(const RiffChunkHeader& header, uint64_t body);
+  [[nodiscard]] bool LeaveOutChunk(const RiffChunkHeader& header, uint64_t body);
   void PrintChunk(const RiffChunkHeader& header, uint64_t body, const wchar_t* action);
 
   // The data payload's size in bytes, from the header at `payload_start`;
   // sets data_to_end_ when it runs to the end of the file.
   uint64_t DataBytes(const RiffChunkHeader& header, uint64_t payload_start, uint64_t block_bytes);
-  bool IsPlaceholderSize(uint64_t declared, uint64_t payload_start, uint64_t block_bytes);
+  [[nodiscard]] bool IsPlaceholderSize(uint64_t declared, uint64_t payload_start, uint64_t block_bytes);
   // True when a chunk header (after a pad byte, if any) starts at `position`.
-  bool ChunkHeaderAt(uint64_t position);
+  [[nodiscard]] bool ChunkHeaderAt(uint64_t position);
   // Fills FrameInfo with the slice's range in the data payload starting at
   // `payload_start`.
-  bool ComputeSlice(uint64_t payload_start);
-  void SetDs64Values(bool rf64, uint64_t riff_size, uint64_t data_size, uint64_t samples);
+  [[nodiscard]] bool ComputeSlice(uint64_t payload_start);
+  [[nodiscard]] bool SetDs64Values(bool rf64, uint64_t riff_size, uint64_t data_size,
+                                   uint64_t samples);
 
   uint8_t riff_id_[4] = {};
   Ds64Chunk ds64_;
   bool source_has_ds64_ = false;
   bool clip_has_ds64_ = false;
   bool data_to_end_ = false;
+  // A fact chunk was copied: its sample count is patched at the end.
+  bool has_fact_chunk_ = false;
   WaveSlice slice_;
   // The TimeReference of every bext chunk copied, in file order.
   std::vector<uint64_t> time_references_;
