@@ -1,11 +1,9 @@
-// The audio side of FlacParser: finding the extent of each frame in a stream
-// that stores no frame lengths, and copying the frames of the slice
-// renumbered from zero with new checksums.
+#include "formats/flac/flac_frame_walk.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "formats/flac/flac_frame_crc.h"
-#include "formats/flac/flac_parser.h"
 #include "io/byte_order.h"
 #include "io/crc.h"
 #include "job/job_config.h"
@@ -16,7 +14,7 @@ constexpr uint64_t kScanChunkBytes = 65536;
 constexpr uint64_t kMillisecondsPerSecond = 1000;
 }  // namespace
 
-bool FlacParser::WriteMedia() {
+bool FlacFrameWalk::WriteMedia() {
   if (!has_stream_info_) return Fail(FLAC_STREAM_INFO_ERROR);
   FrameInfo* info = Frame();
   MediaReader& reader = Reader();
@@ -61,7 +59,7 @@ bool FlacParser::WriteMedia() {
 // With a seek table, the walk starts at the last seek point at or before
 // the slice start and takes that point's sample as its position, so it
 // reaches the same first frame as a walk from the first frame would.
-bool FlacParser::JumpToSeekPoint(uint64_t* first_sample) {
+bool FlacFrameWalk::JumpToSeekPoint(uint64_t* first_sample) {
   if (!seek_selection_.HasJump()) return true;
   const FlacSeekPoint& point = seek_selection_.Jump();
   const uint64_t media_end = Layout()->media_end;
@@ -78,14 +76,14 @@ bool FlacParser::JumpToSeekPoint(uint64_t* first_sample) {
 // rate, lies in [start, end). Compared as exact integers (sample * 1000
 // against ms * rate) so that a walk that jumped in through a seek point and
 // one that counted every frame from the first take the same frames.
-bool FlacParser::InSlice(uint64_t first_sample, bool* past_end) const {
+bool FlacFrameWalk::InSlice(uint64_t first_sample, bool* past_end) const {
   const uint64_t rate = stream_info_.SampleRate();
   const uint64_t scaled = first_sample * kMillisecondsPerSecond;
   *past_end = scaled >= uint64_t(Config()->SplitEnd()) * rate;
   return scaled >= uint64_t(Config()->SplitStart()) * rate;
 }
 
-bool FlacParser::ReadFrame() {
+bool FlacFrameWalk::ReadFrame() {
   FrameInfo* info = Frame();
   StreamInfo* stream = Stream();
   RCHECK(DecodeFrameHeader());
@@ -99,7 +97,7 @@ bool FlacParser::ReadFrame() {
 }
 
 // The header test at the frame being read, and its fields.
-bool FlacParser::DecodeFrameHeader() {
+bool FlacFrameWalk::DecodeFrameHeader() {
   const uint8_t* bytes = Reader().Peek(FlacFrameHeader::kLookBytes);
   if (!frame_.Parse(bytes, FlacFrameHeader::kLookBytes) ||
       frame_.SampleRate(stream_info_.SampleRate()) == 0)
@@ -111,7 +109,7 @@ bool FlacParser::DecodeFrameHeader() {
 // header that starts with the frame's own two sync bytes and passes the
 // next-frame test. The cursor stays on the frame: the scan looks ahead in
 // the window, which keeps the frame's bytes.
-bool FlacParser::FindFrameEnd(uint64_t* frame_bytes) {
+bool FlacFrameWalk::FindFrameEnd(uint64_t* frame_bytes) {
   MediaReader& reader = Reader();
   const uint64_t media_end = Layout()->media_end;
   const uint64_t frame_start = reader.Position();
@@ -166,7 +164,7 @@ bool FlacParser::FindFrameEnd(uint64_t* frame_bytes) {
 // the short last frame of a fixed-blocking stream and the frames of a
 // variable-blocking one need not have the mean size, and taking them for
 // data would merge two frames into one.
-bool FlacParser::IsFrameAt(const uint8_t* frame, uint64_t offset) {
+bool FlacFrameWalk::IsFrameAt(const uint8_t* frame, uint64_t offset) {
   const uint8_t* bytes = frame + offset;
   FlacFrameHeader candidate;
   if (!candidate.Parse(bytes, FlacFrameHeader::kLookBytes)) return false;
@@ -189,7 +187,7 @@ bool FlacParser::IsFrameAt(const uint8_t* frame, uint64_t offset) {
 // number samples. Which one a stream does shows in the first two frames of
 // the walk and holds from there on. UNKNOWN: the number follows in neither
 // way (or not in the stream's).
-FlacParser::Numbering FlacParser::NextNumbering(uint64_t number) const {
+FlacFrameWalk::Numbering FlacFrameWalk::NextNumbering(uint64_t number) const {
   const uint64_t next_sample = frame_.Number() + frame_.BlockSize();
   if (frame_.IsVariableBlocking())
     return number == next_sample ? Numbering::SAMPLES : Numbering::UNKNOWN;
@@ -198,7 +196,7 @@ FlacParser::Numbering FlacParser::NextNumbering(uint64_t number) const {
   return Numbering::UNKNOWN;
 }
 
-bool FlacParser::NumbersSamples() const {
+bool FlacFrameWalk::NumbersSamples() const {
   return frame_.IsVariableBlocking() || numbering_ == Numbering::SAMPLES;
 }
 
@@ -209,7 +207,7 @@ bool FlacParser::NumbersSamples() const {
 // header in the window, and the frame is copied from there in one piece (in
 // several only when it is larger than half the window; the last piece
 // always holds the whole CRC-16).
-bool FlacParser::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
+bool FlacFrameWalk::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
   MediaReader& reader = Reader();
   const uint64_t frame_bytes = Frame()->bytes;
   const uint32_t old_bytes = frame_.HeaderBytes();
@@ -244,7 +242,7 @@ bool FlacParser::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
 }
 
 // The frame's header with the new number and a new CRC-8, into `header`.
-bool FlacParser::RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes) {
+bool FlacFrameWalk::RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes) {
   if (!NumbersSamples() &&
       samples_written_ != frames_written_ * stream_info_.SamplesPerBlock())
     return Fail(FLAC_LOSE_SAMPLES);  // a short frame before this one

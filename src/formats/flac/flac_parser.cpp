@@ -10,7 +10,7 @@
 #include "io/byte_order.h"
 #include "job/job_config.h"
 
-FlacParser::FlacParser(JobConfig* config) : MediaParser(config) {
+FlacParser::FlacParser(JobConfig* config) : FlacFrameWalk(config) {
   Descriptor().format_id = FORMAT_FLAC;
   Descriptor().layout_flags = ID3V2_HEAD | ID3V1_TAIL | STREAM_TO_END;
   Records().SetSlotCount(1);

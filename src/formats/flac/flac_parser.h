@@ -7,46 +7,19 @@
 //         the slice renumbered from zero with new CRC-8 and CRC-16,
 //         [ID3v1 tag].
 //
-// The metadata side lives in flac_parser.cpp, the frame walk (ReadFrame,
-// WriteMedia) in flac_frame_walk.cpp.
+// This class is the metadata side; the frame walk (ReadFrame, WriteMedia) is
+// its base, FlacFrameWalk.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "core/status.h"
-#include "formats/flac/flac_frame_header.h"
-#include "formats/flac/flac_seek_table.h"
-#include "formats/flac/flac_stream_info.h"
-#include "parse/media_parser.h"
+#include "formats/flac/flac_frame_walk.h"
 
 struct FlacBlockHeader;
 
-// The FLAC family's codes.
-enum : StatusCode {
-  FLAC_FILE_FORMAT = FAMILY_FLAC | STATUS_FILE_FORMAT,                       // 0x01070001
-  FLAC_NO_MEDIA_DATA = FAMILY_FLAC | STATUS_NO_MEDIA_DATA_TO_WRITE,          // 0x01070004
-  FLAC_FRAME_HEADER_INVALID = FAMILY_FLAC | STATUS_FRAME_HEADER_INVALID,     // 0x01070010
-  FLAC_FILE_BROKEN = FAMILY_FLAC | STATUS_FILE_BROKEN,                       // 0x0107002A
-  FLAC_MISSING_NEXT_FRAME = FAMILY_FLAC | 0x0100,
-  FLAC_INVALID_METADATA_BLOCK = FAMILY_FLAC | 0x0101,
-  FLAC_STREAM_INFO_ERROR = FAMILY_FLAC | 0x0102,
-  FLAC_VORBIS_COMMENT_ERROR = FAMILY_FLAC | 0x0103,
-  FLAC_UNSUPPORTED_METADATA = FAMILY_FLAC | 0x0104,
-  FLAC_LOSE_SAMPLES = FAMILY_FLAC | 0x0105,
-  FLAC_NUMBER_LENGTH = FAMILY_FLAC | 0x0106,
-};
-
-class FlacParser : public MediaParser {
+class FlacParser : public FlacFrameWalk {
  public:
   static constexpr uint64_t kMarkerBytes = 4;  // "fLaC"
-  // The record list slot of the kept seek points (18-byte records).
-  static constexpr uint32_t kSeekPointSlot = 0;
-  // NOTE: no valid FLAC frame comes near this size (65535 samples of eight
-  // 32-bit channels stored verbatim take about 2 MiB), so a frame whose
-  // next frame is not found within it is not a frame: the search stops
-  // there instead of running through the rest of a broken file.
-  static constexpr uint64_t kMaxFrameBytes = 4194304;
 
   explicit FlacParser(JobConfig* config);
   ~FlacParser() override = default;
@@ -61,15 +34,7 @@ class FlacParser : public MediaParser {
   // Writes the clip's SEEKTABLE, re-based on the copied frames.
   [[nodiscard]] bool SetFixValues() override;
 
-  // The frame at the cursor: FrameInfo bytes, samples and sample rate, the
-  // header in frame_. The cursor stays on the frame.
-  [[nodiscard]] bool ReadFrame() override;
-  // Jumps close to the slice start, walks the frames and copies those of
-  // the slice renumbered from zero; sets "total_sample_^"; ends at media_end.
-  [[nodiscard]] bool WriteMedia() override;
-
  private:
-  // --- metadata (flac_parser.cpp) ---
   [[nodiscard]] bool WalkMetadata();
   [[nodiscard]] bool WriteMetadataBlock(const FlacBlockHeader& header);
   [[nodiscard]] bool ReadStreamInfo();
@@ -81,30 +46,6 @@ class FlacParser : public MediaParser {
   // source bytes, through the window.
   void ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t source_count);
 
-  // --- frames (flac_frame_walk.cpp) ---
-  [[nodiscard]] bool JumpToSeekPoint(uint64_t* first_sample);
-  [[nodiscard]] bool FindFrameEnd(uint64_t* frame_bytes);
-  // How the stream numbers its frames (the coded number of each header).
-  enum class Numbering { UNKNOWN, FRAMES, SAMPLES };
-  [[nodiscard]] bool IsFrameAt(const uint8_t* frame, uint64_t offset);
-  Numbering NextNumbering(uint64_t number) const;
-  // The coded numbers are sample numbers (else frame numbers).
-  [[nodiscard]] bool NumbersSamples() const;
-  [[nodiscard]] bool DecodeFrameHeader();
-  [[nodiscard]] bool CopyRenumbered(uint64_t number, uint64_t* clip_bytes);
-  [[nodiscard]] bool RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes);
-  [[nodiscard]] bool InSlice(uint64_t first_sample, bool* past_end) const;
-
-  FlacStreamInfo stream_info_;
-  bool has_stream_info_ = false;
   bool has_seek_table_ = false;
   uint64_t seek_table_clip_position_ = 0;
-  FlacSeekSelection seek_selection_;
-  FlacSeekRebase seek_rebase_;
-
-  FlacFrameHeader frame_;
-  Numbering numbering_ = Numbering::UNKNOWN;
-  uint64_t first_frame_position_ = 0;
-  uint64_t frames_written_ = 0;
-  uint64_t samples_written_ = 0;
 };
