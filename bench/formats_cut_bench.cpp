@@ -11,7 +11,7 @@
 
 #include "core/console_log.h"
 #include "job/job_config.h"
-#include "parse/job_runner.h"
+#include "run/job_runner.h"
 #include "platform/text.h"
 
 namespace {

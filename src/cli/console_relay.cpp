@@ -5,10 +5,6 @@
 
 #include "platform/system.h"
 
-namespace {
-const wchar_t kSaveLinePrefix[] = L"======> Save [";
-}  // namespace
-
 ConsoleRelay::ConsoleRelay(bool quiet) : previous_(ConsoleLog::SetSink(this)), quiet_(quiet) {}
 
 ConsoleRelay::~ConsoleRelay() { ConsoleLog::SetSink(previous_); }
@@ -17,28 +13,12 @@ void ConsoleRelay::Write(ConsoleStream stream, const wchar_t* text, size_t lengt
   std::lock_guard<std::mutex> lock(mutex_);
   EraseProgressLocked();
   bool error = stream == ConsoleStream::ERROR_STREAM;
-  if (error) {
-    saw_error_ = saw_error_ || length > 0;
-  } else {
-    // Lines may arrive in pieces; look at whole lines for the Save line.
-    pending_info_.append(text, length);
-    size_t newline;
-    while ((newline = pending_info_.find(L'\n')) != std::wstring::npos) {
-      if (pending_info_.compare(0, wcslen(kSaveLinePrefix), kSaveLinePrefix) == 0) saw_save_ = true;
-      pending_info_.erase(0, newline + 1);
-    }
-  }
   if (error || !quiet_) {
     platform::WriteStandardStream(error, text, length);
     // Each line as it comes: a pipe reader sees the job's progress, and the
     // two streams keep their order on a shared terminal or log.
     std::fflush(error ? stderr : stdout);
   }
-}
-
-bool ConsoleRelay::JobSucceeded() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return saw_save_ && !saw_error_;
 }
 
 void ConsoleRelay::ShowProgress(uint64_t position, uint64_t size, double seconds) {

@@ -1,5 +1,5 @@
-// Relays the core's console lines to the standard streams, remembers how the
-// job ended, and keeps a progress line on standard error out of their way.
+// Relays the core's console lines to the standard streams and keeps a
+// progress line on standard error out of their way.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,13 @@
 
 class ConsoleRelay : public ConsoleSink {
  public:
-  // quiet: information lines are read (for the outcome) but not shown.
+  // quiet: information lines are not shown.
   explicit ConsoleRelay(bool quiet);
   ~ConsoleRelay() override;
   ConsoleRelay(const ConsoleRelay&) = delete;
   ConsoleRelay& operator=(const ConsoleRelay&) = delete;
 
   void Write(ConsoleStream stream, const wchar_t* text, size_t length) override;
-
-  // True when the job printed its Save line and no error line.
-  bool JobSucceeded() const;
 
   // Draws (or redraws) the progress line on standard error.
   void ShowProgress(uint64_t position, uint64_t size, double seconds);
@@ -30,9 +27,6 @@ class ConsoleRelay : public ConsoleSink {
 
   ConsoleSink* previous_;
   bool quiet_;
-  mutable std::mutex mutex_;
-  bool saw_save_ = false;
-  bool saw_error_ = false;
+  std::mutex mutex_;
   size_t progress_width_ = 0;
-  std::wstring pending_info_;
 };

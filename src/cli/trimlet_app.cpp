@@ -6,16 +6,17 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "cli/console_relay.h"
 #include "cli/job_setup.h"
 #include "core/console_log.h"
 #include "job/job_config.h"
-#include "parse/job_runner.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "run/job_runner.h"
 
 namespace {
 
@@ -38,14 +39,18 @@ void PrintLine(bool error, const std::wstring& text) {
 }
 
 // Runs the job on a worker thread; meanwhile this thread keeps the progress
-// line up to date when standard error is a terminal.
-void RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay* relay, bool show) {
+// line up to date when standard error is a terminal. Gives what the job came
+// to.
+JobOutcome RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay* relay,
+                           bool show) {
   std::mutex mutex;
   std::condition_variable finished_signal;
   bool finished = false;
+  JobOutcome outcome;
   std::thread worker([&] {
-    RunJob(config, control);
+    JobOutcome result = RunJob(config, control);
     std::lock_guard<std::mutex> lock(mutex);
+    outcome = std::move(result);
     finished = true;
     finished_signal.notify_one();
   });
@@ -61,6 +66,7 @@ void RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay* relay
   lock.unlock();
   worker.join();
   relay->EraseProgress();
+  return outcome;
 }
 
 // A source that is no regular file is refused before anything opens it: a
@@ -98,9 +104,9 @@ int RunOptions(const CliOptions& options) {
   g_running_control.store(control.get());
   platform::InstallInterruptHandler(RequestStopFromInterrupt);
   bool show_progress = !options.quiet && platform::IsTerminal(true);
-  RunWithProgress(config.get(), control.get(), &relay, show_progress);
+  const JobOutcome outcome = RunWithProgress(config.get(), control.get(), &relay, show_progress);
   g_running_control.store(nullptr);
-  return relay.JobSucceeded() ? EXIT_CLIP_WRITTEN : EXIT_JOB_FAILED;
+  return outcome.clip_written ? EXIT_CLIP_WRITTEN : EXIT_JOB_FAILED;
 }
 
 }  // namespace

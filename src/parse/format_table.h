@@ -1,12 +1,8 @@
-// The formats the system knows by name and extension, and the choice of a
-// parser for a source.
+// The formats the system knows by name and extension, and the flag sets
+// over them that the format selection (run/parser_selection.h) works with.
 #pragma once
 
 #include <cstdint>
-
-class JobConfig;
-class JobControl;
-class MediaParser;
 
 using FormatId = uint32_t;
 
@@ -56,10 +52,3 @@ class FormatSet {
   uint8_t* flags_ = nullptr;
 };
 
-// A new parser for ids 1, 2, 3, 9 and 18 (when their parsers are built in);
-// none for every other id, silently.
-MediaParser* CreateParser(JobConfig* config, FormatId id);
-
-// The parser that recognised the source, already given the control; none
-// after printing why.
-MediaParser* SelectParser(JobConfig* config, JobControl* control);

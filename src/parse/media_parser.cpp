@@ -1,6 +1,6 @@
 // The parser base: the records of a job, the stages Open, Fix and Close, and
 // the byte-range copy of the slice. The frame walk is in frame_walk.cpp, the
-// head and tail stages in head_tail_stages.cpp, Run in job_runner.cpp.
+// head and tail stages in head_tail_stages.cpp, Run in job_frame.cpp.
 #include "parse/media_parser.h"
 
 #include <algorithm>

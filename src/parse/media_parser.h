@@ -15,6 +15,7 @@
 #include "io/media_reader.h"
 #include "io/record_list.h"
 #include "parse/format_table.h"
+#include "parse/job_outcome.h"
 
 class JobConfig;
 class JobControl;
@@ -92,8 +93,8 @@ class MediaParser {
   // The reader of OpenForDetection is closed once the content was looked at.
   [[nodiscard]] virtual bool Detect();
   // The job frame: Parse/Start lines, Open, Process, Fix, End line, Close,
-  // then the Save line or the one error line.
-  [[nodiscard]] virtual bool Run();
+  // then the Save line or the one error line. Gives what the job came to.
+  [[nodiscard]] virtual JobOutcome Run();
   [[nodiscard]] virtual bool SetControl(JobControl* control);
 
   [[nodiscard]] virtual bool Open();

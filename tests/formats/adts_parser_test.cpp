@@ -69,7 +69,7 @@ TEST_F(AdtsJobTest, FirstSecondIs44Frames) {
   // 1024 / 44.1 = 23.22 ms a frame: frame 43 starts at 998.5 ms, frame 44
   // at 1021.7 ms.
   const std::vector<Bytes> frames = Frames(100);
-  const test::JobOutcome outcome = Cut(Concat(frames), 0, 1000);
+  const test::JobResult outcome = Cut(Concat(frames), 0, 1000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_NE(outcome.info.find(
                 L"0x00000000 : [ADTS] --- id=MPEG4, sample_rate=44.10kHz, channel=2\n"),
@@ -98,7 +98,7 @@ TEST_F(AdtsJobTest, SliceCopiesTheFramesThatStartInIt) {
   };
   for (const Case& c : cases) {
     const std::vector<Bytes> frames = Frames(100, c.fields);
-    const test::JobOutcome outcome = Cut(Concat(frames), 1000, 2000);
+    const test::JobResult outcome = Cut(Concat(frames), 1000, 2000);
     ASSERT_TRUE(outcome.Saved()) << c.name << outcome.errors;
     const auto range = FramesInSlice(frames.size(), c.samples, c.rate, 1000, 2000);
     EXPECT_EQ(Clip(), Range(frames, range.first, range.second)) << c.name;
@@ -108,7 +108,7 @@ TEST_F(AdtsJobTest, SliceCopiesTheFramesThatStartInIt) {
 TEST_F(AdtsJobTest, TagsAreCarriedOrLeftOut) {
   const std::vector<Bytes> frames = Frames(100);
   const Bytes source = Concat({Id3v2Tag(), Concat(frames), Id3v1Tag()});
-  test::JobOutcome outcome = Cut(source, 0, 1000, 1);
+  test::JobResult outcome = Cut(source, 0, 1000, 1);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Range(frames, 0, 44), Id3v1Tag()}));
   EXPECT_NE(outcome.info.find(L"0x0000001C : [ADTS]"), std::wstring::npos) << outcome.info;
@@ -122,7 +122,7 @@ TEST_F(AdtsJobTest, AdifIsDetectedButNotCut) {
   Bytes adif;
   test::AppendBytes(adif, "ADIF");
   test::AppendZeros(adif, 60);
-  const test::JobOutcome outcome = Cut(adif, 0, 1000);
+  const test::JobResult outcome = Cut(adif, 0, 1000);
   EXPECT_NE(outcome.info.find(L" File detected!\n"), std::wstring::npos) << outcome.info;
   EXPECT_EQ(outcome.status, FAMILY_AAC | STATUS_VERSION_NOT_SUPPORTED) << outcome.errors;
   EXPECT_NE(outcome.errors.find(L"version not support!"), std::wstring::npos);
@@ -131,7 +131,7 @@ TEST_F(AdtsJobTest, AdifIsDetectedButNotCut) {
 TEST_F(AdtsJobTest, ReservedRateIndexPrintsNoRate) {
   AdtsFields reserved;
   reserved.sampling_frequency_index = 13;
-  const test::JobOutcome outcome = Cut(Concat(Frames(10, reserved)), 0, 1000);
+  const test::JobResult outcome = Cut(Concat(Frames(10, reserved)), 0, 1000);
   EXPECT_NE(outcome.info.find(L"[ADTS] --- id=MPEG4, sample_rate=0.00kHz, channel=2\n"),
             std::wstring::npos)
       << outcome.info;
@@ -152,7 +152,7 @@ Bytes FrameWithLength(uint32_t length, uint32_t protection_absent = 1) {
 TEST_F(AdtsJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
   const std::vector<Bytes> frames = Frames(20);
   const Bytes source = Concat({Bytes(300, 0), Concat(frames), Bytes(1, 0xAA), Id3v1Tag()});
-  const test::JobOutcome outcome = Cut(source, 0, 60000);
+  const test::JobResult outcome = Cut(source, 0, 60000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_EQ(Clip(), Concat({Concat(frames), Id3v1Tag()}));
   EXPECT_NE(outcome.info.find(
@@ -193,7 +193,7 @@ TEST_F(AdtsJobTest, LongStreamCutsStartOnTheExactFrame) {
   };
   ASSERT_TRUE(test::WriteFileBytes(source_, source));
   for (const auto& c : cases) {
-    const test::JobOutcome outcome = format_test::RunCut(source_, clip_, c.start_ms, c.end_ms);
+    const test::JobResult outcome = format_test::RunCut(source_, clip_, c.start_ms, c.end_ms);
     ASSERT_TRUE(outcome.Saved()) << outcome.errors;
     const Bytes clip = Clip();
     ASSERT_EQ(clip.size(), size_t(c.count) * fields.frame_length) << c.start_ms;
@@ -230,7 +230,7 @@ TEST_F(AdtsJobTest, EveryFailureHasItsStatus) { ExpectEachFails(StatusCases()); 
 
 TEST_F(AdtsJobTest, ErrorLineCarriesThePositionOfTheBadFrame) {
   const std::vector<Bytes> frames = Frames(20);
-  const test::JobOutcome outcome =
+  const test::JobResult outcome =
       Cut(Concat({Range(frames, 0, 5), FrameWithLength(0), Range(frames, 5, 20)}), 0, 60000);
   // 5 x 200 = 1000 = 0x3E8.
   EXPECT_EQ(outcome.errors, L"0x000003E8: ERROR: [0x01010010]frame header invalid!\n");
@@ -344,7 +344,7 @@ TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
 
   for (uint32_t parse_tags : {1u, 0u}) {
     for (const auto& slice : format_test::kEncoderSlices) {
-      const test::JobOutcome outcome =
+      const test::JobResult outcome =
           format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
       ASSERT_TRUE(outcome.Saved()) << outcome.errors;
       const auto range =

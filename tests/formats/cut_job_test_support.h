@@ -72,7 +72,7 @@ inline Bytes Id3v1Tag(uint8_t genre) {
 }
 
 // Runs one cut of source into clip.
-inline test::JobOutcome RunCut(const std::wstring& source, const std::wstring& clip,
+inline test::JobResult RunCut(const std::wstring& source, const std::wstring& clip,
                                uint32_t start_ms, uint32_t end_ms, uint32_t parse_tags = 1) {
   test::CutJob job;
   job.source = source;
@@ -100,7 +100,7 @@ class CutJobTest : public ::testing::Test {
         clip_(dir_.File(L"clip" + std::wstring(extension))) {}
 
   // Writes the source, then cuts [start_ms, end_ms) of it into the clip.
-  test::JobOutcome Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
+  test::JobResult Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
                        uint32_t parse_tags = 1) {
     EXPECT_TRUE(test::WriteFileBytes(source_, source));
     return RunCut(source_, clip_, start_ms, end_ms, parse_tags);
@@ -108,7 +108,7 @@ class CutJobTest : public ::testing::Test {
 
   // Writes the source, then runs a whole cut under a control that was asked
   // to stop before the job began.
-  test::JobOutcome CutStopped(const Bytes& source) {
+  test::JobResult CutStopped(const Bytes& source) {
     EXPECT_TRUE(test::WriteFileBytes(source_, source));
     JobControl control;
     control.RequestStop(1);
@@ -122,7 +122,7 @@ class CutJobTest : public ::testing::Test {
   // Cuts each case's source: none saves a clip, each ends with its status.
   void ExpectEachFails(const std::vector<StatusCase>& cases) {
     for (const StatusCase& c : cases) {
-      const test::JobOutcome outcome = Cut(c.source, c.start_ms, c.end_ms);
+      const test::JobResult outcome = Cut(c.source, c.start_ms, c.end_ms);
       EXPECT_FALSE(outcome.Saved()) << c.name;
       EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
     }

@@ -15,7 +15,7 @@ using flac_test::ConstantFrame;
 using flac_test::CutClip;
 using flac_test::HandStream;
 using flac_test::HandStreamInfo;
-using flac_test::JobOutcome;
+using test::JobResult;
 using test::Bytes;
 
 Bytes Block(uint8_t type, bool last, const Bytes& body) {
@@ -45,26 +45,26 @@ std::vector<Bytes> ConstantFrames(uint32_t count, uint32_t block_size = 4096) {
 }
 
 // A refused job prints an error line: a status, or no parser for the content.
-bool Refused(const JobOutcome& job) {
+bool Refused(const JobResult& job) {
   return job.errors.find(L"ERROR") != std::wstring::npos ||
          job.errors.find(L"Not support this file format") != std::wstring::npos;
 }
 
 class FlacBadInputTest : public testing::Test {
  protected:
-  JobOutcome Cut(const Bytes& bytes, uint32_t start = 0, uint32_t end = 0) {
+  JobResult Cut(const Bytes& bytes, uint32_t start = 0, uint32_t end = 0) {
     source_ = dir_.File(L"source.flac");
     clip_ = dir_.File(L"clip.flac");
     EXPECT_TRUE(test::WriteFileBytes(source_, bytes));
-    JobOutcome job = CutClip(source_, clip_, start, end);
+    JobResult job = CutClip(source_, clip_, start, end);
     EXPECT_EQ(bytes, test::ReadFileBytes(source_)) << "the source changed";
     return job;
   }
 
   // The job fails with exactly this error text after the position prefix.
   void ExpectFailure(const Bytes& bytes, const std::wstring& text, uint32_t start = 0, uint32_t end = 0) {
-    const JobOutcome job = Cut(bytes, start, end);
-    EXPECT_FALSE(job.saved);
+    const JobResult job = Cut(bytes, start, end);
+    EXPECT_FALSE(job.Saved());
     EXPECT_NE(std::wstring::npos, job.errors.find(L": ERROR: " + text))
         << platform::WideToUtf8(job.errors);
   }
@@ -76,8 +76,8 @@ class FlacBadInputTest : public testing::Test {
 
 TEST_F(FlacBadInputTest, HandMadeStreamCutsCleanly) {
   const Bytes source = HandStream({}, ConstantFrames(12));
-  const JobOutcome job = Cut(source, 200, 700);  // frames 3 to 7 (start 278.6 ms .. 650.1 ms)
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = Cut(source, 200, 700);  // frames 3 to 7 (start 278.6 ms .. 650.1 ms)
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   const Bytes clip = test::ReadFileBytes(clip_);
   uint64_t first = 0;
   flac_test::ReadMetadata(clip, 0, &first);
@@ -106,8 +106,8 @@ TEST_F(FlacBadInputTest, ShortLastFrameWithATableSize) {
   std::vector<Bytes> frames = ConstantFrames(5);
   frames.push_back(ConstantFrame(5, 1152, 9));
   const Bytes source = HandStream({}, frames);
-  const JobOutcome job = Cut(source);
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = Cut(source);
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   EXPECT_EQ(5u * 4096u + 1152u, io::LoadU32BE(&test::ReadFileBytes(clip_)[4 + 4 + 14]));
   EXPECT_EQ(source.size(), test::ReadFileBytes(clip_).size());
   if (flac_test::HaveTool("flac")) {
@@ -130,7 +130,7 @@ TEST_F(FlacBadInputTest, LastFrameWithoutAMaximumFrameSize) {
   HandStreamInfo info;
   info.max_frame = 0;  // unknown
   const Bytes source = HandStream(info, ConstantFrames(5));
-  ASSERT_TRUE(Cut(source).saved);
+  ASSERT_TRUE(Cut(source).Saved());
   EXPECT_EQ(source.size(), test::ReadFileBytes(clip_).size());
   if (flac_test::HaveTool("flac")) {
     EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
@@ -144,7 +144,7 @@ TEST_F(FlacBadInputTest, LastFrameCutShort) {
   Bytes source = HandStream({}, ConstantFrames(5));
   source.resize(source.size() - 3);
   ExpectFailure(source, L"[0x0107002A]file is broken!");
-  EXPECT_TRUE(Cut(source, 0, 300).saved);
+  EXPECT_TRUE(Cut(source, 0, 300).Saved());
 }
 
 // A verbatim frame whose samples hold a frame header pattern.
@@ -163,8 +163,8 @@ TEST_F(FlacBadInputTest, FalseSyncInsideFrameData) {
     std::vector<Bytes> frames = ConstantFrames(4);
     frames[0] = FrameWithFalseSync(good_crc8);
     const Bytes source = HandStream({}, frames);
-    const JobOutcome job = Cut(source);
-    ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+    const JobResult job = Cut(source);
+    ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
     // Frames already numbered from 0: the clip's frames are the source's.
     const Bytes clip = test::ReadFileBytes(clip_);
     ASSERT_EQ(source.size(), clip.size());
@@ -180,8 +180,8 @@ TEST_F(FlacBadInputTest, FalseSyncInsideFrameData) {
 TEST_F(FlacBadInputTest, DamagedFrameStaysDamaged) {
   std::vector<Bytes> frames = ConstantFrames(5);
   frames[2].back() ^= 0x01;
-  const JobOutcome job = Cut(HandStream({}, frames), 50, 0);  // frames 1 to 4
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = Cut(HandStream({}, frames), 50, 0);  // frames 1 to 4
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   const Bytes clip = test::ReadFileBytes(clip_);
   const size_t frame_bytes = frames[0].size();
   ASSERT_EQ(42 + 4 * frame_bytes, clip.size());
@@ -203,8 +203,8 @@ TEST_F(FlacBadInputTest, VariableBlockingStream) {
     sample += sizes[i];
   }
   const Bytes source = HandStream(info, frames);
-  const JobOutcome job = Cut(source, 100, 500);  // frames 2 to 8: starts 139.3 .. 491.4 ms
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = Cut(source, 100, 500);  // frames 2 to 8: starts 139.3 .. 491.4 ms
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   const Bytes clip = test::ReadFileBytes(clip_);
   uint64_t first = 0;
   flac_test::ReadMetadata(clip, 0, &first);
@@ -259,8 +259,8 @@ TEST_F(FlacBadInputTest, MetadataBlocks) {
   ExpectFailure(StreamWithBlocks(info, {Block(4, true, comment)}, ConstantFrames(2)),
                 L"[0x01070103]vorbis comment meta error!");
   comment.resize(comment.size() - 2);
-  const JobOutcome job = Cut(StreamWithBlocks(info, {Block(4, true, comment)}, ConstantFrames(2)));
-  EXPECT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = Cut(StreamWithBlocks(info, {Block(4, true, comment)}, ConstantFrames(2)));
+  EXPECT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   EXPECT_NE(std::wstring::npos, job.info.find(L"0x0000002E : [CMMT] --- vendor=abc\n"));
   EXPECT_NE(std::wstring::npos, job.info.find(L"0x00000039 : [CMMT] --- A=bcd\n"));
 }
@@ -278,8 +278,8 @@ TEST_F(FlacBadInputTest, SeekTables) {
 
   // An empty table gets one all-zero point; the frames behind it are intact.
   const Bytes empty = StreamWithBlocks(info, {Block(3, true, {})}, ConstantFrames(4));
-  const JobOutcome job = Cut(empty);
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = Cut(empty);
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   const Bytes clip = test::ReadFileBytes(clip_);
   ASSERT_EQ(empty.size() + 18, clip.size());
   EXPECT_EQ(18, clip[42 + 3]);
@@ -316,10 +316,10 @@ TEST_F(FlacBadInputTest, TruncatedAtEveryByte) {
   const size_t metadata_bytes = whole.size() - 6 * frame_bytes;
   for (size_t n = 0; n < whole.size(); ++n) {
     const Bytes cut(whole.begin(), whole.begin() + long(n));
-    const JobOutcome job = Cut(cut);
+    const JobResult job = Cut(cut);
     const bool at_frame_end = n > metadata_bytes && (n - metadata_bytes) % frame_bytes == 0;
-    EXPECT_EQ(at_frame_end, job.saved) << n << ": " << platform::WideToUtf8(job.errors);
-    if (!job.saved) {
+    EXPECT_EQ(at_frame_end, job.Saved()) << n << ": " << platform::WideToUtf8(job.errors);
+    if (!job.Saved()) {
       EXPECT_TRUE(Refused(job)) << n;
     }
   }
@@ -335,8 +335,8 @@ TEST_F(FlacBadInputTest, RandomDamage) {
     Bytes damaged = whole;
     const int flips = 1 + int(random() % 4);
     for (int i = 0; i < flips; ++i) damaged[random() % damaged.size()] ^= uint8_t(1 + random() % 255);
-    const JobOutcome job = Cut(damaged, uint32_t(random() % 300), 0);
-    EXPECT_TRUE(job.saved || Refused(job)) << round;
+    const JobResult job = Cut(damaged, uint32_t(random() % 300), 0);
+    EXPECT_TRUE(job.Saved() || Refused(job)) << round;
   }
 }
 

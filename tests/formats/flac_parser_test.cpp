@@ -10,7 +10,7 @@ namespace {
 
 using flac_test::CheckClip;
 using flac_test::CutClip;
-using flac_test::JobOutcome;
+using test::JobResult;
 using test::Bytes;
 
 class FlacClipTest : public testing::Test {
@@ -29,8 +29,8 @@ class FlacClipTest : public testing::Test {
   flac_test::SliceFrames CutAndCheck(const std::wstring& source, const std::wstring& clip_name,
                                      uint32_t start, uint32_t end) {
     const std::wstring clip = dir_.File(clip_name);
-    const JobOutcome job = CutClip(source, clip, start, end);
-    EXPECT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+    const JobResult job = CutClip(source, clip, start, end);
+    EXPECT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
     EXPECT_EQ(L"", job.errors);
     flac_test::SliceFrames slice;
     CheckClip(dir_, source, clip, start, end, &slice);
@@ -45,8 +45,8 @@ TEST_F(FlacClipTest, DefaultEncodingWithASeekTableEvery10Seconds) {
   const std::wstring source = Encode(L"default", "-S 10s");
   const Bytes before = test::ReadFileBytes(source);
   const std::wstring clip = dir_.File(L"clip.flac");
-  const JobOutcome job = CutClip(source, clip, 12000, 27500);
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = CutClip(source, clip, 12000, 27500);
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   EXPECT_NE(std::wstring::npos,
             job.info.find(L"0x00000004 : [FLAC] --- sample_rate=44.10kHz, sample_size=16b, channel=2\n"))
       << platform::WideToUtf8(job.info);
@@ -97,8 +97,8 @@ TEST_F(FlacClipTest, BlockSizes) {
 TEST_F(FlacClipTest, HighResolution24Bit96kHz) {
   FLAC_TEST_REQUIRE_TOOLS();
   const std::wstring source = Encode(L"hires", "-S 10s", 25, 96000, 2, 24);
-  const JobOutcome job = CutClip(source, dir_.File(L"clip.flac"), 10500, 20250);
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = CutClip(source, dir_.File(L"clip.flac"), 10500, 20250);
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   EXPECT_NE(std::wstring::npos, job.info.find(L"sample_rate=96.00kHz, sample_size=24b, channel=2"));
   CheckClip(dir_, source, dir_.File(L"clip.flac"), 10500, 20250);
 }
@@ -114,8 +114,8 @@ TEST_F(FlacClipTest, FramesLargerThanTheWindow) {
   FLAC_TEST_REQUIRE_TOOLS();
   const std::wstring source = Encode(L"big", "--blocksize=16384 -S 5s", 12, 96000, 2, 24);
   const std::wstring clip = dir_.File(L"clip.flac");
-  const JobOutcome job = CutClip(source, clip, 3000, 9000, 1, 65536);
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = CutClip(source, clip, 3000, 9000, 1, 65536);
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   CheckClip(dir_, source, clip, 3000, 9000);
 }
 
@@ -175,8 +175,8 @@ TEST_F(FlacClipTest, TagsAndPictureAreCopied) {
                         "--picture=" + flac_test::Quote(picture),
              15);
   const std::wstring clip = dir_.File(L"clip.flac");
-  const JobOutcome job = CutClip(source, clip, 5000, 8000);
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = CutClip(source, clip, 5000, 8000);
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   EXPECT_NE(std::wstring::npos, job.info.find(L" : [CMMT] --- ARTIST=Somebody\n"));
   EXPECT_NE(std::wstring::npos, job.info.find(L" : [CMMT] --- TITLE=Caf\u00e9\n"));
   CheckClip(dir_, source, clip, 5000, 8000);
@@ -251,8 +251,8 @@ TEST_F(FlacClipTest, LeadingId3v2Tag) {
   EXPECT_TRUE(io::HasTag(&kept[tag.size()], "fLaC"));
 
   const std::wstring bare = dir_.File(L"bare.flac");
-  const JobOutcome job = CutClip(source, bare, 2000, 7000, /*parse_tags=*/0);
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = CutClip(source, bare, 2000, 7000, /*parse_tags=*/0);
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   EXPECT_TRUE(io::HasTag(test::ReadFileBytes(bare).data(), "fLaC"));
   CheckClip(dir_, source, bare, 2000, 7000);
 }
@@ -270,8 +270,8 @@ TEST_F(FlacClipTest, TrailingId3v1Tag) {
 
   // The slice runs to the end: the last frame ends where the tag starts.
   const std::wstring clip = dir_.File(L"clip.flac");
-  const JobOutcome job = CutClip(source, clip, 8000, 0);
-  ASSERT_TRUE(job.saved) << platform::WideToUtf8(job.errors);
+  const JobResult job = CutClip(source, clip, 8000, 0);
+  ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   Bytes out = test::ReadFileBytes(clip);
   ASSERT_GT(out.size(), 128u);
   EXPECT_TRUE(std::equal(tag.begin(), tag.end(), out.end() - 128));

@@ -24,8 +24,8 @@
 #include "io/byte_order.h"
 #include "io/crc.h"
 #include "job/job_config.h"
-#include "parse/job_runner.h"
 #include "platform/text.h"
+#include "support/job_harness.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"
 
@@ -122,33 +122,18 @@ inline std::vector<ToolFrame> AnalyzeFrames(const std::wstring& flac, const std:
 
 // --- a cut job --------------------------------------------------------------
 
-struct JobOutcome {
-  bool saved;
-  std::wstring info;
-  std::wstring errors;
-};
-
 // Cuts [start_ms, end_ms) of the source into `clip` (end 0: the default end).
-inline JobOutcome CutClip(const std::wstring& source, const std::wstring& clip, uint32_t start_ms,
-                          uint32_t end_ms, uint32_t parse_tags = 1, uint32_t buffer_size = 0) {
-  test::ConsoleCapture capture;
-  JobConfig config;
-  JobControl control;
-  EXPECT_TRUE(config.SetParseFilePath(source.c_str()));
-  EXPECT_TRUE(config.SetStoreFilePath(clip.c_str()));
-  if (end_ms != 0) {
-    EXPECT_TRUE(config.SetSplitEndTime(end_ms));
-  }
-  if (start_ms != 0) {
-    EXPECT_TRUE(config.SetSplitStartTime(start_ms));
-  }
-  if (buffer_size != 0) {
-    EXPECT_TRUE(config.SetBufferSize(buffer_size));
-  }
-  config.SetParseTags(parse_tags);
-  RunJob(&config, &control);
-  const bool saved = capture.Info().find(L"OK! <======") != std::wstring::npos;
-  return {saved, capture.Info(), capture.Errors()};
+inline test::JobResult CutClip(const std::wstring& source, const std::wstring& clip,
+                               uint32_t start_ms, uint32_t end_ms, uint32_t parse_tags = 1,
+                               uint32_t buffer_size = 0) {
+  test::CutJob job;
+  job.source = source;
+  job.clip = clip;
+  job.start_ms = start_ms;
+  if (end_ms != 0) job.end_ms = end_ms;
+  job.parse_tags = parse_tags;
+  job.buffer_size = buffer_size;
+  return test::RunCut(job);
 }
 
 // --- files ----------------------------------------------------------------

@@ -87,7 +87,7 @@ class MpegJobTest : public format_test::CutJobTest {
 
 TEST_F(MpegJobTest, CopiesTheFramesThatStartInTheSlice) {
   const std::vector<Bytes> frames = Frames(100);
-  const test::JobOutcome outcome = Cut(Concat(frames), 1000, 2000);
+  const test::JobResult outcome = Cut(Concat(frames), 1000, 2000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_NE(outcome.info.find(L"0x00000000 : [MP3-] --- version=MPEG1, layer=Layer3, "
                               L"bit_rate=128kbps, sample_rate=44.10kHz, channel=stereo\n"),
@@ -108,7 +108,7 @@ TEST_F(MpegJobTest, SliceFromZeroCopiesTheFirstFrame) {
 TEST_F(MpegJobTest, TagsAreCarriedOrLeftOut) {
   const std::vector<Bytes> frames = Frames(100);
   const Bytes source = Concat({Id3v2Tag(), Concat(frames), ApeTag(), Id3v1Tag()});
-  test::JobOutcome outcome = Cut(source, 1000, 2000, 1);
+  test::JobResult outcome = Cut(source, 1000, 2000, 1);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Range(frames, 39, 77), ApeTag(), Id3v1Tag()}));
   // The first frame's line gives its position, after the ID3v2 tag.
@@ -126,7 +126,7 @@ TEST_F(MpegJobTest, Mpeg25FramesWalkWithTheirOwnRates) {
   const uint8_t header[4] = {0xFF, 0xE3, 0x18, 0xC0};
   std::vector<Bytes> frames;
   for (int i = 0; i < 40; ++i) frames.push_back(Frame(header, 72, uint8_t(i)));
-  const test::JobOutcome outcome = Cut(Concat(frames), 1000, 2000);
+  const test::JobResult outcome = Cut(Concat(frames), 1000, 2000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_NE(outcome.info.find(L"version=MPEG2.5, layer=Layer3, bit_rate=8kbps, "
                               L"sample_rate=8.00kHz, channel=single channel\n"),
@@ -186,7 +186,7 @@ TEST_F(MpegJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
            L" bytes after the last frame\n"},
   };
   for (const JunkCase& c : cases) {
-    const test::JobOutcome outcome = Cut(c.source, 0, 60000);
+    const test::JobResult outcome = Cut(c.source, 0, 60000);
     ASSERT_TRUE(outcome.Saved()) << c.name << ": " << outcome.errors;
     EXPECT_EQ(Clip(), c.clip) << c.name;
     // The walk's lines follow the Start line; only the trailing tags' come after.
@@ -245,7 +245,7 @@ TEST_F(MpegJobTest, LongStreamCutsStartOnTheExactFrame) {
   };
   ASSERT_TRUE(test::WriteFileBytes(source_, source));
   for (const auto& c : cases) {
-    const test::JobOutcome outcome = format_test::RunCut(source_, clip_, c.start_ms, c.end_ms);
+    const test::JobResult outcome = format_test::RunCut(source_, clip_, c.start_ms, c.end_ms);
     ASSERT_TRUE(outcome.Saved()) << outcome.errors;
     const Bytes clip = Clip();
     ASSERT_EQ(clip.size(), size_t(c.count) * kFrameBytes) << c.start_ms;
@@ -274,7 +274,7 @@ TEST_F(MpegJobTest, EveryFailureHasItsStatus) { ExpectEachFails(StatusCases()); 
 
 TEST_F(MpegJobTest, ErrorLineCarriesThePositionOfTheBadFrame) {
   const std::vector<Bytes> frames = Frames(20);
-  const test::JobOutcome outcome =
+  const test::JobResult outcome =
       Cut(Concat({Range(frames, 0, 10), Bytes(5, 0x55), Range(frames, 10, 20)}), 0, 60000);
   // 10 x 417 = 4170 = 0x104A.
   EXPECT_EQ(outcome.errors, L"0x0000104A: ERROR: [0x01080010]frame header invalid!\n");
@@ -808,7 +808,7 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
     for (const auto& slice : format_test::kEncoderSlices) {
       SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second) +
                    " tags " + std::to_string(parse_tags));
-      const test::JobOutcome outcome =
+      const test::JobResult outcome =
           format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
       ASSERT_TRUE(outcome.Saved()) << outcome.errors;
       const auto range = ExpectedRange(frames, src, slice.first, slice.second);
@@ -901,7 +901,7 @@ TEST(MpegEncoderTagTest, ApeTagBeforeId3v1IsCarried) {
   ASSERT_FALSE(frames.empty());
   const uint64_t media_start = frames.front().pos;
 
-  const test::JobOutcome outcome = format_test::RunCut(source, clip, 1000, 3000);
+  const test::JobResult outcome = format_test::RunCut(source, clip, 1000, 3000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   const auto range = ExpectedRange(frames, tagged, 1000, 3000);
   const Bytes expected = Concat({Bytes(tagged.begin(), tagged.begin() + media_start),

@@ -47,7 +47,7 @@ Bytes BextBody(uint64_t time_reference, size_t size = 602) {
   return body;
 }
 
-bool HasLine(const test::JobOutcome& outcome, const std::wstring& line) {
+bool HasLine(const test::JobResult& outcome, const std::wstring& line) {
   return outcome.info.find(line) != std::wstring::npos;
 }
 
@@ -58,7 +58,7 @@ class WaveChunkJobTest : public format_test::CutJobTest {
   // Cuts the source and expects the clip.
   void ExpectClip(const Bytes& source, uint32_t start_ms, uint32_t end_ms, const Bytes& expected,
                   const std::string& name) {
-    const test::JobOutcome outcome = Cut(source, start_ms, end_ms);
+    const test::JobResult outcome = Cut(source, start_ms, end_ms);
     ASSERT_TRUE(outcome.Saved()) << name << ": " << outcome.errors;
     EXPECT_EQ(outcome.errors, L"") << name;
     EXPECT_EQ(Clip(), expected) << name;
@@ -74,7 +74,7 @@ TEST_F(WaveChunkJobTest, ExtraChunksAreCopiedWhereTheyStand) {
     const Bytes before = Chunk(id, Pattern(10));
     const Bytes after = Chunk(id, Bytes(6, 0x5A));
     const Bytes source = Wave({kPcmFormat, before, Chunk("data", kData), after});
-    const test::JobOutcome outcome = Cut(source, 1000, 2000);
+    const test::JobResult outcome = Cut(source, 1000, 2000);
     ASSERT_TRUE(outcome.Saved()) << id << ": " << outcome.errors;
     EXPECT_EQ(Clip(), Wave({kPcmFormat, before, Chunk("data", kSecondSecond), after})) << id;
     // One line each, at the chunk's source position: the second one after
@@ -94,7 +94,7 @@ TEST_F(WaveChunkJobTest, PeakAndLevlAreLeftOut) {
   const Bytes levl = Chunk("levl", Pattern(40));
   const Bytes list = Chunk("LIST", Pattern(12));
   const Bytes source = Wave({kPcmFormat, peak, list, Chunk("data", kData), levl});
-  const test::JobOutcome outcome = Cut(source, 1000, 2000);
+  const test::JobResult outcome = Cut(source, 1000, 2000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_EQ(Clip(), Wave({kPcmFormat, list, Chunk("data", kSecondSecond)}));
   EXPECT_TRUE(HasLine(outcome, L"0x00000024 : [WAVE] --- chunk=PEAK, size=24, left out\n"))
@@ -120,7 +120,7 @@ TEST_F(WaveChunkJobTest, PadBytesAroundOddChunks) {
 TEST_F(WaveChunkJobTest, LargeChunkIsCopied) {
   const Bytes id3 = Chunk("id3 ", Pattern(5 << 20));
   const Bytes source = Wave({kPcmFormat, id3, Chunk("data", kData)});
-  const test::JobOutcome outcome = Cut(source, 1000, 2000);
+  const test::JobResult outcome = Cut(source, 1000, 2000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_EQ(Clip(), Wave({kPcmFormat, id3, Chunk("data", kSecondSecond)}));
   EXPECT_TRUE(HasLine(outcome, L"0x00000024 : [WAVE] --- chunk=id3 , size=5242880, copied\n"))

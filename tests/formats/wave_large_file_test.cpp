@@ -65,7 +65,7 @@ class WaveLargeFileTest : public format_test::CutJobTest {
 
   // Cuts the source, expects the clip, and has ffprobe read it back.
   void ExpectClip(uint32_t start_ms, uint32_t end_ms, const Bytes& expected, double seconds) {
-    const test::JobOutcome outcome = format_test::RunCut(source_, clip_, start_ms, end_ms);
+    const test::JobResult outcome = format_test::RunCut(source_, clip_, start_ms, end_ms);
     ASSERT_TRUE(outcome.Saved()) << outcome.errors;
     EXPECT_EQ(outcome.errors, L"");
     const Bytes clip = Clip();

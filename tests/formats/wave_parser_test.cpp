@@ -53,7 +53,7 @@ TEST_F(WaveJobTest, PcmSliceKeepsChunksAndPatchesSizes) {
   const Bytes data = Pattern(48000);  // 3 s
   const Bytes source = Wave({kPcmFormat, Chunk("LIST", kListBody), Chunk("data", data),
                              Chunk("smpl", Bytes(36, 0x11))});
-  const test::JobOutcome outcome = Cut(source, 1000, 2000);
+  const test::JobResult outcome = Cut(source, 1000, 2000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_NE(outcome.info.find(L"(WAVE) File detected!\n"), std::wstring::npos);
@@ -77,7 +77,7 @@ TEST_F(WaveJobTest, FactCountIsPerChannel) {
   const Bytes source = Wave({format, Chunk("fact", U32LE(kTotal)), Chunk("data", data)});
 
   // 1 s to 2 s: samples 44100 to 88200, blocks 21 to 43.
-  test::JobOutcome outcome = Cut(source, 1000, 2000);
+  test::JobResult outcome = Cut(source, 1000, 2000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   Bytes slice(data.begin() + 21 * 2048, data.begin() + 43 * 2048);
   EXPECT_EQ(Clip(), Wave({format, Chunk("fact", U32LE(44100)), Chunk("data", slice)}));
@@ -91,7 +91,7 @@ TEST_F(WaveJobTest, FactCountIsPerChannel) {
 
 TEST_F(WaveJobTest, WholeFileCutIsTheSource) {
   const Bytes source = Wave({kPcmFormat, Chunk("data", Pattern(16000))});
-  const test::JobOutcome outcome = Cut(source, 0, 57600000);
+  const test::JobResult outcome = Cut(source, 0, 57600000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_EQ(Clip(), source);
 }
@@ -105,7 +105,7 @@ TEST_F(WaveJobTest, PadBytesAfterOddChunksKeepTheClipAligned) {
   const Bytes source = Wave({format, list, PaddedChunk("data", data), smpl});
 
   // An even slice needs no pad after it: the source's is passed over.
-  test::JobOutcome outcome = Cut(source, 0, 500);
+  test::JobResult outcome = Cut(source, 0, 500);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   const Bytes slice(data.begin(), data.begin() + 4000);
   EXPECT_EQ(Clip(), Wave({format, list, Chunk("data", slice), smpl}));
@@ -168,13 +168,13 @@ TEST_F(WaveJobTest, EveryFailureHasItsStatus) { ExpectEachFails(StatusCases()); 
 TEST_F(WaveJobTest, ErrorLineCarriesPositionAndMessage) {
   // The broken chunk's header starts after RIFF (12) and fmt (24); its size
   // runs past the end of the file (any chunk id is walked now).
-  const test::JobOutcome outcome =
+  const test::JobResult outcome =
       Cut(PcmWithChunks({Chunk("JUNK", Bytes(8, 0), 0x1000000)}, {}), 0, 1000);
   EXPECT_EQ(outcome.errors, L"0x00000024: ERROR: [0x010C0011]chunk header invalid!\n");
 }
 
 TEST_F(WaveJobTest, StopRequestCancels) {
-  const test::JobOutcome outcome = CutStopped(PcmWithChunks({}, {}));
+  const test::JobResult outcome = CutStopped(PcmWithChunks({}, {}));
   EXPECT_EQ(outcome.status, STATUS_USER_CANCEL) << outcome.errors;
 }
 
@@ -322,7 +322,7 @@ TEST_P(WaveEncoderTest, ClipHoldsTheSliceAndDecodes) {
   ASSERT_EQ(in.format_tag, c.format_tag);
   ASSERT_EQ(in.has_fact, c.has_fact);
 
-  const test::JobOutcome outcome = format_test::RunCut(source, clip, c.start_ms, c.end_ms);
+  const test::JobResult outcome = format_test::RunCut(source, clip, c.start_ms, c.end_ms);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   const Bytes out = test::ReadFileBytes(clip);
   const WaveFacts facts = ScanWave(out);

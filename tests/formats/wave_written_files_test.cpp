@@ -158,7 +158,7 @@ TEST_P(WaveWrittenFileTest, ClipIsReadBackWithTheSourcesSamples) {
   const Format format = ReadFormat(src);
   ASSERT_NE(format.channels, 0);
 
-  const test::JobOutcome outcome = format_test::RunCut(source, clip, c.start_ms, c.end_ms);
+  const test::JobResult outcome = format_test::RunCut(source, clip, c.start_ms, c.end_ms);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   EXPECT_EQ(outcome.errors, L"");
   const Bytes out = test::ReadFileBytes(clip);

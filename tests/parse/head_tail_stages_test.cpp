@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/status.h"
-#include "job_harness.h"
+#include "support/job_harness.h"
+#include "support/test_frame_parser.h"
 #include "tag_builders.h"
-#include "test_frame_parser.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class HeadTailStagesTest : public testing::Test {
   void SetUp() override { Factory().Reset(); }
   void TearDown() override { Factory().Reset(); }
 
-  test::JobHarness job_;
+  test::JobHarness job_{test::TestParsers()};
 };
 
 // ID3v2.3 (two text frames, padding), ten 100 ms frames, an APE v2 tag and an

@@ -19,9 +19,9 @@
 
 #include "core/status.h"
 #include "io/byte_order.h"
-#include "job_harness.h"
+#include "support/job_harness.h"
+#include "support/test_frame_parser.h"
 #include "tag_builders.h"
-#include "test_frame_parser.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ class HostileTagsTest : public testing::Test {
     return {endings[0], endings[1]};
   }
 
-  test::JobHarness job_;
+  test::JobHarness job_{test::TestParsers()};
 };
 
 Bytes Frames() { return test::BuildFrames(6); }

@@ -10,10 +10,10 @@
 
 #include "core/status.h"
 #include "io/byte_order.h"
-#include "job_harness.h"
 #include "platform/file.h"
+#include "support/job_harness.h"
+#include "support/test_frame_parser.h"
 #include "tag_builders.h"
-#include "test_frame_parser.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class MediaParserTest : public testing::Test {
   void SetUp() override { Factory().Reset(); }
   void TearDown() override { Factory().Reset(); }
 
-  test::JobHarness job_;
+  test::JobHarness job_{test::TestParsers()};
 };
 
 // Payload bytes 0, 1, 2, ... (mod 251) so that any misplaced range shows.
@@ -47,7 +47,7 @@ TEST_F(MediaParserTest, WholeStreamIsCopiedAndItsSamplesSummed) {
   test::TestFrameParser parser(&job_.Config(), FORMAT_MPEG_AUDIO, {});
   parser.SetControl(&job_.Control());
   test::ConsoleCapture capture;
-  ASSERT_TRUE(parser.Run());
+  ASSERT_TRUE(parser.Run().clip_written);
   EXPECT_EQ(parser.Frame()->samples, 5u * 1152u);
   EXPECT_EQ(parser.Layout()->media_start, 0u);
   EXPECT_EQ(parser.Layout()->media_end, frames.size());

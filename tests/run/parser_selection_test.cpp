@@ -1,5 +1,7 @@
 // Format selection: the extension's format first, then the include list less
 // the exclude list, in setting order.
+#include "run/parser_selection.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,8 +11,8 @@
 #include "core/status.h"
 #include "job/job_config.h"
 #include "parse/format_table.h"
+#include "support/test_frame_parser.h"
 #include "support/test_support.h"
-#include "test_frame_parser.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ class ParserSelectionTest : public testing::Test {
   // Runs the selection; gives the chosen id (FORMAT_END for none).
   FormatId Select() {
     test::ConsoleCapture capture;
-    std::unique_ptr<MediaParser> parser(SelectParser(config_.get(), control_.get()));
+    std::unique_ptr<MediaParser> parser(SelectParser(test::TestParsers(), config_.get(), control_.get()));
     info_ = capture.Info();
     errors_ = capture.Errors();
     if (!parser) return FORMAT_END;

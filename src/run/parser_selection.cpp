@@ -1,6 +1,5 @@
-// The choice of a parser for a source: the format its extension names first,
-// then the formats of the include list (less the exclude list), each built and
-// asked to recognise the content.
+#include "run/parser_selection.h"
+
 #include <cwchar>
 #include <string>
 
@@ -28,13 +27,11 @@ const wchar_t* LowerCopy(const wchar_t* list, wchar_t (&storage)[kListChars]) {
 
 // Builds the parser of `id` and lets it look at the source. The parser that
 // recognises it gets the control; one that does not is destroyed.
-MediaParser* TryFormat(JobConfig* config, JobControl* control, FormatId id) {
-  MediaParser* parser = CreateParser(config, id);
+MediaParser* TryFormat(const ParserTable& parsers, JobConfig* config, JobControl* control,
+                       FormatId id) {
+  MediaParser* parser = CreateParser(parsers, config, id);
   if (parser == nullptr) return nullptr;
-  if (parser->Detect()) {
-    parser->SetControl(control);
-    return parser;
-  }
+  if (parser->Detect() && parser->SetControl(control)) return parser;
   delete parser;
   return nullptr;
 }
@@ -42,14 +39,14 @@ MediaParser* TryFormat(JobConfig* config, JobControl* control, FormatId id) {
 // The format the extension item names, unless the exclude list removes it.
 // An unknown extension tries nothing. An exclude list with an unknown item
 // does not stop this candidate.
-MediaParser* TryExtension(JobConfig* config, JobControl* control, const std::wstring& item,
-                          const wchar_t* exclude) {
+MediaParser* TryExtension(const ParserTable& parsers, JobConfig* config, JobControl* control,
+                          const std::wstring& item, const wchar_t* exclude) {
   FormatSet candidates;
   if (!candidates.AddList(item.c_str())) return nullptr;
   if (candidates.RemoveList(exclude != nullptr ? exclude : L"") && candidates.Count() == 0) {
     return nullptr;
   }
-  return TryFormat(config, control, candidates.NthId(0));
+  return TryFormat(parsers, config, control, candidates.NthId(0));
 }
 
 // The include list less the exclude list. The exclude list removes formats
@@ -78,7 +75,7 @@ bool BuildListCandidates(const JobConfig& config, const wchar_t* include, const 
 
 }  // namespace
 
-MediaParser* SelectParser(JobConfig* config, JobControl* control) {
+MediaParser* SelectParser(const ParserTable& parsers, JobConfig* config, JobControl* control) {
   if (config == nullptr) return nullptr;
   const wchar_t* path = config->ParseFilePath();
   platform::PathParts parts = platform::SplitPath(path != nullptr ? path : L"");
@@ -91,14 +88,15 @@ MediaParser* SelectParser(JobConfig* config, JobControl* control) {
   const wchar_t* include = LowerCopy(config->IncludeExtensionList(), include_storage);
   const wchar_t* exclude = LowerCopy(config->ExcludeExtensionList(), exclude_storage);
 
-  if (MediaParser* parser = TryExtension(config, control, extension + L";", exclude)) {
+  if (MediaParser* parser = TryExtension(parsers, config, control, extension + L";", exclude)) {
     return parser;
   }
 
   FormatSet candidates;
   if (!BuildListCandidates(*config, include, exclude, candidates)) return nullptr;
   for (unsigned k = 0, count = candidates.Count(); k < count; ++k) {
-    if (MediaParser* parser = TryFormat(config, control, candidates.NthId(k))) return parser;
+    MediaParser* parser = TryFormat(parsers, config, control, candidates.NthId(k));
+    if (parser != nullptr) return parser;
   }
 
   FailStatus(STATUS_UNSUPPORTED_FORMAT);

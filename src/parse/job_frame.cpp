@@ -1,11 +1,8 @@
-// The job runner and the fixed frame of every job (MediaParser::Run).
-#include "parse/job_runner.h"
-
+// The fixed frame of every job: MediaParser::Run.
 #include "core/console_log.h"
 #include "core/scratch_text.h"
 #include "core/status.h"
 #include "job/job_config.h"
-#include "parse/format_table.h"
 #include "parse/media_parser.h"
 
 namespace {
@@ -20,20 +17,18 @@ void PrintTimeLine(const wchar_t* format) {
 
 }  // namespace
 
-void RunJob(JobConfig* config, JobControl* control) {
-  if (config == nullptr || !config->Build()) return;
-  MediaParser* parser = SelectParser(config, control);
-  if (parser == nullptr) return;
-  parser->Run();
-  delete parser;
-}
-
 // Open, Process and Fix run in turn until one fails. Then Close finishes the
 // clip, or, after a failure, Discard removes it: a failed or stopped job
 // leaves no partial clip and the clip path as it was. The error text of the
 // first failure (or of Close's own) is printed once, after the End line.
-bool MediaParser::Run() {
-  if (!ScratchArena::Prepare()) return Fail(STATUS_PRINT_BUFFER_ALLOCATE);
+JobOutcome MediaParser::Run() {
+  JobOutcome outcome;
+  outcome.clip_path = OrEmpty(config_->StoreFilePath());
+  if (!ScratchArena::Prepare()) {
+    outcome.status = STATUS_PRINT_BUFFER_ALLOCATE;
+    Fail(outcome.status);
+    return outcome;
+  }
   ConsoleLog::Info(L"======> Parse [%ls]... <======\n", OrEmpty(config_->ParseFilePath()));
   PrintTimeLine(L"======> Start at %ls <======\n");
 
@@ -49,9 +44,11 @@ bool MediaParser::Run() {
   ScratchArena::Release();
 
   if (processed && closed) {
-    ConsoleLog::Info(L"======> Save [%ls] OK! <======\n", OrEmpty(config_->StoreFilePath()));
-    return true;
+    ConsoleLog::Info(L"======> Save [%ls] OK! <======\n", outcome.clip_path.c_str());
+    outcome.clip_written = true;
+    return outcome;
   }
   ConsoleLog::Error(L"%ls\n", LastErrorText());
-  return false;
+  outcome.status = GetLastStatus();
+  return outcome;
 }

@@ -10,8 +10,9 @@
 // 8-byte "data" chunk header; its media is one byte range (CopySlice), and
 // the clip's RIFF and data sizes are patched through the fix list.
 //
-// The test program replaces the core's CreateParser (parser_factory_test.cpp)
-// with one that builds this parser for any id in FakeFactory::buildable.
+// The tests run it through the selection and the job runner with a parser
+// table of their own (TestParsers), which builds it for each of the five ids
+// that have real parsers.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "io/byte_order.h"
 #include "job/job_config.h"
 #include "parse/media_parser.h"
+#include "run/parser_table.h"
 #include "support/test_support.h"
 
 namespace test {
@@ -86,10 +88,8 @@ struct TestParserOptions {
   const wchar_t* extra_field = nullptr;
 };
 
-// What the replaced CreateParser builds, and a log of what it built.
+// How the parsers of TestParsers behave, and a log of what it built.
 struct FakeFactory {
-  std::set<FormatId> buildable{FORMAT_REALAUDIO, FORMAT_MPEG_AUDIO, FORMAT_ADTS_AAC, FORMAT_WAVE,
-                               FORMAT_FLAC};
   std::set<FormatId> recognising;  // empty: every parser recognises its content
   std::vector<FormatId> built;
   TestParserOptions options;
@@ -97,6 +97,11 @@ struct FakeFactory {
   void Reset() { *this = FakeFactory(); }
 };
 FakeFactory& Factory();
+
+// A parser table with a row for each of the ids 1, 2, 3, 9 and 18; each
+// builds a TestFrameParser with Factory().options and logs the id in
+// Factory().built.
+const ParserTable& TestParsers();
 
 class TestFrameParser : public MediaParser {
  public:

@@ -1,6 +1,6 @@
 // The job frame: the fixed lines around the stages, the one error line, the
-// scratch arena's life.
-#include "parse/job_runner.h"
+// scratch arena's life, and the outcome the job gives back.
+#include "run/job_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 #include "core/scratch_text.h"
 #include "core/status.h"
-#include "job_harness.h"
 #include "platform/file.h"
 #include "support/clip_steps.h"
-#include "test_frame_parser.h"
+#include "support/job_harness.h"
+#include "support/test_frame_parser.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class JobRunnerTest : public testing::Test {
   void SetUp() override { Factory().Reset(); }
   void TearDown() override { Factory().Reset(); }
 
-  test::JobHarness job_;
+  test::JobHarness job_{test::TestParsers()};
 };
 
 TEST_F(JobRunnerTest, SuccessfulJobPrintsTheFixedLinesInOrder) {
@@ -46,6 +46,9 @@ TEST_F(JobRunnerTest, SuccessfulJobPrintsTheFixedLinesInOrder) {
   EXPECT_EQ(outcome.errors, L"");
   EXPECT_EQ(outcome.clip, frames);
   EXPECT_FALSE(ScratchArena::Exists());
+  EXPECT_TRUE(outcome.outcome.clip_written);
+  EXPECT_EQ(outcome.outcome.status, STATUS_NO_ERROR);
+  EXPECT_EQ(outcome.outcome.clip_path, job_.ClipPath());
 }
 
 TEST_F(JobRunnerTest, UnsupportedSourcePrintsOnlyTheSelectionLine) {
@@ -54,6 +57,9 @@ TEST_F(JobRunnerTest, UnsupportedSourcePrintsOnlyTheSelectionLine) {
   EXPECT_EQ(outcome.info, L"");
   EXPECT_EQ(outcome.errors, L"Not support this file format[song.ogg]!\n");
   EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_FALSE(outcome.outcome.clip_written);
+  EXPECT_EQ(outcome.outcome.status, STATUS_UNSUPPORTED_FORMAT);
+  EXPECT_EQ(outcome.outcome.clip_path, job_.ClipPath());  // derived, never created
 }
 
 TEST_F(JobRunnerTest, UnrecognisedContentPrintsOnlyTheSelectionLine) {
@@ -72,14 +78,18 @@ TEST_F(JobRunnerTest, RefusedBuildRunsNoParser) {
   EXPECT_NE(outcome.errors.find(L"BUILD ERROR"), std::wstring::npos);
   EXPECT_TRUE(Factory().built.empty());
   EXPECT_FALSE(outcome.clip_exists);
+  // Build sets no status: the outcome carries none, and no clip path.
+  EXPECT_FALSE(outcome.outcome.clip_written);
+  EXPECT_EQ(outcome.outcome.status, STATUS_NO_ERROR);
+  EXPECT_EQ(outcome.outcome.clip_path, L"");
 }
 
 TEST_F(JobRunnerTest, JobWithoutSourcePrintsNothing) {
   Factory().Reset();
   test::ConsoleCapture capture;
   std::unique_ptr<JobConfig> config(CreateJobConfig());
-  RunJob(config.get(), nullptr);
-  RunJob(nullptr, nullptr);
+  EXPECT_FALSE(RunJob(test::TestParsers(), config.get(), nullptr).clip_written);
+  EXPECT_FALSE(RunJob(nullptr, nullptr).clip_written);
   EXPECT_EQ(capture.Info(), L"");
   EXPECT_EQ(capture.Errors(), L"");
 }
@@ -94,6 +104,8 @@ TEST_F(JobRunnerTest, ClipThatCannotBeCreatedFailsTheOpenStage) {
                                 ErrorLine(0, STATUS_FILE_CREATE,
                                           L"file can't be created!---: " + Reason(ENOENT)));
   EXPECT_FALSE(ScratchArena::Exists());
+  EXPECT_FALSE(outcome.outcome.clip_written);
+  EXPECT_EQ(outcome.outcome.status, STATUS_FILE_CREATE);
 }
 
 // A job that fails never costs the file at the clip path: the clip is written
@@ -112,6 +124,26 @@ TEST_F(JobRunnerTest, FailedStageLeavesTheClipPathAsItWas) {
   EXPECT_EQ(outcome.clip, kept);
   EXPECT_EQ(outcome.unfinished_clip, Bytes(source.begin(), source.begin() + 60));
   EXPECT_EQ(test::ReadFileBytes(job_.SourcePath()), source);
+  EXPECT_FALSE(outcome.outcome.clip_written);
+  EXPECT_EQ(outcome.outcome.status, STATUS_FRAME_HEADER_INVALID);
+  EXPECT_EQ(outcome.outcome.clip_path, job_.ClipPath());  // the path it would have taken
+}
+
+// The built-in table is the default: a source that no made-up parser would
+// take is cut by the real MPEG audio parser.
+TEST_F(JobRunnerTest, BuiltInParsersAreTheDefault) {
+  const Bytes frame = {0xFF, 0xFB, 0x90, 0x00};  // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz
+  Bytes source;
+  for (int i = 0; i < 3; ++i) {
+    test::Append(source, frame);
+    test::AppendZeros(source, 417 - frame.size());
+  }
+  test::JobHarness job;
+  job.SetSource(L"song.mp3", source);
+  const test::JobResult outcome = job.Run();
+  EXPECT_TRUE(outcome.outcome.clip_written) << outcome.errors;
+  EXPECT_EQ(outcome.clip, source);
+  EXPECT_TRUE(Factory().built.empty());
 }
 
 // A full disk (injected) in each place it can show: the copy, or the flush
