@@ -20,8 +20,8 @@
 #include "core/status.h"
 #include "io/byte_order.h"
 #include "support/job_harness.h"
+#include "support/tag_bytes.h"
 #include "support/test_frame_parser.h"
-#include "tag_builders.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "io/byte_order.h"
 #include "platform/file.h"
 #include "support/job_harness.h"
+#include "support/tag_bytes.h"
 #include "support/test_frame_parser.h"
-#include "tag_builders.h"
 
 namespace {
 

@@ -119,4 +119,42 @@ Bytes ApeTagBytes(uint32_t version, const Bytes& items, uint32_t item_count, boo
   return out;
 }
 
+Id3v2Frame TextFrame(const std::string& id, const std::string& text) {
+  return {id, TextContent(0, text)};
+}
+
+Bytes BuildId3v2(const std::vector<Id3v2Frame>& frames, const Id3v2Options& options) {
+  Bytes body = options.extended;
+  for (const Id3v2Frame& frame : frames) {
+    Append(body, Id3v2FrameBytes(options.version, frame.id, frame.content));
+  }
+  const uint8_t flags = uint8_t(options.flags | (options.footer ? kId3v2FlagFooter : 0));
+  return Id3v2TagBytes(options.version, flags, body, options.padding);
+}
+
+Bytes Id3v2TitleTag(const std::string& title, size_t padding) {
+  Id3v2Options options;
+  options.padding = padding;
+  return BuildId3v2({TextFrame("TIT2", title)}, options);
+}
+
+size_t Id3v2TotalSize(const Bytes& file) {
+  if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3') return 0;
+  size_t size = 0;
+  for (size_t i = 6; i < 10; ++i) size = (size << 7) | (file[i] & 0x7F);
+  return 10 + size + ((file[5] & kId3v2FlagFooter) ? 10 : 0);
+}
+
+Bytes Id3v1TitleTag(uint8_t genre) { return Id3v1Trailer("Trimlet", "", "", "", "", -1, genre); }
+
+Bytes BuildApeItems(const std::vector<ApeItem>& items) {
+  Bytes out;
+  for (const ApeItem& item : items) Append(out, ApeItemBytes(item.key, item.value));
+  return out;
+}
+
+Bytes BuildApe(const std::vector<ApeItem>& items, uint32_t version, bool with_header) {
+  return ApeTagBytes(version, BuildApeItems(items), uint32_t(items.size()), with_header);
+}
+
 }  // namespace test

@@ -1,12 +1,14 @@
 // Byte builders for the tags around the media, laid out as the public tag
 // documents give them: ID3v2 (2.2 to 2.4), ID3v1 and APE (versions 1000 and
-// 2000). Each builder gives the structure's exact bytes; the sizes and counts
-// are the ones given, so a test can also build a tag that lies about itself.
+// 2000). The structure builders give the exact bytes with the sizes and
+// counts given, so a test can also build a tag that lies about itself; the
+// whole-tag builders below them compute the sizes from the content.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -55,5 +57,49 @@ Bytes ApeItemBytes(const std::string& key, const std::string& value);
 // the footer, as it should.
 Bytes ApeTagBytes(uint32_t version, const Bytes& items, uint32_t item_count, bool with_header,
                   bool with_footer = true);
+
+// --- Whole tags from their frames or items --------------------------------
+
+struct Id3v2Frame {
+  std::string id;  // 3 characters for version 2, 4 otherwise
+  Bytes content;   // encoding byte first
+};
+
+// A text frame: encoding byte 0, then the text.
+Id3v2Frame TextFrame(const std::string& id, const std::string& text);
+
+struct Id3v2Options {
+  uint8_t version = 3;
+  uint8_t flags = 0;      // 0x40 extended header
+  Bytes extended;         // the extended header's bytes, as they stand
+  size_t padding = 0;
+  bool footer = false;    // sets flag 0x10 and appends a "3DI" footer (version 4)
+};
+
+Bytes BuildId3v2(const std::vector<Id3v2Frame>& frames, const Id3v2Options& options = {});
+
+// An ID3v2.3 tag with one ISO-8859-1 TIT2 frame and `padding` zero bytes.
+Bytes Id3v2TitleTag(const std::string& title = "Trimlet", size_t padding = 0);
+
+// The bytes a leading ID3v2 tag takes (header, body and footer); 0 when
+// `file` does not start with one.
+size_t Id3v2TotalSize(const Bytes& file);
+
+// An ID3v1.0 trailer titled "Trimlet", every other text empty.
+Bytes Id3v1TitleTag(uint8_t genre);
+
+struct ApeItem {
+  std::string key;
+  std::string value;
+};
+
+Bytes BuildApeItems(const std::vector<ApeItem>& items);
+
+// (header,) items, footer. The size counts the items and the footer.
+Bytes BuildApe(const std::vector<ApeItem>& items, uint32_t version = 2000,
+               bool with_header = false);
+
+// Bytes standing in for media between the tags.
+inline Bytes Filler(size_t n, uint8_t value = 0xA5) { return Bytes(n, value); }
 
 }  // namespace test

@@ -57,6 +57,8 @@ class ConsoleCapture : public ConsoleSink {
 // appends to a fresh vector of a few bytes, vector::insert makes GCC 12 at -O2
 // warn of a memcpy out of bounds in its reallocation path (a false positive).
 void Append(Bytes& out, const Bytes& more);
+// The parts one after another.
+Bytes Concat(const std::vector<Bytes>& parts);
 void AppendText(Bytes& out, const std::string& text);  // the characters, no zero
 void AppendBytes(Bytes& out, const char* text);        // the characters, no zero
 void AppendU16BE(Bytes& out, uint16_t v);

@@ -8,17 +8,17 @@
 
 namespace {
 
-using tagfix::Append;
-using tagfix::ApeBlockBytes;
-using tagfix::ApeItemBytes;
-using tagfix::ApeTagBytes;
-using tagfix::Bytes;
-using tagfix::Filler;
-using tagfix::kApeHasHeader;
-using tagfix::kApeIsHeader;
-using tagfix::kApeNoFooter;
+using test::Append;
+using test::ApeBlockBytes;
+using test::ApeItemBytes;
+using test::ApeTagBytes;
+using test::Bytes;
+using test::Filler;
+using test::kApeHasHeader;
+using test::kApeIsHeader;
+using test::kApeNoFooter;
 
-class ApeTagTest : public tagfix::TagTest {};
+class ApeTagTest : public test::TagTest {};
 
 Bytes TwoItems() {
   Bytes items = ApeItemBytes("Title", "Song");
@@ -219,7 +219,7 @@ TEST_F(ApeTagTest, FooterBeforeAnId3v1Trailer) {
   Bytes file = Filler(300);
   const Bytes ape = ApeTagBytes(2000, TwoItems(), 2, true);
   Append(file, ape);
-  Append(file, tagfix::Id3v1Trailer("T", "A", "B", "2020", "C", 2, 12));
+  Append(file, test::Id3v1Trailer("T", "A", "B", "2020", "C", 2, 12));
   MediaReader& reader = Open(file);
   ASSERT_TRUE(reader.Seek(-32, SeekFrom::FROM_END));
   EXPECT_FALSE(ApeTag(reader).Check(false));

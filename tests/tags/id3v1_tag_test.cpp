@@ -6,16 +6,16 @@
 
 namespace {
 
-using tagfix::Bytes;
-using tagfix::Filler;
-using tagfix::Id3v1Trailer;
+using test::Bytes;
+using test::Filler;
+using test::Id3v1Trailer;
 
-class Id3v1TagTest : public tagfix::TagTest {};
+class Id3v1TagTest : public test::TagTest {};
 
 // A trailer behind 100 bytes of media: every line carries 0x00000064.
 TEST_F(Id3v1TagTest, PrintsTheFieldsWithTrack) {
   Bytes file = Filler(100);
-  tagfix::Append(file, Id3v1Trailer("Title", "Artist", "Album", "1999", "Comment", 7, 17));
+  test::Append(file, Id3v1Trailer("Title", "Artist", "Album", "1999", "Comment", 7, 17));
   MediaReader& reader = Open(file, 100);
   Id3v1Tag tag(reader);
   ASSERT_TRUE(tag.Check());
@@ -45,7 +45,7 @@ TEST_F(Id3v1TagTest, FieldEdges) {
     std::wstring expected;
   };
   Bytes zeros{'T', 'A', 'G'};
-  tagfix::Append(zeros, Bytes(125, 0));
+  test::Append(zeros, Bytes(125, 0));
   const Case cases[] = {
       // A full title has no zero byte: all 30 characters, none of the artist's.
       {"full title", Id3v1Trailer(thirty, "Next", "", "", "c", 1, 0),
@@ -88,7 +88,7 @@ TEST_F(Id3v1TagTest, CommentWithTrackStopsBeforeTheTrack) {
 // Check looks at the cursor only, and a "TAG" cut short by the end fails.
 TEST_F(Id3v1TagTest, CheckTestsTheCursorOnly) {
   Bytes file = Filler(10);
-  tagfix::Append(file, Id3v1Trailer("t", "", "", "", "", 1, 0));
+  test::Append(file, Id3v1Trailer("t", "", "", "", "", 1, 0));
   MediaReader& reader = Open(file, 9);
   EXPECT_FALSE(Id3v1Tag(reader).Check());
   EXPECT_EQ(reader.Position(), 9u);

@@ -6,15 +6,15 @@
 
 namespace {
 
-using tagfix::Append;
-using tagfix::Bytes;
-using tagfix::Filler;
-using tagfix::Id3v2FrameBytes;
-using tagfix::Id3v2Header;
-using tagfix::Id3v2TagBytes;
-using tagfix::TextContent;
+using test::Append;
+using test::Bytes;
+using test::Filler;
+using test::Id3v2FrameBytes;
+using test::Id3v2Header;
+using test::Id3v2TagBytes;
+using test::TextContent;
 
-class Id3v2TagTest : public tagfix::TagTest {
+class Id3v2TagTest : public test::TagTest {
  protected:
   // The tag followed by some media, so that nothing ends at the file's end.
   MediaReader& OpenTag(const Bytes& tag) {
@@ -104,7 +104,7 @@ TEST_F(Id3v2TagTest, Version2Frames) {
 // 2.4 with an extended header and a footer; the encodings are followed.
 TEST_F(Id3v2TagTest, Version4ExtendedHeaderFooterAndEncodings) {
   Bytes body;
-  tagfix::AppendSyncSafe(body, 6);  // extended header: size counts itself
+  test::AppendSyncSafe(body, 6);  // extended header: size counts itself
   Append(body, {0x01, 0x00});
   // UTF-8; UTF-16 after a byte-order mark; ISO-8859-1.
   Append(body, Id3v2FrameBytes(4, "TIT2", TextContent(3, "\xC3\xA9t\xC3\xA9")));

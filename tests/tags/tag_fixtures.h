@@ -1,6 +1,5 @@
-// The tag builders of tests/support under short names, filler bytes, and a
-// test base that writes a fixture to a temporary file and opens it in a
-// reader.
+// The base of the tag view tests: writes a fixture (built with
+// support/tag_bytes.h) to a temporary file and opens it in a reader.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,26 +14,7 @@
 #include "support/tag_bytes.h"
 #include "support/test_support.h"
 
-namespace tagfix {
-
-using test::Append;
-using test::AppendSyncSafe;
-using test::AppendText;
-using test::ApeBlockBytes;
-using test::ApeItemBytes;
-using test::ApeTagBytes;
-using test::Bytes;
-using test::Id3v1Trailer;
-using test::Id3v2FrameBytes;
-using test::Id3v2Header;
-using test::Id3v2TagBytes;
-using test::kApeHasHeader;
-using test::kApeIsHeader;
-using test::kApeNoFooter;
-using test::TextContent;
-
-// Bytes standing in for media between the tags.
-inline Bytes Filler(size_t n, uint8_t value = 0xA5) { return Bytes(n, value); }
+namespace test {
 
 // Writes fixtures to a temporary file and opens them in a reader; prepares
 // the scratch arena the printers need.
@@ -50,15 +30,15 @@ class TagTest : public ::testing::Test {
   MediaReader& Open(const Bytes& bytes, uint64_t position = 0) {
     reader_.reset();  // the old source is closed before its file is written again
     const std::wstring path = dir_.File(L"fixture.bin");
-    EXPECT_TRUE(test::WriteFileBytes(path, bytes));
+    EXPECT_TRUE(WriteFileBytes(path, bytes));
     reader_ = std::make_unique<MediaReader>();
     EXPECT_TRUE(reader_->OpenSource(path));
     EXPECT_TRUE(reader_->Seek(int64_t(position), SeekFrom::FROM_START));
     return *reader_;
   }
 
-  test::TempDir dir_;
+  TempDir dir_;
   std::unique_ptr<MediaReader> reader_;
 };
 
-}  // namespace tagfix
+}  // namespace test

@@ -21,8 +21,8 @@
 
 namespace {
 
-using tagfix::Append;
-using tagfix::Bytes;
+using test::Append;
+using test::Bytes;
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
@@ -32,38 +32,38 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 Bytes Id3v2Body(uint8_t version) {
   const std::string id = version == 2 ? "TT2" : "TIT2";
   const std::string id2 = version == 2 ? "TP1" : "TPE1";
-  Bytes body = tagfix::Id3v2FrameBytes(version, id, tagfix::TextContent(3, "Title text"));
-  Append(body, tagfix::Id3v2FrameBytes(version, id2, {0x01, 0xFF, 0xFE, 'A', 0, 'b', 0}));
-  Append(body, tagfix::Id3v2FrameBytes(version, id, {}));
+  Bytes body = test::Id3v2FrameBytes(version, id, test::TextContent(3, "Title text"));
+  Append(body, test::Id3v2FrameBytes(version, id2, {0x01, 0xFF, 0xFE, 'A', 0, 'b', 0}));
+  Append(body, test::Id3v2FrameBytes(version, id, {}));
   return body;
 }
 
 Bytes ApeItems() {
-  Bytes items = tagfix::ApeItemBytes("Title", "Song");
-  Append(items, tagfix::ApeItemBytes("Artist", "\xC3\xA9t\xC3\xA9"));
-  Append(items, tagfix::ApeItemBytes("Year", "2001"));
+  Bytes items = test::ApeItemBytes("Title", "Song");
+  Append(items, test::ApeItemBytes("Artist", "\xC3\xA9t\xC3\xA9"));
+  Append(items, test::ApeItemBytes("Year", "2001"));
   return items;
 }
 
 // Whole files as the pipeline meets them: tags before and after some media.
 std::vector<Bytes> Corpus() {
   std::vector<Bytes> corpus;
-  const Bytes trailer = tagfix::Id3v1Trailer("Title", "Artist", "Album", "1999", "Note", 3, 12);
+  const Bytes trailer = test::Id3v1Trailer("Title", "Artist", "Album", "1999", "Note", 3, 12);
   {
-    Bytes f = tagfix::Id3v2TagBytes(3, 0, Id3v2Body(3), 16);
-    Append(f, tagfix::Filler(200));
-    Append(f, tagfix::ApeTagBytes(2000, ApeItems(), 3, true));
+    Bytes f = test::Id3v2TagBytes(3, 0, Id3v2Body(3), 16);
+    Append(f, test::Filler(200));
+    Append(f, test::ApeTagBytes(2000, ApeItems(), 3, true));
     Append(f, trailer);
     corpus.push_back(f);
   }
   {
     Bytes body;
-    tagfix::AppendSyncSafe(body, 6);
+    test::AppendSyncSafe(body, 6);
     Append(body, {0x01, 0x00});
     Append(body, Id3v2Body(4));
-    Bytes f = tagfix::Id3v2TagBytes(4, 0x50, body, 8);
-    Append(f, tagfix::Filler(100));
-    Append(f, tagfix::ApeTagBytes(1000, ApeItems(), 3, false));
+    Bytes f = test::Id3v2TagBytes(4, 0x50, body, 8);
+    Append(f, test::Filler(100));
+    Append(f, test::ApeTagBytes(1000, ApeItems(), 3, false));
     corpus.push_back(f);
   }
   {
@@ -71,23 +71,23 @@ std::vector<Bytes> Corpus() {
     test::AppendU32BE(body, 6);
     Append(body, Bytes(6, 0));
     Append(body, Id3v2Body(3));
-    Bytes f = tagfix::Id3v2TagBytes(3, 0x40, body, 0);
-    Append(f, tagfix::Id3v2TagBytes(2, 0, Id3v2Body(2), 4));  // a tag right after a tag
-    Append(f, tagfix::Filler(50));
-    Append(f, tagfix::Id3v1Trailer("", "", "", "", std::string(30, 'c'), -1, 255));
+    Bytes f = test::Id3v2TagBytes(3, 0x40, body, 0);
+    Append(f, test::Id3v2TagBytes(2, 0, Id3v2Body(2), 4));  // a tag right after a tag
+    Append(f, test::Filler(50));
+    Append(f, test::Id3v1Trailer("", "", "", "", std::string(30, 'c'), -1, 255));
     corpus.push_back(f);
   }
   {
-    Bytes f = tagfix::ApeTagBytes(2000, ApeItems(), 3, true);
-    Append(f, tagfix::Filler(64));
-    Append(f, tagfix::ApeTagBytes(2000, ApeItems(), 3, true, false));
+    Bytes f = test::ApeTagBytes(2000, ApeItems(), 3, true);
+    Append(f, test::Filler(64));
+    Append(f, test::ApeTagBytes(2000, ApeItems(), 3, true, false));
     corpus.push_back(f);
   }
   {
     // Media longer than the smallest window, so that the walks cross fills.
-    Bytes f = tagfix::Id3v2TagBytes(3, 0, Id3v2Body(3), 70000);
-    Append(f, tagfix::Filler(1000));
-    Append(f, tagfix::ApeTagBytes(2000, ApeItems(), 3, true));
+    Bytes f = test::Id3v2TagBytes(3, 0, Id3v2Body(3), 70000);
+    Append(f, test::Filler(1000));
+    Append(f, test::ApeTagBytes(2000, ApeItems(), 3, true));
     Append(f, trailer);
     corpus.push_back(f);
   }

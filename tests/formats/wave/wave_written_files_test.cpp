@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cut_job_test_support.h"
+#include "support/cut_job_test.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"

@@ -1,6 +1,6 @@
-// Helpers shared by the end-to-end tests of the frame formats (WAVE, MPEG
-// audio, ADTS, FLAC): joining byte runs, hand-made ID3 tags, a fixture that
-// cuts a source in a temp folder, and the checks on real encoder output.
+// Helpers shared by the cut tests of the formats (WAVE, MPEG audio, ADTS,
+// FLAC): frame ranges, a fixture that cuts a source in a temp folder, the
+// signature probes, and the checks on real encoder output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,53 +22,11 @@
 namespace format_test {
 
 using test::Bytes;
-
-inline Bytes Concat(const std::vector<Bytes>& parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using test::Concat;
 
 // The frames [first, end) joined.
 inline Bytes Range(const std::vector<Bytes>& frames, size_t first, size_t end) {
   return Concat(std::vector<Bytes>(frames.begin() + first, frames.begin() + end));
-}
-
-// An ID3v2.3 tag with one ISO-8859-1 TIT2 frame and `padding` zero bytes.
-inline Bytes Id3v2Tag(const char* title = "Trimlet", size_t padding = 0) {
-  Bytes frame;
-  test::AppendBytes(frame, "TIT2");
-  test::AppendU32BE(frame, uint32_t(1 + std::char_traits<char>::length(title)));
-  test::AppendU16BE(frame, 0);
-  frame.push_back(0);  // ISO-8859-1
-  test::AppendBytes(frame, title);
-  test::AppendZeros(frame, padding);
-  Bytes tag;
-  test::AppendBytes(tag, "ID3");
-  tag.push_back(3);
-  tag.push_back(0);
-  tag.push_back(0);
-  const uint32_t size = uint32_t(frame.size());
-  for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(uint8_t((size >> shift) & 0x7F));
-  tag.insert(tag.end(), frame.begin(), frame.end());
-  return tag;
-}
-
-// The bytes a leading ID3v2 tag takes (header, body and footer); 0 when the
-// file does not start with one.
-inline size_t Id3v2Size(const Bytes& b) {
-  if (b.size() < 10 || b[0] != 'I' || b[1] != 'D' || b[2] != '3') return 0;
-  const size_t size = (size_t(b[6]) << 21) | (size_t(b[7]) << 14) | (size_t(b[8]) << 7) | b[9];
-  return 10 + size + ((b[5] & 0x10) ? 10 : 0);
-}
-
-// A 128-byte ID3v1 tag titled "Trimlet".
-inline Bytes Id3v1Tag(uint8_t genre) {
-  Bytes tag;
-  test::AppendBytes(tag, "TAGTrimlet");
-  test::AppendZeros(tag, 128 - tag.size() - 1);
-  tag.push_back(genre);
-  return tag;
 }
 
 // Runs one cut of source into clip.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../tools/real_audio/real_audio_fixture.h"
+#include "../../../tools/real_audio/real_audio_fixture.h"
 #include "job/job_config.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"

@@ -12,21 +12,21 @@
 #include <vector>
 
 #include "adts_test_builder.h"
-#include "cut_job_test_support.h"
 #include "io/byte_order.h"
 #include "job/job_config.h"
 #include "platform/file.h"
+#include "support/cut_job_test.h"
 #include "support/job_harness.h"
+#include "support/tag_bytes.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"
 
 namespace {
 
-using format_test::Concat;
+using test::Concat;
 using format_test::ExpectCleanDecode;
 using format_test::ExpectedClip;
-using format_test::Id3v2Size;
-using format_test::Id3v2Tag;
+using test::Id3v2TotalSize;
 using format_test::Range;
 using format_test::Replace;
 using format_test::SourceFrame;
@@ -58,7 +58,8 @@ std::pair<size_t, size_t> FramesInSlice(size_t count, uint64_t samples, uint64_t
   return {first, end};
 }
 
-Bytes Id3v1Tag() { return format_test::Id3v1Tag(0xFF); }  // no genre
+Bytes Id3v2Tag() { return test::Id3v2TitleTag(); }
+Bytes Id3v1Tag() { return test::Id3v1TitleTag(0xFF); }  // no genre
 
 class AdtsJobTest : public format_test::CutJobTest {
  protected:
@@ -334,7 +335,7 @@ TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
     src = Concat({src, Id3v1Tag()});
     ASSERT_TRUE(test::WriteFileBytes(source, src));
   }
-  const size_t media_start = Id3v2Size(src);
+  const size_t media_start = Id3v2TotalSize(src);
   ASSERT_EQ(media_start > 0, c.id3v1) << "the tagged case starts with ffmpeg's ID3v2.4 tag";
   const std::vector<SourceFrame> frames = WalkFrames(src, media_start);
   ASSERT_GT(frames.size(), 100u);

@@ -14,21 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "cut_job_test_support.h"
 #include "io/byte_order.h"
 #include "job/job_config.h"
 #include "mpeg_test_builder.h"
 #include "platform/file.h"
+#include "support/cut_job_test.h"
 #include "support/job_harness.h"
+#include "support/tag_bytes.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"
 
 namespace {
 
-using format_test::Concat;
+using test::Concat;
 using format_test::ExpectCleanDecode;
 using format_test::ExpectedClip;
-using format_test::Id3v2Size;
+using test::Id3v2TotalSize;
 using format_test::Range;
 using format_test::Replace;
 using format_test::SourceFrame;
@@ -55,30 +56,12 @@ std::vector<Bytes> Frames(size_t count) {
 // --- Tags, built by hand ------------------------------------------------
 
 // ID3v2.3 with one TIT2 frame and 12 bytes of padding.
-Bytes Id3v2Tag() { return format_test::Id3v2Tag("Trimlet", 12); }
+Bytes Id3v2Tag() { return test::Id3v2TitleTag("Trimlet", 12); }
 
 // An APE tag version 2000 with a header, one item and a footer.
-Bytes ApeTag() {
-  Bytes item;
-  test::AppendU32LE(item, 7);  // value size
-  test::AppendU32LE(item, 0);  // flags: UTF-8 text
-  test::AppendBytes(item, "Title");
-  item.push_back(0);
-  test::AppendBytes(item, "Trimlet");
-  auto header = [&](uint32_t flags) {
-    Bytes h;
-    test::AppendBytes(h, "APETAGEX");
-    test::AppendU32LE(h, 2000);
-    test::AppendU32LE(h, uint32_t(item.size() + 32));  // items and footer
-    test::AppendU32LE(h, 1);
-    test::AppendU32LE(h, flags);
-    test::AppendZeros(h, 8);
-    return h;
-  };
-  return Concat({header(0xA0000000), item, header(0x80000000)});
-}
+Bytes ApeTag() { return test::BuildApe({{"Title", "Trimlet"}}, 2000, /*with_header=*/true); }
 
-Bytes Id3v1Tag() { return format_test::Id3v1Tag(12); }
+Bytes Id3v1Tag() { return test::Id3v1TitleTag(12); }
 
 class MpegJobTest : public format_test::CutJobTest {
  protected:
@@ -162,7 +145,7 @@ TEST_F(MpegJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
   const std::vector<Bytes> frames = Frames(20);
   const Bytes all = Concat(frames);
   const Bytes ape = ApeTag();
-  const Bytes second_tag = format_test::Id3v2Tag("Second", 0);
+  const Bytes second_tag = test::Id3v2TitleTag("Second", 0);
   const std::wstring first_frame_line = L" : [MP3-] --- version=MPEG1, layer=Layer3, "
                                         L"bit_rate=128kbps, sample_rate=44.10kHz, channel=stereo\n";
   const std::wstring at_end = L"0x00002094 : [MP3-] --- passed over ";  // 20 x 417 = 0x2094
@@ -575,7 +558,7 @@ std::vector<SourceFrame> ProbeFrames(const std::wstring& path, const Bytes& byte
       frames.push_back(f);
     }
   }
-  const uint64_t media_start = Id3v2Size(bytes);
+  const uint64_t media_start = Id3v2TotalSize(bytes);
   if (!frames.empty() && frames.front().pos > media_start) {
     frames.insert(frames.begin(), SourceFrame{media_start, frames.front().pos - media_start});
   }

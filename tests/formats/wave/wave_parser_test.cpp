@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cut_job_test_support.h"
+#include "support/cut_job_test.h"
 #include "job/job_config.h"
 #include "platform/file.h"
 #include "support/job_harness.h"

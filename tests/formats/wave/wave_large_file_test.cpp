@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "cut_job_test_support.h"
 #include "platform/file.h"
+#include "support/cut_job_test.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"

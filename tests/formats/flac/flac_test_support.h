@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/coded_number.h"
-#include "cut_job_test_support.h"
+#include "support/cut_job_test.h"
 #include "formats/flac/flac_frame_header.h"
 #include "formats/flac/flac_seek_table.h"
 #include "formats/flac/flac_stream_info.h"
@@ -26,6 +26,7 @@
 #include "job/job_config.h"
 #include "platform/text.h"
 #include "support/job_harness.h"
+#include "support/tag_bytes.h"
 #include "support/test_support.h"
 #include "support/tool_runner.h"
 
@@ -176,16 +177,12 @@ inline long long FrameNumberAt(const Bytes& file, uint64_t offset) {
 }
 
 // A minimal ID3v2.3 tag with one TIT2 frame and some padding.
-inline Bytes MakeId3v2Tag() { return format_test::Id3v2Tag("Clip title", 32); }
+inline Bytes MakeId3v2Tag() { return test::Id3v2TitleTag("Clip title", 32); }
 
 // --- what every clip must be ------------------------------------------------
 
 // Where "fLaC" starts: after a leading ID3v2 tag, if any.
-inline uint64_t FindMarker(const Bytes& file) {
-  if (file.size() >= 10 && file[0] == 'I' && file[1] == 'D' && file[2] == '3')
-    return 10 + io::LoadSyncSafe32(&file[6]) + ((file[5] & 0x10) ? 10 : 0);
-  return 0;
-}
+inline uint64_t FindMarker(const Bytes& file) { return test::Id3v2TotalSize(file); }
 
 struct SliceFrames {
   uint64_t first_sample = 0;

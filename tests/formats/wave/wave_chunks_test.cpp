@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cut_job_test_support.h"
+#include "support/cut_job_test.h"
 #include "support/job_harness.h"
 #include "support/test_support.h"
 #include "wave_test_builder.h"
