@@ -11,9 +11,9 @@
 
 #include "core/console_log.h"
 #include "job/job_config.h"
-#include "run/job_runner.h"
 #include "platform/file.h"
 #include "platform/text.h"
+#include "run/job_runner.h"
 
 namespace {
 

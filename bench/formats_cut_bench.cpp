@@ -11,8 +11,8 @@
 
 #include "core/console_log.h"
 #include "job/job_config.h"
-#include "run/job_runner.h"
 #include "platform/text.h"
+#include "run/job_runner.h"
 
 namespace {
 

@@ -41,8 +41,7 @@ void PrintLine(bool error, const std::wstring& text) {
 // Runs the job on a worker thread; meanwhile this thread keeps the progress
 // line up to date when standard error is a terminal. Gives what the job came
 // to.
-JobOutcome RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay* relay,
-                           bool show) {
+JobOutcome RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay* relay, bool show) {
   std::mutex mutex;
   std::condition_variable finished_signal;
   bool finished = false;

@@ -51,4 +51,3 @@ class FormatSet {
   bool ParseList(const wchar_t* list, uint8_t value);
   uint8_t* flags_ = nullptr;
 };
-

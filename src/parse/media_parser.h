@@ -216,9 +216,10 @@ class MediaParser {
   // Reads the frame at the cursor into FrameInfo, or ends the media when no
   // whole frame stands there and none follows (`*ended`).
   [[nodiscard]] bool ReadFrameOrEnd(bool after_frames, bool* ended);
-  [[nodiscard]] bool IsConfirmedFrame(MediaReader& reader, uint64_t position, uint64_t media_end) const;
-  [[nodiscard]] bool FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to, uint64_t media_end,
-                          uint64_t* found) const;
+  [[nodiscard]] bool IsConfirmedFrame(MediaReader& reader, uint64_t position,
+                                      uint64_t media_end) const;
+  [[nodiscard]] bool FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to,
+                                        uint64_t media_end, uint64_t* found) const;
   void PrintPassedOver(uint64_t position, uint64_t bytes, const wchar_t* where) const;
   uint64_t EmitClipBytesAhead(const uint8_t* bytes, uint64_t n);
 

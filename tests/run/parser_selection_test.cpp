@@ -37,7 +37,8 @@ class ParserSelectionTest : public testing::Test {
   // Runs the selection; gives the chosen id (FORMAT_END for none).
   FormatId Select() {
     test::ConsoleCapture capture;
-    std::unique_ptr<MediaParser> parser(SelectParser(test::TestParsers(), config_.get(), control_.get()));
+    std::unique_ptr<MediaParser> parser(
+        SelectParser(test::TestParsers(), config_.get(), control_.get()));
     info_ = capture.Info();
     errors_ = capture.Errors();
     if (!parser) return FORMAT_END;

@@ -31,7 +31,7 @@ inline Bytes Range(const std::vector<Bytes>& frames, size_t first, size_t end) {
 
 // Runs one cut of source into clip.
 inline test::JobResult RunCut(const std::wstring& source, const std::wstring& clip,
-                               uint32_t start_ms, uint32_t end_ms, uint32_t parse_tags = 1) {
+                              uint32_t start_ms, uint32_t end_ms, uint32_t parse_tags = 1) {
   test::CutJob job;
   job.source = source;
   job.clip = clip;
@@ -59,7 +59,7 @@ class CutJobTest : public ::testing::Test {
 
   // Writes the source, then cuts [start_ms, end_ms) of it into the clip.
   test::JobResult Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
-                       uint32_t parse_tags = 1) {
+                      uint32_t parse_tags = 1) {
     EXPECT_TRUE(test::WriteFileBytes(source_, source));
     return RunCut(source_, clip_, start_ms, end_ms, parse_tags);
   }
@@ -161,9 +161,9 @@ inline std::string Replace(std::string text, const std::string& from, const std:
 // ffmpeg decodes the file without a word on its error output.
 inline void ExpectCleanDecode(const std::wstring& path) {
   std::string out;
-  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + test::ShellArg(path) + " -f null -",
-                             &out),
-            0);
+  EXPECT_EQ(
+      test::RunCommand("ffmpeg -nostdin -v error -i " + test::ShellArg(path) + " -f null -", &out),
+      0);
   EXPECT_EQ(out, "") << "ffmpeg's errors";
 }
 

@@ -17,8 +17,8 @@ std::wstring TempDir::File(const std::wstring& name) const {
 }
 
 const FixTemplateRow* FixTemplateField(uint32_t format_id, const wchar_t* name) {
-  for (const FixTemplateRow* row = FindFixTemplate(format_id); row != nullptr && row->name[0] != L'\0';
-       ++row) {
+  for (const FixTemplateRow* row = FindFixTemplate(format_id);
+       row != nullptr && row->name[0] != L'\0'; ++row) {
     if (std::wcscmp(row->name, name) == 0) return row;
   }
   return nullptr;

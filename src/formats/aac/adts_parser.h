@@ -13,9 +13,9 @@
 
 // The ADTS AAC family's codes.
 enum : StatusCode {
-  AAC_FILE_FORMAT = FAMILY_AAC | STATUS_FILE_FORMAT,                        // 0x01010001
-  AAC_VERSION_NOT_SUPPORTED = FAMILY_AAC | STATUS_VERSION_NOT_SUPPORTED,    // 0x01010008
-  AAC_FRAME_HEADER_INVALID = FAMILY_AAC | STATUS_FRAME_HEADER_INVALID,      // 0x01010010
+  AAC_FILE_FORMAT = FAMILY_AAC | STATUS_FILE_FORMAT,                      // 0x01010001
+  AAC_VERSION_NOT_SUPPORTED = FAMILY_AAC | STATUS_VERSION_NOT_SUPPORTED,  // 0x01010008
+  AAC_FRAME_HEADER_INVALID = FAMILY_AAC | STATUS_FRAME_HEADER_INVALID,    // 0x01010010
 };
 
 class AdtsParser : public MediaParser {
@@ -39,6 +39,7 @@ class AdtsParser : public MediaParser {
   // FrameInfo bytes, samples and sample rate of the frame at the cursor;
   // consumes nothing.
   [[nodiscard]] bool ReadFrame() override;
-  [[nodiscard]] bool ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const override;
+  [[nodiscard]] bool ProbeFrame(const uint8_t* bytes, size_t size,
+                                FrameProbe* probe) const override;
   const wchar_t* FrameLineName() const override { return L"ADTS"; }
 };

@@ -18,10 +18,10 @@
 
 // The FLAC family's codes.
 enum : StatusCode {
-  FLAC_FILE_FORMAT = FAMILY_FLAC | STATUS_FILE_FORMAT,                       // 0x01070001
-  FLAC_NO_MEDIA_DATA = FAMILY_FLAC | STATUS_NO_MEDIA_DATA_TO_WRITE,          // 0x01070004
-  FLAC_FRAME_HEADER_INVALID = FAMILY_FLAC | STATUS_FRAME_HEADER_INVALID,     // 0x01070010
-  FLAC_FILE_BROKEN = FAMILY_FLAC | STATUS_FILE_BROKEN,                       // 0x0107002A
+  FLAC_FILE_FORMAT = FAMILY_FLAC | STATUS_FILE_FORMAT,                    // 0x01070001
+  FLAC_NO_MEDIA_DATA = FAMILY_FLAC | STATUS_NO_MEDIA_DATA_TO_WRITE,       // 0x01070004
+  FLAC_FRAME_HEADER_INVALID = FAMILY_FLAC | STATUS_FRAME_HEADER_INVALID,  // 0x01070010
+  FLAC_FILE_BROKEN = FAMILY_FLAC | STATUS_FILE_BROKEN,                    // 0x0107002A
   FLAC_MISSING_NEXT_FRAME = FAMILY_FLAC | 0x0100,
   FLAC_INVALID_METADATA_BLOCK = FAMILY_FLAC | 0x0101,
   FLAC_STREAM_INFO_ERROR = FAMILY_FLAC | 0x0102,
@@ -71,8 +71,7 @@ class FlacFrameWalk : public MediaParser {
   [[nodiscard]] bool NumbersSamples() const;
   [[nodiscard]] bool DecodeFrameHeader();
   [[nodiscard]] bool CopyRenumbered(uint64_t number, uint64_t* clip_bytes);
-  [[nodiscard]] bool RewriteFrameHeader(uint64_t number, uint8_t* header,
-                                        uint32_t* header_bytes);
+  [[nodiscard]] bool RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes);
   [[nodiscard]] bool InSlice(uint64_t first_sample, bool* past_end) const;
 
   FlacFrameHeader frame_;

@@ -80,9 +80,10 @@ void RealAudioParser::PrintRaHeader(const uint8_t* bytes, uint64_t header_positi
     ConsoleLog::Info(L"0x%08X : [.RA3] --- sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=lpcJ\n",
                      position, kV3SampleRateKhz, kV3SampleSizeBits, kV3Channels);
   } else {
-    ConsoleLog::Info(L"0x%08X : [.RA4] --- sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=%ls\n",
-                     position, header_.SampleRate() / 1000.0, unsigned(header_.SampleSize()),
-                     unsigned(header_.Channels()), scratch.FormatFourcc(header_.Codec()));
+    ConsoleLog::Info(
+        L"0x%08X : [.RA4] --- sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=%ls\n",
+        position, header_.SampleRate() / 1000.0, unsigned(header_.SampleSize()),
+        unsigned(header_.Channels()), scratch.FormatFourcc(header_.Codec()));
   }
   const wint_t digit = header_.Version() == 3 ? L'3' : L'4';
   for (unsigned i = 0; i < RealAudioHeader::kTextCount; ++i) {
@@ -185,6 +186,5 @@ bool RealAudioParser::SetFixValues() {
   const uint32_t data_size = clip_length - tail;
   const uint32_t audio_size =
       data_size - uint32_t(stream->header_bytes) - header_length + kV4SizeBaseBytes;
-  return SetFieldHere(L"data_size_v4_^", data_size) &&
-         SetFieldHere(L"audio_size_v4_^", audio_size);
+  return SetFieldHere(L"data_size_v4_^", data_size) && SetFieldHere(L"audio_size_v4_^", audio_size);
 }

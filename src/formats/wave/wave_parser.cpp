@@ -221,7 +221,9 @@ bool WaveParser::ReadFormatChunk(uint64_t body) {
 bool WaveParser::SetBlockGeometry(WaveFormatChunk& format) {
   if (!format.ComputeBlockGeometry()) return Fail(WAVE_FOURCC_NOT_SUPPORTED);
   // A zero extension field would leave the slice without a block size.
-  if (format.SamplesPerBlock() == 0 || format.BlockBytes() == 0) return Fail(WAVE_FORMAT_CHUNK_ERROR);
+  if (format.SamplesPerBlock() == 0 || format.BlockBytes() == 0) {
+    return Fail(WAVE_FORMAT_CHUNK_ERROR);
+  }
   StreamInfo* stream = Stream();
   stream->samples_per_block = format.SamplesPerBlock();
   stream->block_bytes = format.BlockBytes();

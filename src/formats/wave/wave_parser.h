@@ -87,7 +87,8 @@ class WaveParser : public MediaParser {
   // The data payload's size in bytes, from the header at `payload_start`;
   // sets data_to_end_ when it runs to the end of the file.
   uint64_t DataBytes(const RiffChunkHeader& header, uint64_t payload_start, uint64_t block_bytes);
-  [[nodiscard]] bool IsPlaceholderSize(uint64_t declared, uint64_t payload_start, uint64_t block_bytes);
+  [[nodiscard]] bool IsPlaceholderSize(uint64_t declared, uint64_t payload_start,
+                                       uint64_t block_bytes);
   // True when a chunk header (after a pad byte, if any) starts at `position`.
   [[nodiscard]] bool ChunkHeaderAt(uint64_t position);
   // Fills FrameInfo with the slice's range in the data payload starting at
