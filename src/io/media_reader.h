@@ -98,11 +98,11 @@ class MediaReader {
   // for it, so the pointer is always backed by `count` readable bytes (zeros
   // past the end of the source). Valid until the next move or refill; the
   // bytes are writable and a later SkipCopy copies them as they then are.
-  // NOTE: once the window exists (after a Seek that succeeded or a look that
-  // gave a pointer), a look of at most WindowCapacity() bytes (never less than 64512)
-  // cannot fail, and its result needs no check. Only the first look, which
-  // allocates the window, and a larger look, which grows it, can give none
-  // (after the "Memory not enough" line).
+  // NOTE: once the window exists (after a Seek that succeeded or a look
+  // that gave a pointer), a look of at most WindowCapacity() bytes (never
+  // less than 64512) cannot fail, and its result needs no check. Only the
+  // first look, which allocates the window, and a larger look, which grows
+  // it, can give none (after the "Memory not enough" line).
   uint8_t* PeekAt(uint64_t offset, uint64_t count);
   uint8_t* Peek(uint64_t count) { return PeekAt(0, count); }
   // Values at the cursor; 0 when the window cannot be had.
