@@ -1,13 +1,59 @@
 // The program's dialog.
 #include "ui/main_dialog.h"
 
-#include <algorithm>
+#include <shellapi.h>
+#include <shlwapi.h>
 
+#include <algorithm>
+#include <utility>
+
+#include "ui/console_page.h"
 #include "ui/control_tables.h"
 #include "ui/general_page.h"
+#include "ui/job_record.h"
+#include "ui/main_messages.h"
 #include "ui/media_page.h"
 #include "ui/page_messages.h"
 #include "ui/window/window_text.h"
+
+namespace {
+
+const wchar_t kHelpFileName[] = L"Trimlet.chm";
+
+}  // namespace
+
+bool MainDialogServices::OpenHelpFile(HWND owner, const std::wstring& path) {
+  // A missing file is not handed to the shell: it would show its own error.
+  if (!PathFileExistsW(path.c_str())) return false;
+  SHELLEXECUTEINFOW open = {};
+  open.cbSize = sizeof open;
+  open.fMask = SEE_MASK_FLAG_NO_UI;
+  open.hwnd = owner;
+  open.lpVerb = L"open";
+  open.lpFile = path.c_str();
+  open.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExW(&open) != FALSE;
+}
+
+MainDialog::MainDialog(MainDialogServices services)
+    : Dialog(IDD_MAIN), services_(std::move(services)) {}
+
+MainDialog::~MainDialog() { AbandonJob(); }
+
+std::wstring MainDialog::HelpFilePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    if (length == 0) return kHelpFileName;
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find_last_of(L"\\/") + 1);
+  return path + kHelpFileName;
+}
 
 bool MainDialog::OnInitDialog() {
   CentreOverOwner();
@@ -53,11 +99,15 @@ void MainDialog::SetIcons() {
   SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
 }
 
+// The About page's slot holds a plain page (its texts only) for now.
 void MainDialog::AddPages() {
   pages_.AttachTabs(Item(IDC_PAGE_TABS));
   ResourceTextPool::Scope scope(*texts_);
   pages_.AddPage(std::make_unique<GeneralPage>(texts_.get()), scope.Load(IDS_TAB_GENERAL));
   pages_.AddPage(std::make_unique<MediaPage>(texts_.get()), scope.Load(IDS_TAB_MEDIA));
+  pages_.AddPage(std::make_unique<ConsolePage>(texts_.get(), services_.start_worker),
+                 scope.Load(IDS_TAB_OUTPUT));
+  pages_.AddPage(std::make_unique<Page>(IDD_ABOUT_PAGE, texts_.get()), scope.Load(IDS_TAB_ABOUT));
   pages_.FinishPages();
   pages_.Select(0);
 }
@@ -68,7 +118,16 @@ MessageResult MainDialog::HandleMessage(HWND window, UINT message, WPARAM wparam
       LoadControlTexts(window, static_cast<unsigned>(wparam), *texts_);
       return Handled(0);
     case WM_CLOSE:
-      End(0);
+      ConfirmExit();
+      return Handled(0);
+    case WM_HELP:
+      OpenHelp();
+      return Handled(TRUE);
+    case MD_JOB_FINISHED:
+      FinishJob();
+      return Handled(0);
+    case MD_END:
+      End(static_cast<INT_PTR>(wparam));
       return Handled(0);
     default:
       return Dialog::HandleMessage(window, message, wparam, lparam);
@@ -76,17 +135,156 @@ MessageResult MainDialog::HandleMessage(HWND window, UINT message, WPARAM wparam
 }
 
 MessageResult MainDialog::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == IDC_EXIT) {
-    End(0);
-    return Handled(0);
-  }
   // Enter and Escape: the dialog closes only through Exit or its close box.
   if ((id == IDOK || id == IDCANCEL) && !control) return Handled(0);
+  if (!control) return Dialog::OnCommand(id, code, control);
+  switch (id) {
+    case IDC_SOURCE_PATH:
+      if (code != EN_CHANGE) break;
+      OnSourcePathChanged();
+      return Handled(0);
+    case IDC_START:
+      StartJob();
+      return Handled(0);
+    case IDC_STOP:
+      StopJob();
+      return Handled(0);
+    case IDC_EXIT:
+      ConfirmExit();
+      return Handled(0);
+    default:
+      break;
+  }
   return Dialog::OnCommand(id, code, control);
 }
 
 void MainDialog::OnDestroy() {
+  AbandonJob();
   if (big_icon_) DestroyIcon(big_icon_);
   if (small_icon_) DestroyIcon(small_icon_);
   big_icon_ = small_icon_ = nullptr;
+}
+
+// A new source: the settings pages start from their defaults with the
+// file's name and folder, or forget the old ones when the path names no file.
+void MainDialog::OnSourcePathChanged() {
+  pages_.Select(0);
+  if (!SourceNamesFile()) {
+    EnableWindow(Item(IDC_START), FALSE);
+    pages_.SendToPages(PM_SET_TEXT, IDC_SAVE_NAME, 0);
+    pages_.SendToPages(PM_SET_TEXT, IDC_SAVE_DIRECTORY, 0);
+    return;
+  }
+  // A job that runs keeps Start disabled until it ends.
+  if (!job_) EnableWindow(Item(IDC_START), TRUE);
+  std::wstring path = WindowText(Item(IDC_SOURCE_PATH));
+  std::wstring directory = path;
+  PathRemoveFileSpecW(&directory[0]);
+  directory.resize(wcslen(directory.c_str()));
+  pages_.SendToPages(PM_RESET, 0, 0);
+  pages_.SendToPages(PM_SET_TEXT, IDC_SAVE_NAME,
+                     reinterpret_cast<LPARAM>(PathFindFileNameW(path.c_str())));
+  pages_.SendToPages(PM_SET_TEXT, IDC_SAVE_DIRECTORY, reinterpret_cast<LPARAM>(directory.c_str()));
+}
+
+bool MainDialog::SourceNamesFile() const {
+  std::wstring path = WindowText(Item(IDC_SOURCE_PATH));
+  return !path.empty() && PathFileExistsW(path.c_str()) && !PathIsDirectoryW(path.c_str());
+}
+
+// The console text becomes the core's sink before the pages write the
+// settings, so that the lines of a refused setting show in the Output page.
+// The job starts whatever the pages answered: a refused setting keeps its
+// default.
+void MainDialog::StartJob() {
+  std::wstring path = WindowText(Item(IDC_SOURCE_PATH));
+  if (path.empty() || job_) return;
+  ShowRunning();
+  pages_.Select(kOutputPage);
+
+  job_ = std::make_unique<JobRecord>();
+  job_->console = std::make_unique<ConsoleText>();
+  previous_sink_ = ConsoleLog::SetSink(job_->console.get());
+  job_->config.reset(services_.create_config());
+  job_->control.reset(services_.create_control());
+  if (job_->config) {
+    job_->config->SetParseFilePath(path.c_str());
+    pages_.SendToPages(PM_APPLY, reinterpret_cast<WPARAM>(job_.get()), 0);
+  }
+  pages_.SendToPages(PM_START_JOB, reinterpret_cast<WPARAM>(Window()),
+                     reinterpret_cast<LPARAM>(job_.get()));
+}
+
+void MainDialog::StopJob() {
+  if (job_) pages_.SendToPages(PM_STOP_JOB, reinterpret_cast<WPARAM>(job_.get()), 0);
+}
+
+// During a job: the stop lands within one frame or one piece of a copy, and
+// the dialog ends only after the worker, so no clip is left half-written.
+void MainDialog::ConfirmExit() {
+  std::wstring question, caption;
+  {
+    ResourceTextPool::Scope scope(*texts_);
+    question = scope.Load(IDS_EXIT_QUESTION);
+    caption = scope.Load(IDS_EXIT_CAPTION);
+  }
+  if (MessageBoxW(Window(), question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) !=
+      IDYES) {
+    return;
+  }
+  if (job_) {
+    StopJob();
+    FinishJob();
+  }
+  SendMessageW(Window(), MD_END, 0, 0);
+}
+
+// The worker has ended (or never started): the Output page shows the last
+// text, the core's console goes back to its previous sink, the job is freed
+// and the dialog is ready for the next one.
+void MainDialog::FinishJob() {
+  if (!job_) return;
+  if (job_->thread) WaitForSingleObject(job_->thread, INFINITE);
+  pages_.SendToPages(PM_JOB_DONE, 0, 0);
+  ConsoleLog::SetSink(previous_sink_);
+  previous_sink_ = nullptr;
+  job_.reset();
+  ShowReady();
+}
+
+// The dialog goes while a job runs (it was destroyed, not closed through
+// Exit): the job is stopped and waited for all the same, its text dropped.
+void MainDialog::AbandonJob() {
+  if (!job_) return;
+  if (job_->control) job_->control->RequestStop(1);
+  if (job_->thread) WaitForSingleObject(job_->thread, INFINITE);
+  ConsoleLog::SetSink(previous_sink_);
+  previous_sink_ = nullptr;
+  job_.reset();
+}
+
+// The focus moves with the buttons, so that a keyboard user can go on:
+// to Stop when the job starts, back to Start when it ends.
+void MainDialog::ShowRunning() {
+  HWND start = Item(IDC_START);
+  HWND stop = Item(IDC_STOP);
+  EnableWindow(stop, TRUE);
+  SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(stop), TRUE);
+  EnableWindow(start, FALSE);
+}
+
+void MainDialog::ShowReady() {
+  HWND start = Item(IDC_START);
+  HWND stop = Item(IDC_STOP);
+  bool ready = SourceNamesFile();
+  EnableWindow(start, ready ? TRUE : FALSE);
+  if (GetFocus() == stop || !GetFocus()) {
+    HWND next = ready ? start : Item(IDC_SOURCE_PATH);
+    SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+  }
+  EnableWindow(stop, FALSE);
+}
+
+void MainDialog::OpenHelp() {
+  if (!services_.open_help(Window(), HelpFilePath())) MessageBeep(MB_ICONWARNING);
 }

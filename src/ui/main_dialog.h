@@ -1,24 +1,58 @@
 // The program's dialog (dialog 101): the source path, the tab control with
-// the pages, and Start, Stop and Exit.
+// the four pages (General, Media, Output, About), and Start, Stop and Exit.
 //
-// So far it shows the General and Media pages and closes through Exit or the
-// window's close box; the source path, the job (Start, Stop, the Output
-// page) and the About page come next.
+// States: no source (Start and Stop disabled: the path box names no
+// existing file), ready (Start enabled), running (Start disabled, Stop
+// enabled: from Start until the worker's MD_JOB_FINISHED). A change of the
+// path box selects the General page and, for an existing file, resets the
+// settings pages and offers the file's name and folder to the General page.
+//
+// Start makes the job's record (JobRecord), installs its console text as the
+// core's console sink, lets the pages write their settings (PM_APPLY) and
+// hands the job to the Output page (PM_START_JOB), which runs it on a worker
+// thread. Stop asks the job to stop; Exit and the close box ask first and,
+// during a job, stop it and wait for the worker before the dialog ends.
+// Enter and Escape do nothing. F1 opens the help file beside the program.
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "core/console_log.h"
+#include "job/job_config.h"
+#include "ui/job_worker.h"
 #include "ui/model/resource_text_pool.h"
 #include "ui/page_host.h"
 #include "ui/resource_ids.h"
 #include "ui/window/dialog.h"
 
+struct JobRecord;
+
+// What the dialog calls to make and start a job and to open the help file.
+// The program uses the defaults; a test can put its own in.
+struct MainDialogServices {
+  JobConfig* (*create_config)() = &CreateJobConfig;
+  JobControl* (*create_control)() = &CreateJobControl;
+  WorkerStarter start_worker = &StartJobWorker;
+  // Opens `path` with the shell's verb "open"; false when it could not.
+  bool (*open_help)(HWND owner, const std::wstring& path) = &OpenHelpFile;
+
+  static bool OpenHelpFile(HWND owner, const std::wstring& path);
+};
+
 class MainDialog : public Dialog {
  public:
-  MainDialog() : Dialog(IDD_MAIN) {}
+  static constexpr int kOutputPage = 2;
+
+  explicit MainDialog(MainDialogServices services = MainDialogServices());
+  ~MainDialog() override;
 
   PageHost& Pages() { return pages_; }
   ResourceTextPool* Texts() { return texts_.get(); }
+  // The running job, or null.
+  const JobRecord* Job() const { return job_.get(); }
+  // The help file: Trimlet.chm in the program's folder.
+  static std::wstring HelpFilePath();
 
  protected:
   bool OnInitDialog() override;
@@ -31,8 +65,24 @@ class MainDialog : public Dialog {
   void SetIcons();
   void AddPages();
 
+  void OnSourcePathChanged();
+  bool SourceNamesFile() const;
+  void StartJob();
+  void StopJob();
+  void ConfirmExit();
+  void FinishJob();
+  void AbandonJob();
+  void ShowRunning();
+  void ShowReady();
+  void OpenHelp();
+
+  MainDialogServices services_;
   std::unique_ptr<ResourceTextPool> texts_;
   PageHost pages_;
   HICON big_icon_ = nullptr;
   HICON small_icon_ = nullptr;
+  // The job from Start until its worker has ended, and the console sink
+  // that was installed before its own.
+  std::unique_ptr<JobRecord> job_;
+  ConsoleSink* previous_sink_ = nullptr;
 };

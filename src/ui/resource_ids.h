@@ -77,6 +77,10 @@
 #define IDS_SYSTEM_AUTO 125
 #define IDS_APP_TITLE 126
 
+// Strings: the Output page's own lines, for a job that cannot start.
+#define IDS_JOB_NO_SETTINGS 127
+#define IDS_JOB_NO_WORKER 128
+
 // Strings: control texts (the ControlTextTable loads them).
 #define IDS_SOURCE_PATH_LABEL 132
 #define IDS_SOURCE_BROWSE 133
