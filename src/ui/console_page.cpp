@@ -23,8 +23,7 @@ bool ConsolePage::OnInitDialog() {
   return true;
 }
 
-MessageResult ConsolePage::HandleMessage(HWND window, UINT message, WPARAM wparam,
-                                         LPARAM lparam) {
+MessageResult ConsolePage::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case PM_START_JOB:
       StartJob(reinterpret_cast<HWND>(wparam), reinterpret_cast<JobRecord*>(lparam));

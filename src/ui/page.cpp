@@ -4,11 +4,21 @@
 #include "ui/control_tables.h"
 #include "ui/page_messages.h"
 
+bool Page::OnInitDialog() {
+  SendMessageW(Window(), PM_LOAD_TEXTS, ResourceId(), 0);
+  return true;
+}
+
 MessageResult Page::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == PM_LOAD_TEXTS) {
     LoadControlTexts(window, static_cast<unsigned>(wparam), texts_);
     return Handled(0);
   }
+  // NOTE: a page message that the page leaves answers 0, so that the host
+  // hands it on to the next page. Left to the dialog manager, the first two
+  // would be its own DM_SETDEFID and DM_REPOSITION (same numbers), which
+  // answer non-zero.
+  if (IsPageMessage(message)) return Handled(0);
   return Dialog::HandleMessage(window, message, wparam, lparam);
 }
 

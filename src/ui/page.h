@@ -14,6 +14,9 @@ class Page : public Dialog {
   Page(UINT resource_id, ResourceTextPool* texts) : Dialog(resource_id), texts_(*texts) {}
 
  protected:
+  // A page that adds nothing to its dialog loads its texts (a page that
+  // adds controls does it in its own OnInitDialog).
+  bool OnInitDialog() override;
   MessageResult HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
   ResourceTextPool& Texts() const { return texts_; }
 

@@ -29,3 +29,5 @@ constexpr UINT PM_RESET = WM_USER + 12;
 constexpr UINT PM_CHECK_DEFAULTS = WM_USER + 13;
 // wParam: a dialog id: give the dialog's controls their tips.
 constexpr UINT PM_ADD_TIPS = WM_USER + 14;
+
+constexpr bool IsPageMessage(UINT message) { return message >= PM_APPLY && message <= PM_ADD_TIPS; }

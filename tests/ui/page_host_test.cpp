@@ -35,16 +35,22 @@ TEST_F(PageHostTest, PagesLieOverTheTabsDisplayAreaBehindTheTabControl) {
   RECT tabs = ClientRectOf(Tabs(), host_.Window());
   RECT item;
   SendMessageW(Tabs(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-  for (HWND page : {host_.General(), host_.Media()}) {
-    RECT rect = ClientRectOf(page, host_.Window());
+  PageHost& pages = host_.Dialog().Pages();
+  ASSERT_EQ(pages.PageCount(), 4);
+  for (int i = 0; i < pages.PageCount(); ++i) {
+    RECT rect = ClientRectOf(pages.PageWindow(i), host_.Window());
     EXPECT_EQ(rect.left, tabs.left + 1);
     EXPECT_EQ(rect.top, tabs.top + (item.bottom - item.top) + 3);
     EXPECT_EQ(rect.right, tabs.right - 3);
     EXPECT_EQ(rect.bottom, tabs.bottom - 3);
   }
-  // Directly behind the tab control: next in the window (and tab) order.
-  HWND behind = GetWindow(Tabs(), GW_HWNDNEXT);
-  EXPECT_TRUE(behind == host_.General() || behind == host_.Media());
+  // Directly behind the tab control: next in the window (and tab) order,
+  // each page added behind it in turn.
+  HWND behind = Tabs();
+  for (int i = pages.PageCount() - 1; i >= 0; --i) {
+    behind = GetWindow(behind, GW_HWNDNEXT);
+    EXPECT_EQ(behind, pages.PageWindow(i)) << i;
+  }
 }
 
 TEST_F(PageHostTest, AClickOnATabShowsItsPage) {
@@ -71,7 +77,9 @@ TEST_F(PageHostTest, TheTabsShareTheWidthWithoutScrollArrows) {
   SendMessageW(Tabs(), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
   GetClientRect(Tabs(), &client);
   EXPECT_EQ(first.right - first.left, second.right - second.left);
-  EXPECT_GT(2 * (first.right - first.left), (client.right - client.left) * 9 / 10);
+  int tabs = host_.Dialog().Pages().PageCount();
+  EXPECT_EQ(tabs, 4);
+  EXPECT_GT(tabs * (first.right - first.left), (client.right - client.left) * 9 / 10);
 }
 
 // The pages go with the tab control; sending to none of them answers 0.

@@ -3,6 +3,9 @@
 // overlapping controls and unreadable fonts do not show in any other test.
 #include <gtest/gtest.h>
 
+#include "job_media.h"
+#include "support/test_support.h"
+#include "ui/main_dialog.h"
 #include "ui/resource_ids.h"
 #include "ui_driver.h"
 
@@ -34,6 +37,26 @@ TEST(ScreenshotsTest, EveryPageAtItsDefaultsAndFilledIn) {
   ui_test::TypeOver(ui_test::ComboEdit(host.MediaItem(IDC_EXCLUDE_LIST)), L".ra;");
   SetFocus(host.MediaItem(IDC_MAX_PTS));
   EXPECT_TRUE(ui_test::SaveScreenshot(host.Window(), "media-page-filled"));
+
+  host.Dialog().Pages().Select(MainDialog::kOutputPage);
+  EXPECT_TRUE(ui_test::SaveScreenshot(host.Window(), "output-page"));
+  host.Dialog().Pages().Select(3);
+  EXPECT_TRUE(ui_test::SaveScreenshot(host.Window(), "about-page"));
+}
+
+// The Output page after a job: the lines of an MP3 with its tags.
+TEST(ScreenshotsTest, TheOutputPageAfterAJob) {
+  test::TempDir folder;
+  std::wstring source = ui_test::CopyMedia(L"tone.mp3", folder);
+  ASSERT_FALSE(source.empty());
+  ui_test::MainDialogHost host;
+  host.SetSourcePath(source);
+  ui_test::Click(host.GeneralItem(IDC_CHANGE_TIME_SLICE));
+  ui_test::TypeTime(host.GeneralItem(IDC_SLICE_FROM), L"00:00:01.000");
+  ui_test::TypeTime(host.GeneralItem(IDC_SLICE_TO), L"00:00:04.500");
+  ui_test::Click(host.Item(IDC_START));
+  ASSERT_TRUE(host.WaitForJobEnd());
+  EXPECT_TRUE(ui_test::SaveScreenshot(host.Window(), "output-page-finished"));
 }
 
 }  // namespace

@@ -92,7 +92,63 @@ void TypeTime(HWND time_box, const std::wstring& time) {
   }
 }
 
-MainDialogHost::MainDialogHost() : dialog_(std::make_unique<MainDialog>()) {
+void Press(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+namespace {
+
+// The message goes to the window that has the focus through the queue, and
+// comes out of it as the program's dialog loop takes it: first to the dialog
+// manager, else translated and dispatched (taking a key from the queue is
+// also what turns F1 into the help request).
+void ThroughDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND focus = GetFocus();
+  PostMessageW(focus ? focus : dialog, message, wparam, lparam);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsDialogMessageW(dialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace
+
+void DialogKey(HWND dialog, UINT virtual_key, bool shift) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  BYTE shift_before = keys[VK_SHIFT];
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  ThroughDialog(dialog, WM_KEYDOWN, virtual_key, 1);
+  ThroughDialog(dialog, WM_KEYUP, virtual_key, 0xC0000001);
+  keys[VK_SHIFT] = shift_before;
+  SetKeyboardState(keys);
+}
+
+void PressHardwareKey(UINT virtual_key) {
+  INPUT keys[2] = {};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = static_cast<WORD>(virtual_key);
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, keys, sizeof keys[0]);
+  for (int i = 0; i < 5; ++i) {
+    Sleep(20);
+    Pump();
+  }
+}
+
+void DialogType(HWND dialog, const std::wstring& text) {
+  for (wchar_t c : text) ThroughDialog(dialog, WM_CHAR, c, 1);
+}
+
+void DialogMnemonic(HWND dialog, wchar_t letter) {
+  // Alt is held: the key comes as a system key, its character as WM_SYSCHAR.
+  constexpr LPARAM kAltDown = 0x20000001;
+  ThroughDialog(dialog, WM_SYSCHAR, letter, kAltDown);
+}
+
+MainDialogHost::MainDialogHost(MainDialogServices services)
+    : dialog_(std::make_unique<MainDialog>(services)) {
   dialog_->Create(nullptr);
   ShowWindow(dialog_->Window(), SW_SHOW);
   SetForegroundWindow(dialog_->Window());
@@ -111,10 +167,87 @@ void MainDialogHost::ChooseSource(const wchar_t* directory, const wchar_t* file_
   Pump();
 }
 
+void MainDialogHost::SetSourcePath(const std::wstring& path) {
+  SetWindowTextW(Item(IDC_SOURCE_PATH), path.c_str());
+  Pump();
+}
+
+std::wstring MainDialogHost::ConsoleText() {
+  return WindowText(GetDlgItem(Output(), IDC_CONSOLE_TEXT));
+}
+
+bool MainDialogHost::WaitForJobEnd(DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    Pump();
+    if (!dialog_->Job()) return true;
+    if (GetTickCount() - start > timeout_ms) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+ExitQuestionAnswer::ExitQuestionAnswer(HWND main_dialog, int button_id, bool by_keyboard)
+    : main_dialog_(main_dialog), button_id_(button_id), by_keyboard_(by_keyboard) {
+  thread_ = CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+}
+
+ExitQuestionAnswer::~ExitQuestionAnswer() {
+  if (!thread_) return;
+  WaitForSingleObject(thread_, INFINITE);
+  CloseHandle(thread_);
+}
+
+bool ExitQuestionAnswer::Answered() {
+  if (thread_) {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  return answered_;
+}
+
+// The box is a dialog of this process owned by the main dialog, titled
+// "Exit".
+DWORD WINAPI ExitQuestionAnswer::Run(void* parameter) {
+  auto* self = static_cast<ExitQuestionAnswer*>(parameter);
+  for (int tick = 0; tick < 1000; ++tick) {  // up to 10 s
+    HWND box = FindWindowW(L"#32770", L"Exit");
+    if (box && GetWindow(box, GW_OWNER) == self->main_dialog_ && IsWindowVisible(box)) {
+      self->stop_was_enabled_ = IsWindowEnabled(GetDlgItem(self->main_dialog_, IDC_STOP)) != 0;
+      self->Answer(box);
+      self->answered_ = true;
+      return 0;
+    }
+    Sleep(10);
+  }
+  return 0;
+}
+
+// Keys go to the box's focus (its default button, Yes) through the box's
+// own dialog loop.
+void ExitQuestionAnswer::Answer(HWND box) {
+  if (!by_keyboard_) {
+    PostMessageW(GetDlgItem(box, button_id_), BM_CLICK, 0, 0);
+    return;
+  }
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui);
+  HWND focus = gui.hwndFocus ? gui.hwndFocus : box;
+  if (button_id_ == IDYES) {
+    PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(focus, WM_KEYUP, VK_RETURN, 0xC0000001);
+  } else {
+    PostMessageW(focus, WM_CHAR, L'n', 1);
+  }
+}
+
 namespace {
 
 // wine's own export that maps a Unix path to its DOS path; none outside wine.
 using DosFileNameFunction = WCHAR*(CDECL*)(const char*);
+
+}  // namespace
 
 std::wstring DosPath(const std::string& unix_path) {
   auto dos_file_name = reinterpret_cast<DosFileNameFunction>(reinterpret_cast<void*>(
@@ -126,6 +259,13 @@ std::wstring DosPath(const std::string& unix_path) {
   HeapFree(GetProcessHeap(), 0, dos);
   return path;
 }
+
+std::wstring DosPathFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? DosPath(value) : std::wstring();
+}
+
+namespace {
 
 bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

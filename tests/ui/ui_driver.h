@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,15 +40,33 @@ std::vector<std::wstring> ComboItems(HWND combo);
 // Backspace, its digits typed, then Right to the next field.
 void TypeTime(HWND time_box, const std::wstring& time);
 
+// A button pressed as a click presses it, without dispatching what the
+// press posts (say the end of a job that was quick).
+void Press(HWND button);
+
+// The keyboard as the program's message loop passes it on: each message
+// goes first to the dialog manager of `dialog` (IsDialogMessage), which
+// moves the focus on Tab and the arrows and clicks on a mnemonic, and else
+// to the window that has the focus.
+void DialogKey(HWND dialog, UINT virtual_key, bool shift = false);
+void DialogType(HWND dialog, const std::wstring& text);
+// Alt + letter.
+void DialogMnemonic(HWND dialog, wchar_t letter);
+// A key pressed on the keyboard (input to the foreground window's focus),
+// then the messages dispatched. F1 becomes a help request only so.
+void PressHardwareKey(UINT virtual_key);
+
 // The program's dialog, created modeless and shown, with its pages.
 class MainDialogHost {
  public:
-  MainDialogHost();
+  explicit MainDialogHost(MainDialogServices services = MainDialogServices());
   ~MainDialogHost();
   MainDialog& Dialog() { return *dialog_; }
   HWND Window() const { return dialog_->Window(); }
+  HWND Item(int id) const { return GetDlgItem(Window(), id); }
   HWND General() { return dialog_->Pages().PageWindow(0); }
   HWND Media() { return dialog_->Pages().PageWindow(1); }
+  HWND Output() { return dialog_->Pages().PageWindow(MainDialog::kOutputPage); }
   HWND GeneralItem(int id) { return GetDlgItem(General(), id); }
   HWND MediaItem(int id) { return GetDlgItem(Media(), id); }
   LRESULT SendToPages(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
@@ -56,9 +75,52 @@ class MainDialogHost {
   // What the main dialog does when a valid source file is chosen.
   void ChooseSource(const wchar_t* directory, const wchar_t* file_name);
 
+  // Puts the text into the source path box as a paste does (the box's
+  // EN_CHANGE runs).
+  void SetSourcePath(const std::wstring& path);
+  // The text of the Output page's console box.
+  std::wstring ConsoleText();
+  // Dispatches messages until the dialog's job has ended; false when it has
+  // not after `timeout_ms`.
+  bool WaitForJobEnd(DWORD timeout_ms = 60000);
+  // Enabled states of Start and Stop.
+  bool StartEnabled() const { return IsWindowEnabled(Item(IDC_START)) != FALSE; }
+  bool StopEnabled() const { return IsWindowEnabled(Item(IDC_STOP)) != FALSE; }
+
  private:
   std::unique_ptr<MainDialog> dialog_;
 };
+
+// Answers the next "Exit" question box of this process from a thread of its
+// own (the box is modal: the test's thread waits inside it): Yes or No
+// pressed on the box's button, or from the keyboard (Enter for the default
+// Yes, the letter N for No). Records whether Stop was enabled while the box
+// asked.
+class ExitQuestionAnswer {
+ public:
+  ExitQuestionAnswer(HWND main_dialog, int button_id, bool by_keyboard = false);
+  ~ExitQuestionAnswer();
+  // True once the box was found and answered.
+  bool Answered();
+  bool StopWasEnabled() const { return stop_was_enabled_; }
+
+ private:
+  static DWORD WINAPI Run(void* self);
+  void Answer(HWND box);
+
+  HWND main_dialog_;
+  int button_id_;
+  bool by_keyboard_;
+  HANDLE thread_ = nullptr;
+  std::atomic<bool> answered_{false};
+  std::atomic<bool> stop_was_enabled_{false};
+};
+
+// The DOS path of a Unix path (under wine), or empty.
+std::wstring DosPath(const std::string& unix_path);
+// The DOS path of the Unix path that the environment variable names, or
+// empty.
+std::wstring DosPathFromEnvironment(const char* name);
 
 // Saves what the screen shows of the window as NAME.png in the folder that
 // TRIMLET_SCREENSHOT_DIR names, and prints the path. Under wine only: the

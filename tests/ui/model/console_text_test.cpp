@@ -22,8 +22,9 @@ TEST(ConsoleTextTest, BothStreamsInPrintOrderWithWindowsLineBreaks) {
   Print(console, kInfo, L"MPEG1 layer3(MP3) File detected!\n");
   Print(console, kError, L"SETTING ERROR[SPLIT END TIME]!\n");
   Print(console, kInfo, L"one\ntwo\n");
-  EXPECT_EQ(console.Text(),
-            L"MPEG1 layer3(MP3) File detected!\r\nSETTING ERROR[SPLIT END TIME]!\r\none\r\ntwo\r\n");
+  EXPECT_EQ(
+      console.Text(),
+      L"MPEG1 layer3(MP3) File detected!\r\nSETTING ERROR[SPLIT END TIME]!\r\none\r\ntwo\r\n");
 }
 
 struct TakeCase {
@@ -50,11 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
         TakeCase{"all shown already", {L"a\n"}, 3, true, L""},
         TakeCase{"from past the end", {L"a\n"}, 9, false, L""},
         TakeCase{"whole lines: the open line waits", {L"a\nb"}, 0, true, L"a\r\n"},
-        TakeCase{"whole lines: a line in two prints", {L"0x0A : [ID33] --- ", L"TIT2=Tone\n"},
-                 0, true, L"0x0A : [ID33] --- TIT2=Tone\r\n"},
+        TakeCase{"whole lines: a line in two prints",
+                 {L"0x0A : [ID33] --- ", L"TIT2=Tone\n"},
+                 0,
+                 true,
+                 L"0x0A : [ID33] --- TIT2=Tone\r\n"},
         TakeCase{"whole lines: only the open line is new", {L"a\n", L"b"}, 3, true, L""},
-        TakeCase{"whole lines: the new lines after the shown ones", {L"a\nb\nc"}, 3, true,
-                 L"b\r\n"},
+        TakeCase{
+            "whole lines: the new lines after the shown ones", {L"a\nb\nc"}, 3, true, L"b\r\n"},
         TakeCase{"at the end of the job: the open line too", {L"a\nb"}, 3, false, L"b"}),
     [](const ::testing::TestParamInfo<TakeCase>& info) {
       std::string name;
