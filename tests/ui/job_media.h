@@ -15,6 +15,9 @@ namespace ui_test {
 // go beside it); its path there, or empty when it is missing.
 std::wstring CopyMedia(const std::wstring& name, const test::TempDir& folder);
 
+// Samples enough for a job of some seconds: a test can act while it runs.
+constexpr uint32_t kLongWaveBytes = 2u << 30;
+
 // A WAVE file (16-bit stereo, 44.1 kHz) whose header declares `data_bytes`
 // of samples; the file takes that size without its samples being written
 // (sparse where the file system allows), so it is made at once.

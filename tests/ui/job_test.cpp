@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kLongWaveBytes = 512u << 20;  // some seconds of copying
 const wchar_t kSaveLineStart[] = L"======> Save [";
 const wchar_t kSaveLineEnd[] = L"] OK! <======";
 
@@ -225,7 +224,7 @@ TEST(JobTest, ARefusedSettingShowsItsLines) {
 TEST(JobTest, StopEndsALongJob) {
   test::TempDir folder;
   std::wstring source = folder.File(L"long.wav");
-  ASSERT_TRUE(ui_test::MakeLongWave(source, kLongWaveBytes));
+  ASSERT_TRUE(ui_test::MakeLongWave(source, ui_test::kLongWaveBytes));
   ui_test::MainDialogHost host;
   host.SetSourcePath(source);
   StartAndExpectRunning(host);
@@ -252,7 +251,7 @@ TEST(JobTest, StopEndsALongJob) {
 TEST(JobTest, ExitAnsweredNoLeavesTheJobRunning) {
   test::TempDir folder;
   std::wstring source = folder.File(L"long.wav");
-  ASSERT_TRUE(ui_test::MakeLongWave(source, kLongWaveBytes));
+  ASSERT_TRUE(ui_test::MakeLongWave(source, ui_test::kLongWaveBytes));
   ui_test::MainDialogHost host;
   host.SetSourcePath(source);
   StartAndExpectRunning(host);
@@ -272,6 +271,46 @@ TEST(JobTest, ExitAnsweredNoLeavesTheJobRunning) {
   EXPECT_NE(host.ConsoleText().find(L"user cancel!"), std::wstring::npos);
 }
 
+// A new source chosen while a job runs: the settings pages take it, but
+// Start stays disabled and the Output page keeps the job's lines until the
+// job has ended. A source chosen afterwards empties the Output page.
+TEST(JobTest, ANewSourceDuringAJobWaitsForItsEnd) {
+  test::TempDir folder;
+  std::wstring source = folder.File(L"long.wav");
+  ASSERT_TRUE(ui_test::MakeLongWave(source, ui_test::kLongWaveBytes));
+  std::wstring next = ui_test::CopyMedia(L"tone.mp3", folder);
+  ASSERT_FALSE(next.empty());
+  ui_test::MainDialogHost host;
+  host.SetSourcePath(source);
+  StartAndExpectRunning(host);
+  DWORD start = GetTickCount();
+  while (host.ConsoleText().empty() && GetTickCount() - start < 10000) {
+    ui_test::Pump();
+    Sleep(20);
+  }
+  ASSERT_NE(host.Dialog().Job(), nullptr);
+
+  host.SetSourcePath(next);
+  EXPECT_FALSE(host.StartEnabled());
+  EXPECT_TRUE(host.StopEnabled());
+  EXPECT_EQ(ui_test::Text(host.GeneralItem(IDC_SAVE_NAME)), L"System auto");
+  EXPECT_NE(host.ConsoleText(), L"");
+
+  ui_test::Click(host.Item(IDC_STOP));
+  ASSERT_TRUE(host.WaitForJobEnd());
+  ExpectReady(host);
+  EXPECT_NE(host.ConsoleText().find(L"user cancel!"), std::wstring::npos);
+  host.SetSourcePath(source);
+  EXPECT_EQ(host.ConsoleText(), L"");
+  // A path that names no file when the job ends leaves Start disabled.
+  StartAndExpectRunning(host);
+  host.SetSourcePath(folder.File(L"gone.wav"));
+  ui_test::Click(host.Item(IDC_STOP));
+  ASSERT_TRUE(host.WaitForJobEnd());
+  EXPECT_FALSE(host.StartEnabled());
+  EXPECT_FALSE(host.StopEnabled());
+}
+
 // The worker's handle, kept by a starter that starts the real worker.
 HANDLE started_worker = nullptr;
 HANDLE StartAndKeepWorker(JobThreadArgs* args) {
@@ -286,7 +325,7 @@ HANDLE StartAndKeepWorker(JobThreadArgs* args) {
 TEST(JobTest, ExitAnsweredYesStopsTheJobAndWaitsForIt) {
   test::TempDir folder;
   std::wstring source = folder.File(L"long.wav");
-  ASSERT_TRUE(ui_test::MakeLongWave(source, kLongWaveBytes));
+  ASSERT_TRUE(ui_test::MakeLongWave(source, ui_test::kLongWaveBytes));
   MainDialogServices services;
   services.start_worker = &StartAndKeepWorker;
   ui_test::MainDialogHost host(services);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kLongWaveBytes = 512u << 20;
-
 // The id of the control that has the focus; a combo box's for its edit
 // part.
 int FocusId() {
@@ -102,7 +100,7 @@ TEST_F(KeyboardTest, TabRunsThroughTheControlsInReadingOrder) {
 // Start afterwards), Alt+E asks whether to exit.
 TEST_F(KeyboardTest, MnemonicsPressTheirButtons) {
   std::wstring source = folder_.File(L"long.wav");
-  ASSERT_TRUE(ui_test::MakeLongWave(source, kLongWaveBytes));
+  ASSERT_TRUE(ui_test::MakeLongWave(source, ui_test::kLongWaveBytes));
   host_.SetSourcePath(source);
   SetFocus(host_.Item(IDC_SOURCE_PATH));
 
