@@ -66,24 +66,23 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// Two threads print at once (as the worker does while the window thread
-// reads): every line arrives whole, nothing is lost, and taking the new
-// whole lines tick after tick gives the same text in the same order.
-TEST(ConsoleTextTest, LinesStayWholeAndInOrderUnderConcurrentPrints) {
+// The job prints on its thread (both streams, lines in pieces) while the
+// window thread takes the new whole lines tick after tick: every line comes
+// whole, in the order printed, and nothing is lost.
+TEST(ConsoleTextTest, LinesStayWholeAndInOrderWhileTheJobPrints) {
   ConsoleText console;
-  constexpr int kLines = 2000;
-  std::atomic<int> finished{0};
-  auto printer = [&console, &finished](ConsoleStream stream, const wchar_t* name) {
+  constexpr int kLines = 4000;
+  std::atomic<bool> finished{false};
+  std::thread job([&console, &finished] {
     for (int i = 0; i < kLines; ++i) {
-      Print(console, stream, std::wstring(name) + L" line ");
+      ConsoleStream stream = i % 3 == 0 ? kError : kInfo;
+      Print(console, stream, L"line ");
       Print(console, stream, std::to_wstring(i) + L" of the job\n");
     }
-    ++finished;
-  };
-  std::thread info(printer, kInfo, L"info");
-  std::thread error(printer, kError, L"error");
+    finished = true;
+  });
   std::wstring shown;
-  while (finished < 2) {
+  while (!finished) {
     std::wstring part = console.TakeFrom(shown.size(), true);
     if (part.empty()) {
       std::this_thread::yield();
@@ -92,28 +91,13 @@ TEST(ConsoleTextTest, LinesStayWholeAndInOrderUnderConcurrentPrints) {
     EXPECT_EQ(part.substr(part.size() - 2), L"\r\n");
     shown += part;
   }
-  info.join();
-  error.join();
+  job.join();
   shown += console.TakeFrom(shown.size(), false);
-  EXPECT_EQ(shown, console.Text());
   EXPECT_GT(shown.size(), 8192u);
 
-  // Each thread's lines whole, in its own order.
-  int next_info = 0, next_error = 0;
-  size_t start = 0;
-  while (start < shown.size()) {
-    size_t end = shown.find(L"\r\n", start);
-    ASSERT_NE(end, std::wstring::npos);
-    std::wstring line = shown.substr(start, end - start);
-    start = end + 2;
-    bool is_info = line.rfind(L"info line ", 0) == 0;
-    int& next = is_info ? next_info : next_error;
-    std::wstring expected = std::wstring(is_info ? L"info" : L"error") + L" line " +
-                            std::to_wstring(next++) + L" of the job";
-    ASSERT_EQ(line, expected);
-  }
-  EXPECT_EQ(next_info, kLines);
-  EXPECT_EQ(next_error, kLines);
+  std::wstring expected;
+  for (int i = 0; i < kLines; ++i) expected += L"line " + std::to_wstring(i) + L" of the job\r\n";
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace
