@@ -9,7 +9,6 @@
 
 #include "job_media.h"
 #include "support/test_support.h"
-#include "ui/job_record.h"
 #include "ui/main_dialog.h"
 #include "ui/resource_ids.h"
 #include "ui_driver.h"
@@ -107,9 +106,8 @@ TEST_F(KeyboardTest, MnemonicsPressTheirButtons) {
   ui_test::DialogMnemonic(host_.Window(), L's');
   ASSERT_NE(host_.Dialog().Job(), nullptr);
   EXPECT_EQ(FocusId(), IDC_STOP);
+  // The job would take seconds: its stop shows in its last line.
   ui_test::DialogMnemonic(host_.Window(), L't');
-  ASSERT_NE(host_.Dialog().Job(), nullptr);
-  EXPECT_NE(host_.Dialog().Job()->control->StopRequested(), 0u);
   ASSERT_TRUE(host_.WaitForJobEnd());
   EXPECT_EQ(FocusId(), IDC_START);
   EXPECT_NE(host_.ConsoleText().find(L"user cancel!"), std::wstring::npos);

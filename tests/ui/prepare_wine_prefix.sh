@@ -11,9 +11,17 @@
 #    letters, and the screenshots show neither as Windows would.
 set -e
 wine=$1
-for program in ui_tests.exe Trimlet.exe; do
-  "$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\X11 Driver" /v Managed /d N /f
-done
+# One wine start for both programs (each start of wine here takes seconds).
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+{
+  echo 'REGEDIT4'
+  for program in ui_tests.exe Trimlet.exe; do
+    printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n' "$program"
+    echo '"Managed"="N"'
+  done
+} > "$work/unmanaged.reg"
+(cd "$work" && "$wine" reg import unmanaged.reg)
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
 for font in /usr/share/wine/fonts/*.ttf; do
