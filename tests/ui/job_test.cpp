@@ -58,6 +58,20 @@ void Enter(ui_test::MainDialogHost& host, const Settings& s) {
   ui_test::Pump();
 }
 
+// The names in the folder, "." and ".." left out.
+std::vector<std::wstring> FolderNames(const test::TempDir& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(folder.File(L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
 void ExpectReady(ui_test::MainDialogHost& host) {
   EXPECT_EQ(host.Dialog().Job(), nullptr);
   EXPECT_TRUE(host.StartEnabled());
@@ -246,6 +260,8 @@ TEST(JobTest, StopEndsALongJob) {
   const std::wstring cancel = L"user cancel!\r\n";
   ASSERT_GE(shown.size(), cancel.size());
   EXPECT_EQ(shown.substr(shown.size() - cancel.size()), cancel) << shown;
+  // A stopped job leaves no clip, whole or partial.
+  EXPECT_EQ(FolderNames(folder), std::vector<std::wstring>{L"long.wav"});
 }
 
 TEST(JobTest, ExitAnsweredNoLeavesTheJobRunning) {
@@ -338,6 +354,8 @@ TEST(JobTest, ExitAnsweredYesStopsTheJobAndWaitsForIt) {
   ASSERT_TRUE(answer.Answered());
   EXPECT_FALSE(IsWindow(host.Window()));
   EXPECT_EQ(WaitForSingleObject(started_worker, 0), WAIT_OBJECT_0);
+  // The worker had its end: no clip left behind, whole or partial.
+  EXPECT_EQ(FolderNames(folder), std::vector<std::wstring>{L"long.wav"});
   CloseHandle(started_worker);
   started_worker = nullptr;
   // The core's console has its previous sink back.
