@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "job/job_config.h"
+#include "parse/job_outcome.h"
 #include "ui/model/console_text.h"
 
 struct JobThreadArgs;
@@ -29,4 +30,7 @@ struct JobRecord {
   // was given.
   HANDLE thread = nullptr;
   std::unique_ptr<JobThreadArgs> thread_args;
+  // What the job came to; the worker writes it before MD_JOB_FINISHED, the
+  // window thread reads it only after that message.
+  JobOutcome outcome;
 };

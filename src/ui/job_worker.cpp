@@ -3,7 +3,7 @@
 
 #include <process.h>
 
-#include "parse/job_runner.h"
+#include "run/job_runner.h"
 #include "ui/job_record.h"
 #include "ui/main_messages.h"
 
@@ -12,7 +12,7 @@ namespace {
 unsigned __stdcall WorkerBody(void* parameter) {
   auto* args = static_cast<JobThreadArgs*>(parameter);
   JobRecord& job = *args->job;
-  RunJob(job.config.get(), job.control.get());
+  job.outcome = RunJob(job.config.get(), job.control.get());
   // The last touch of the job: the dialog frees it on this message.
   PostMessageW(args->main_dialog, MD_JOB_FINISHED, 0, 0);
   return 0;

@@ -245,6 +245,7 @@ void MainDialog::ConfirmExit() {
 void MainDialog::FinishJob() {
   if (!job_) return;
   if (job_->thread) WaitForSingleObject(job_->thread, INFINITE);
+  last_outcome_ = job_->outcome;
   pages_.SendToPages(PM_JOB_DONE, 0, 0);
   ConsoleLog::SetSink(previous_sink_);
   previous_sink_ = nullptr;

@@ -20,6 +20,7 @@
 
 #include "core/console_log.h"
 #include "job/job_config.h"
+#include "parse/job_outcome.h"
 #include "ui/job_worker.h"
 #include "ui/model/resource_text_pool.h"
 #include "ui/page_host.h"
@@ -51,6 +52,8 @@ class MainDialog : public Dialog {
   ResourceTextPool* Texts() { return texts_.get(); }
   // The running job, or null.
   const JobRecord* Job() const { return job_.get(); }
+  // What the last finished job came to (clip written, status, clip path).
+  const JobOutcome& LastOutcome() const { return last_outcome_; }
   // The help file: Trimlet.chm in the program's folder.
   static std::wstring HelpFilePath();
 
@@ -85,4 +88,5 @@ class MainDialog : public Dialog {
   // that was installed before its own.
   std::unique_ptr<JobRecord> job_;
   ConsoleSink* previous_sink_ = nullptr;
+  JobOutcome last_outcome_;
 };

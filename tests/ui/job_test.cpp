@@ -122,6 +122,8 @@ TEST_P(JobCutTest, CutsAsTheCommandLineDoes) {
   ExpectReady(host);
   EXPECT_EQ(ui_test::WithoutTimes(host.ConsoleText()), ui_test::WithoutTimes(expected.output));
   EXPECT_EQ(test::ReadFileBytes(clip), expected_clip);
+  EXPECT_TRUE(host.Dialog().LastOutcome().clip_written);
+  EXPECT_EQ(host.Dialog().LastOutcome().clip_path, clip);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,6 +164,7 @@ TEST(JobTest, AnUnsupportedFileEndsWithItsLine) {
   ExpectReady(host);
   EXPECT_EQ(host.ConsoleText(), L"Not support this file format[notes.txt]!\r\n");
   EXPECT_EQ(host.ConsoleText(), expected.output);
+  EXPECT_FALSE(host.Dialog().LastOutcome().clip_written);
 }
 
 // A tag of some hundred frames prints far more than 8 KiB: every line
@@ -260,6 +263,7 @@ TEST(JobTest, StopEndsALongJob) {
   const std::wstring cancel = L"user cancel!\r\n";
   ASSERT_GE(shown.size(), cancel.size());
   EXPECT_EQ(shown.substr(shown.size() - cancel.size()), cancel) << shown;
+  EXPECT_FALSE(host.Dialog().LastOutcome().clip_written);
   // A stopped job leaves no clip, whole or partial.
   EXPECT_EQ(FolderNames(folder), std::vector<std::wstring>{L"long.wav"});
 }
