@@ -88,6 +88,62 @@ inline constexpr EnableRuleRow kEnableRuleTable[] = {
     {IDC_SPECIFY_EXCLUDE_LIST, IDC_EXCLUDE_LIST, IDC_EXCLUDE_LIST},
 };
 
+// A tooltip for a control of a dialog: PM_ADD_TIPS adds the dialog's rows in
+// this order. The Output and About pages have none.
+struct TipRow {
+  unsigned dialog_id;
+  unsigned control_id;
+  unsigned string_id;
+};
+
+inline constexpr TipRow kTipTable[] = {
+    // dialog          control                     string
+    {IDD_MAIN, IDC_SOURCE_PATH, IDS_TIP_SOURCE_PATH},
+    {IDD_MAIN, IDC_SOURCE_BROWSE, IDS_TIP_SOURCE_BROWSE},
+    {IDD_MAIN, IDC_START, IDS_TIP_START},
+    {IDD_MAIN, IDC_STOP, IDS_TIP_STOP},
+    {IDD_MAIN, IDC_EXIT, IDS_TIP_EXIT},
+    {IDD_GENERAL_PAGE, IDC_CHANGE_SAVE_DIRECTORY, IDS_TIP_CHANGE_SAVE_DIRECTORY},
+    {IDD_GENERAL_PAGE, IDC_CHANGE_SAVE_NAME, IDS_TIP_CHANGE_SAVE_NAME},
+    {IDD_GENERAL_PAGE, IDC_CHANGE_TIME_SLICE, IDS_TIP_CHANGE_TIME_SLICE},
+    {IDD_GENERAL_PAGE, IDC_SAVE_DIRECTORY, IDS_TIP_SAVE_DIRECTORY},
+    {IDD_GENERAL_PAGE, IDC_SAVE_DIRECTORY_BROWSE, IDS_TIP_SAVE_DIRECTORY_BROWSE},
+    {IDD_GENERAL_PAGE, IDC_SAVE_NAME, IDS_TIP_SAVE_NAME},
+    {IDD_GENERAL_PAGE, IDC_SLICE_FROM, IDS_TIP_SLICE_FROM},
+    {IDD_GENERAL_PAGE, IDC_SLICE_TO, IDS_TIP_SLICE_TO},
+    {IDD_MEDIA_PAGE, IDC_SKIP_TAGS, IDS_TIP_SKIP_TAGS},
+    {IDD_MEDIA_PAGE, IDC_CHANGE_MAX_PTS, IDS_TIP_CHANGE_MAX_PTS},
+    {IDD_MEDIA_PAGE, IDC_SPECIFY_INCLUDE_LIST, IDS_TIP_SPECIFY_INCLUDE_LIST},
+    {IDD_MEDIA_PAGE, IDC_SPECIFY_EXCLUDE_LIST, IDS_TIP_SPECIFY_EXCLUDE_LIST},
+    {IDD_MEDIA_PAGE, IDC_MAX_PTS, IDS_TIP_MAX_PTS},
+    {IDD_MEDIA_PAGE, IDC_INCLUDE_LIST, IDS_TIP_INCLUDE_LIST},
+    {IDD_MEDIA_PAGE, IDC_EXCLUDE_LIST, IDS_TIP_EXCLUDE_LIST},
+};
+
+// The formats of the include and exclude trees, in display order: a path of
+// items separated by "/" (the string) and the extension its leaf keeps.
+// Formats that no parser cuts are not offered.
+struct FormatTreeRow {
+  unsigned string_id;
+  const wchar_t* extension;
+};
+
+inline constexpr FormatTreeRow kFormatTreeItems[] = {
+    {IDS_TREE_REAL_AUDIO, L".ra"},
+    {IDS_TREE_MPEG_AUDIO, L".mp3"},
+    {IDS_TREE_AAC, L".aac"},
+    {IDS_TREE_FLAC, L".flac"},
+    {IDS_TREE_WAVE, L".wav"},
+};
+
+// The open-file dialog's filters, in the order it offers them (the first is
+// preselected); each string holds the display text, an end mark and the
+// pattern.
+inline constexpr unsigned kSourceFilterStrings[] = {
+    IDS_FILTER_REAL_AUDIO, IDS_FILTER_MPEG_AUDIO, IDS_FILTER_AAC,
+    IDS_FILTER_WAVE,       IDS_FILTER_FLAC,       IDS_FILTER_ALL_FILES,
+};
+
 // The width PM_FIT_CHECKBOXES gives a check box whose text measures
 // text_width pixels in `characters` characters: the text plus four average
 // character widths (room for the box and the gap before the text). Zero
