@@ -18,6 +18,7 @@ bool ConsolePage::OnInitDialog() {
   // No limit on the text: a job may print far more than an edit box takes
   // by default.
   SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
+  CreateTips();
   SendMessageW(Window(), PM_LOAD_TEXTS, IDD_CONSOLE_PAGE, 0);
   SendMessageW(Window(), PM_ADD_TIPS, IDD_CONSOLE_PAGE, 0);
   return true;

@@ -23,6 +23,7 @@ bool GeneralPage::OnInitDialog() {
   to_.SetMilliseconds(kTimeBoxLargestSetMs);
   file_name_box_ = Item(IDC_SAVE_NAME);
   AddSystemAutoItem();
+  CreateTips();
   SendMessageW(Window(), PM_LOAD_TEXTS, IDD_GENERAL_PAGE, 0);
   SendMessageW(Window(), PM_ADD_TIPS, IDD_GENERAL_PAGE, 0);
   SendMessageW(Window(), PM_FIT_CHECKBOXES, IDD_GENERAL_PAGE, 0);

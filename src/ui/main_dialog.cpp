@@ -64,6 +64,7 @@ bool MainDialog::OnInitDialog() {
     SetWindowTextW(Window(), scope.Load(IDS_APP_TITLE));
   }
   AddPages();
+  tips_.Create(Window());
   SendMessageW(Window(), PM_LOAD_TEXTS, IDD_MAIN, 0);
   SendMessageW(Window(), PM_ADD_TIPS, IDD_MAIN, 0);
   return true;
@@ -107,7 +108,8 @@ void MainDialog::AddPages() {
   pages_.AddPage(std::make_unique<MediaPage>(texts_.get()), scope.Load(IDS_TAB_MEDIA));
   pages_.AddPage(std::make_unique<ConsolePage>(texts_.get(), services_.start_worker),
                  scope.Load(IDS_TAB_OUTPUT));
-  pages_.AddPage(std::make_unique<Page>(IDD_ABOUT_PAGE, texts_.get()), scope.Load(IDS_TAB_ABOUT));
+  pages_.AddPage(std::make_unique<AboutPage>(texts_.get(), services_.about_links),
+                 scope.Load(IDS_TAB_ABOUT));
   pages_.FinishPages();
   pages_.Select(0);
 }
@@ -116,6 +118,9 @@ MessageResult MainDialog::HandleMessage(HWND window, UINT message, WPARAM wparam
   switch (message) {
     case PM_LOAD_TEXTS:
       LoadControlTexts(window, static_cast<unsigned>(wparam), *texts_);
+      return Handled(0);
+    case PM_ADD_TIPS:
+      tips_.AddTips(static_cast<unsigned>(wparam), *texts_);
       return Handled(0);
     case WM_CLOSE:
       ConfirmExit();
@@ -127,9 +132,13 @@ MessageResult MainDialog::HandleMessage(HWND window, UINT message, WPARAM wparam
       FinishJob();
       return Handled(0);
     case MD_END:
+      tips_.Destroy();
       End(static_cast<INT_PTR>(wparam));
       return Handled(0);
     default:
+      // Over a disabled control (Start, Stop) the mouse input comes to the
+      // dialog itself.
+      if (IsMouseMessage(message)) tips_.Relay(window, message, wparam, lparam);
       return Dialog::HandleMessage(window, message, wparam, lparam);
   }
 }
@@ -160,6 +169,7 @@ MessageResult MainDialog::OnCommand(WORD id, WORD code, HWND control) {
 
 void MainDialog::OnDestroy() {
   AbandonJob();
+  tips_.Destroy();
   if (big_icon_) DestroyIcon(big_icon_);
   if (small_icon_) DestroyIcon(small_icon_);
   big_icon_ = small_icon_ = nullptr;

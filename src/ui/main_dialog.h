@@ -21,10 +21,12 @@
 #include "core/console_log.h"
 #include "job/job_config.h"
 #include "parse/job_outcome.h"
+#include "ui/about_page.h"
 #include "ui/job_worker.h"
 #include "ui/model/resource_text_pool.h"
 #include "ui/page_host.h"
 #include "ui/resource_ids.h"
+#include "ui/tip_help.h"
 #include "ui/window/dialog.h"
 
 struct JobRecord;
@@ -37,6 +39,8 @@ struct MainDialogServices {
   WorkerStarter start_worker = &StartJobWorker;
   // Opens `path` with the shell's verb "open"; false when it could not.
   bool (*open_help)(HWND owner, const std::wstring& path) = &OpenHelpFile;
+  // The About page's links and what opens them.
+  AboutLinks about_links = AboutLinks::Program();
 
   static bool OpenHelpFile(HWND owner, const std::wstring& path);
 };
@@ -54,6 +58,7 @@ class MainDialog : public Dialog {
   const JobRecord* Job() const { return job_.get(); }
   // What the last finished job came to (clip written, status, clip path).
   const JobOutcome& LastOutcome() const { return last_outcome_; }
+  HWND TipWindow() const { return tips_.Window(); }
   // The help file: Trimlet.chm in the program's folder.
   static std::wstring HelpFilePath();
 
@@ -82,6 +87,7 @@ class MainDialog : public Dialog {
   MainDialogServices services_;
   std::unique_ptr<ResourceTextPool> texts_;
   PageHost pages_;
+  TipHelp tips_;
   HICON big_icon_ = nullptr;
   HICON small_icon_ = nullptr;
   // The job from Start until its worker has ended, and the console sink

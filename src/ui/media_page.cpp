@@ -11,6 +11,7 @@
 bool MediaPage::OnInitDialog() {
   max_pts_.Attach(Item(IDC_MAX_PTS));
   max_pts_.SetMilliseconds(kTimeBoxLargestSetMs);
+  CreateTips();
   SendMessageW(Window(), PM_LOAD_TEXTS, IDD_MEDIA_PAGE, 0);
   SendMessageW(Window(), PM_ADD_TIPS, IDD_MEDIA_PAGE, 0);
   SendMessageW(Window(), PM_FIT_CHECKBOXES, IDD_MEDIA_PAGE, 0);

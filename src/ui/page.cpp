@@ -14,6 +14,13 @@ MessageResult Page::HandleMessage(HWND window, UINT message, WPARAM wparam, LPAR
     LoadControlTexts(window, static_cast<unsigned>(wparam), texts_);
     return Handled(0);
   }
+  if (message == PM_ADD_TIPS) {
+    tips_.AddTips(static_cast<unsigned>(wparam), texts_);
+    return Handled(0);
+  }
+  // Over a disabled control the mouse input comes to the page itself.
+  if (IsMouseMessage(message)) tips_.Relay(window, message, wparam, lparam);
+  if (message == WM_DESTROY) tips_.Destroy();
   // NOTE: a page message that the page leaves answers 0, so that the host
   // hands it on to the next page. Left to the dialog manager, the first two
   // would be its own DM_SETDEFID and DM_REPOSITION (same numbers), which
