@@ -105,6 +105,11 @@ LRESULT PageHost::SendToPages(UINT message, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+Page* PageHost::PageAt(int index) const {
+  if (index < 0 || index >= PageCount()) return nullptr;
+  return pages_[static_cast<size_t>(index)].get();
+}
+
 HWND PageHost::PageWindow(int index) const {
   return index >= 0 && index < PageCount() ? pages_[index]->Window() : nullptr;
 }

@@ -35,6 +35,8 @@ class PageHost : public AttachedControl {
 
   int PageCount() const { return static_cast<int>(pages_.size()); }
   HWND PageWindow(int index) const;
+  // The page object, or null for an index out of range.
+  Page* PageAt(int index) const;
   int ShownIndex() const { return shown_; }
 
  protected:

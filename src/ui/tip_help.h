@@ -4,10 +4,13 @@
 // text sets its first sentence apart.
 //
 // A disabled control gets no mouse input: the window system gives it to the
-// dialog, which hands it to Relay, so that the tip shows all the same.
+// dialog, which hands it to Relay, so that the tip shows all the same (the
+// tooltip is also told that the window under the mouse is that control).
 #pragma once
 
 #include <windows.h>
+
+#include "ui/window/attached_control.h"
 
 class ResourceTextPool;
 
@@ -32,8 +35,20 @@ class TipHelp {
   HWND Window() const { return tips_; }
 
  private:
+  // The tooltip window, asked which window lies under the mouse: over a
+  // disabled control of the dialog, that control rather than the dialog.
+  class TipWindow : public AttachedControl {
+   public:
+    HWND dialog = nullptr;
+
+   protected:
+    MessageResult HandleMessage(HWND window, UINT message, WPARAM wparam,
+                                LPARAM lparam) override;
+  };
+
   HWND dialog_ = nullptr;
   HWND tips_ = nullptr;
+  TipWindow hook_;
 };
 
 constexpr bool IsMouseMessage(UINT message) {

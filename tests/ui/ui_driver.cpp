@@ -96,6 +96,59 @@ void Press(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 
 namespace {
 
+void SendMouse(DWORD flags, POINT screen) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  // Absolute points run from 0 to 65535 over the primary screen.
+  int width = GetSystemMetrics(SM_CXSCREEN);
+  int height = GetSystemMetrics(SM_CYSCREEN);
+  input.mi.dx = static_cast<LONG>((screen.x * 65535 + width / 2) / (width - 1));
+  input.mi.dy = static_cast<LONG>((screen.y * 65535 + height / 2) / (height - 1));
+  input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+void PumpAWhile() {
+  for (int i = 0; i < 5; ++i) {
+    Sleep(20);
+    Pump();
+  }
+}
+
+}  // namespace
+
+void MoveMouseTo(POINT screen) {
+  SendMouse(MOUSEEVENTF_MOVE, screen);
+  PumpAWhile();
+}
+
+void MouseButton(bool down) {
+  POINT at;
+  GetCursorPos(&at);
+  SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP, at);
+  PumpAWhile();
+}
+
+void ClickAt(POINT screen) {
+  MoveMouseTo(screen);
+  MouseButton(true);
+  MouseButton(false);
+}
+
+POINT CentreOf(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+POINT ScreenPoint(HWND window, int client_x, int client_y) {
+  POINT point = {client_x, client_y};
+  ClientToScreen(window, &point);
+  return point;
+}
+
+namespace {
+
 // The message goes to the window that has the focus through the queue, and
 // comes out of it as the program's dialog loop takes it: first to the dialog
 // manager, else translated and dispatched (taking a key from the queue is
@@ -301,6 +354,10 @@ bool WaitForEither(const std::wstring& done, const std::wstring& failed) {
 }  // namespace
 
 bool SaveScreenshot(HWND window, const std::string& name) {
+  return SaveScreenshot(window, {}, name);
+}
+
+bool SaveScreenshot(HWND window, const std::vector<HWND>& popups, const std::string& name) {
   const char* folder = std::getenv("TRIMLET_SCREENSHOT_DIR");
   if (!folder || !*folder) return true;
   std::string png = std::string(folder) + "/" + name + ".png";
@@ -313,7 +370,8 @@ bool SaveScreenshot(HWND window, const std::string& name) {
   DeleteFileW(dos_png.c_str());
   DeleteFileW(dos_failed.c_str());
 
-  SetForegroundWindow(window);
+  // A pop-up closes when its window loses the focus: the window stays as it is.
+  if (popups.empty()) SetForegroundWindow(window);
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump();
@@ -323,6 +381,11 @@ bool SaveScreenshot(HWND window, const std::string& name) {
 
   RECT rect;
   GetWindowRect(window, &rect);
+  for (HWND popup : popups) {
+    RECT popup_rect;
+    if (!IsWindowVisible(popup) || !GetWindowRect(popup, &popup_rect)) continue;
+    UnionRect(&rect, &rect, &popup_rect);
+  }
   char geometry[64];
   std::snprintf(geometry, sizeof geometry, "%ldx%ld+%ld+%ld", rect.right - rect.left,
                 rect.bottom - rect.top, rect.left, rect.top);

@@ -56,6 +56,27 @@ void DialogMnemonic(HWND dialog, wchar_t letter);
 // then the messages dispatched. F1 becomes a help request only so.
 void PressHardwareKey(UINT virtual_key);
 
+// The mouse as a person moves it: input to the screen point, then the
+// messages dispatched.
+void MoveMouseTo(POINT screen);
+void MouseButton(bool down);
+void ClickAt(POINT screen);
+// The centre of a window, or a point of its client area, on the screen.
+POINT CentreOf(HWND window);
+POINT ScreenPoint(HWND window, int client_x, int client_y);
+// Dispatches messages until `done` gives true; false when it has not after
+// `timeout_ms`.
+template <class Condition>
+bool PumpUntil(Condition done, DWORD timeout_ms = 5000) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    Pump();
+    if (done()) return true;
+    if (GetTickCount() - start > timeout_ms) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
 // The program's dialog, created modeless and shown, with its pages.
 class MainDialogHost {
  public:
@@ -67,6 +88,8 @@ class MainDialogHost {
   HWND General() { return dialog_->Pages().PageWindow(0); }
   HWND Media() { return dialog_->Pages().PageWindow(1); }
   HWND Output() { return dialog_->Pages().PageWindow(MainDialog::kOutputPage); }
+  HWND About() { return dialog_->Pages().PageWindow(kAboutPage); }
+  static constexpr int kAboutPage = 3;
   HWND GeneralItem(int id) { return GetDlgItem(General(), id); }
   HWND MediaItem(int id) { return GetDlgItem(Media(), id); }
   LRESULT SendToPages(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
@@ -128,5 +151,8 @@ std::wstring DosPathFromEnvironment(const char* name);
 // the reason printed) when it could not be saved; true and nothing done
 // without the variable.
 bool SaveScreenshot(HWND window, const std::string& name);
+// The same for the rectangle that holds the window and the pop-ups shown
+// over it (a tooltip, a drop-down tree).
+bool SaveScreenshot(HWND window, const std::vector<HWND>& popups, const std::string& name);
 
 }  // namespace ui_test
