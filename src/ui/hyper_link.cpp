@@ -235,7 +235,10 @@ MessageResult HyperLink::HandleMouse(UINT message, LPARAM lparam) {
         return Handled(0);
       }
       return NotHandled();
+    // NOTE: a second click soon after the first comes as a double click;
+    // it presses the link all the same.
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
       if (!InLink(lparam)) return NotHandled();
       SetFocus(window);
       SetCapture(window);
