@@ -5,17 +5,25 @@
 
 #include "job/job_config.h"
 #include "ui/job_record.h"
+#include "ui/model/page_tables.h"
 #include "ui/page_messages.h"
 #include "ui/window/window_text.h"
 
 bool MediaPage::OnInitDialog() {
   max_pts_.Attach(Item(IDC_MAX_PTS));
   max_pts_.SetMilliseconds(kTimeBoxLargestSetMs);
+  AttachList(include_, IDC_INCLUDE_LIST);
+  AttachList(exclude_, IDC_EXCLUDE_LIST);
   CreateTips();
   SendMessageW(Window(), PM_LOAD_TEXTS, IDD_MEDIA_PAGE, 0);
   SendMessageW(Window(), PM_ADD_TIPS, IDD_MEDIA_PAGE, 0);
   SendMessageW(Window(), PM_FIT_CHECKBOXES, IDD_MEDIA_PAGE, 0);
   return true;
+}
+
+void MediaPage::AttachList(FormatListDropDown& list, int combo_id) {
+  if (!list.AttachDropDown(Item(combo_id))) return;
+  for (const FormatTreeRow& row : kFormatTreeItems) list.AddItem(row.string_id, row.extension, Texts());
 }
 
 MessageResult MediaPage::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -48,7 +56,7 @@ void MediaPage::Apply(JobConfig* config) {
 
 void MediaPage::Reset() {
   max_pts_.SetMilliseconds(kTimeBoxLargestSetMs);
-  SetDlgItemTextW(Window(), IDC_INCLUDE_LIST, L"");
-  SetDlgItemTextW(Window(), IDC_EXCLUDE_LIST, L"");
+  include_.ClearAll();
+  exclude_.ClearAll();
   SendMessageW(Window(), PM_CHECK_DEFAULTS, IDD_MEDIA_PAGE, 0);
 }

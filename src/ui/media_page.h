@@ -3,10 +3,11 @@
 //
 // Messages: PM_APPLY writes the checked settings into the job's JobConfig
 // (always answering 0); PM_RESET returns the page to its defaults; plus the
-// SettingsPage messages. The two lists are combo boxes whose edit text is
-// the extension list (".mp3;.aac;").
+// SettingsPage messages. The two lists are FormatListDropDowns whose text is
+// the extension list (".mp3;.aac;") of the formats ticked in their trees.
 #pragma once
 
+#include "ui/format_list_drop_down.h"
 #include "ui/page.h"
 #include "ui/resource_ids.h"
 #include "ui/time_field_edit.h"
@@ -17,6 +18,9 @@ class MediaPage : public SettingsPage {
  public:
   explicit MediaPage(ResourceTextPool* texts) : SettingsPage(IDD_MEDIA_PAGE, texts) {}
 
+  FormatListDropDown& IncludeList() { return include_; }
+  FormatListDropDown& ExcludeList() { return exclude_; }
+
  protected:
   bool OnInitDialog() override;
   MessageResult HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -24,6 +28,9 @@ class MediaPage : public SettingsPage {
  private:
   void Apply(JobConfig* config);
   void Reset();
+  void AttachList(FormatListDropDown& list, int combo_id);
 
   TimeFieldEdit max_pts_;
+  FormatListDropDown include_;
+  FormatListDropDown exclude_;
 };

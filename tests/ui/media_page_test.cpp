@@ -80,8 +80,8 @@ TEST_F(MediaPageTest, EachCheckBoxSwitchesExactlyItsControls) {
 TEST_F(MediaPageTest, ResetReturnsEverythingToTheDefaults) {
   for (int id : kCheckBoxes) ui_test::Click(Item(id));
   ui_test::TypeTime(Item(IDC_MAX_PTS), L"01:00:00.000");
-  ui_test::TypeOver(ui_test::ComboEdit(Item(IDC_INCLUDE_LIST)), L".mp3;");
-  ui_test::TypeOver(ui_test::ComboEdit(Item(IDC_EXCLUDE_LIST)), L".aac;");
+  SetWindowTextW(Item(IDC_INCLUDE_LIST), L".mp3;");
+  SetWindowTextW(Item(IDC_EXCLUDE_LIST), L".aac;");
   ASSERT_EQ(Text(Item(IDC_MAX_PTS)), L"01:00:00.000");
   ASSERT_EQ(Text(Item(IDC_INCLUDE_LIST)), L".mp3;");
 

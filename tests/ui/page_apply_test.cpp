@@ -71,10 +71,10 @@ class PageApplyTest : public ::testing::TestWithParam<ApplyCase> {
     if (s.to) ui_test::TypeTime(host_.GeneralItem(IDC_SLICE_TO), s.to);
     if (s.max_pts) ui_test::TypeTime(host_.MediaItem(IDC_MAX_PTS), s.max_pts);
     if (s.include) {
-      ui_test::TypeOver(ui_test::ComboEdit(host_.MediaItem(IDC_INCLUDE_LIST)), s.include);
+      SetWindowTextW(host_.MediaItem(IDC_INCLUDE_LIST), s.include);
     }
     if (s.exclude) {
-      ui_test::TypeOver(ui_test::ComboEdit(host_.MediaItem(IDC_EXCLUDE_LIST)), s.exclude);
+      SetWindowTextW(host_.MediaItem(IDC_EXCLUDE_LIST), s.exclude);
     }
     ui_test::Pump();
   }

@@ -33,8 +33,8 @@ TEST(ScreenshotsTest, EveryPageAtItsDefaultsAndFilledIn) {
     ui_test::Click(host.MediaItem(id));
   }
   ui_test::TypeTime(host.MediaItem(IDC_MAX_PTS), L"01:00:00.000");
-  ui_test::TypeOver(ui_test::ComboEdit(host.MediaItem(IDC_INCLUDE_LIST)), L".mp3;.aac;");
-  ui_test::TypeOver(ui_test::ComboEdit(host.MediaItem(IDC_EXCLUDE_LIST)), L".ra;");
+  SetWindowTextW(host.MediaItem(IDC_INCLUDE_LIST), L".mp3;.aac;");
+  SetWindowTextW(host.MediaItem(IDC_EXCLUDE_LIST), L".ra;");
   SetFocus(host.MediaItem(IDC_MAX_PTS));
   EXPECT_TRUE(ui_test::SaveScreenshot(host.Window(), "media-page-filled"));
 

@@ -1,0 +1,222 @@
+// The pop-up format tree.
+#include "ui/format_tree.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "ui/model/format_tree_logic.h"
+#include "ui/window/dialog.h"
+
+namespace {
+
+constexpr UINT kClearImage = 1;
+constexpr UINT kTickedImage = 2;
+
+}  // namespace
+
+TreeViewItems::Item TreeViewItems::FirstChild(Item parent) const {
+  return TreeView_GetNextItem(tree_, parent, parent ? TVGN_CHILD : TVGN_ROOT);
+}
+
+TreeViewItems::Item TreeViewItems::NextSibling(Item item) const {
+  return TreeView_GetNextItem(tree_, item, TVGN_NEXT);
+}
+
+TreeViewItems::Item TreeViewItems::Parent(Item item) const {
+  return TreeView_GetNextItem(tree_, item, TVGN_PARENT);
+}
+
+std::wstring TreeViewItems::Text(Item item) const {
+  wchar_t text[kFormatTreeTextLimit + 1] = {};
+  TVITEMW data = {};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = static_cast<int>(kFormatTreeTextLimit + 1);
+  SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return text;
+}
+
+const wchar_t* TreeViewItems::Extension(Item item) const {
+  TVITEMW data = {};
+  data.mask = TVIF_PARAM;
+  data.hItem = item;
+  SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return reinterpret_cast<const wchar_t*>(data.lParam);
+}
+
+bool TreeViewItems::IsTicked(Item item) const {
+  UINT state = TreeView_GetItemState(tree_, item, TVIS_STATEIMAGEMASK);
+  return (state >> 12) != kClearImage;
+}
+
+void TreeViewItems::SetTicked(Item item, bool ticked) {
+  TVITEMW data = {};
+  data.mask = TVIF_STATE;
+  data.hItem = item;
+  data.stateMask = TVIS_STATEIMAGEMASK;
+  data.state = INDEXTOSTATEIMAGEMASK(ticked ? kTickedImage : kClearImage);
+  SendMessageW(tree_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+}
+
+// New items start clear.
+TreeViewItems::Item TreeViewItems::AppendChild(Item parent, const std::wstring& text,
+                                               const wchar_t* extension) {
+  TVINSERTSTRUCTW insert = {};
+  insert.hParent = parent ? parent : TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
+  insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+  insert.item.lParam = reinterpret_cast<LPARAM>(extension);
+  insert.item.stateMask = TVIS_STATEIMAGEMASK;
+  insert.item.state = INDEXTOSTATEIMAGEMASK(kClearImage);
+  auto item = reinterpret_cast<Item>(
+      SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  // Some tree views give a new item its state image only when it is shown.
+  if (item) SetTicked(item, false);
+  return item;
+}
+
+bool FormatTree::Create(HWND combo) {
+  combo_ = combo;
+  constexpr DWORD kStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER |
+                           TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                           TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS | TVS_CHECKBOXES |
+                           TVS_NOHSCROLL;
+  RECT list = {};
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
+  HWND tree = CreateWindowExW(WS_EX_TOOLWINDOW, WC_TREEVIEWW, L"", kStyle, 0, 0,
+                              list.right - list.left, list.bottom - list.top,
+                              GetAncestor(combo, GA_ROOT), nullptr, ModuleInstance(), nullptr);
+  if (!tree) return false;
+  list_size_ = {list.right - list.left, list.bottom - list.top};
+  // The dialog's font, not the system's.
+  SendMessageW(tree, WM_SETFONT, SendMessageW(combo, WM_GETFONT, 0, 0), FALSE);
+  return Attach(tree);
+}
+
+FormatTree::~FormatTree() {
+  if (HWND tree = Window()) DestroyWindow(tree);
+}
+
+void FormatTree::AddItem(const std::wstring& path, const wchar_t* extension) {
+  TreeViewItems items(Window());
+  AddFormatPath(items, path, extension);
+}
+
+void FormatTree::Toggle(HTREEITEM item) {
+  if (!item) return;
+  TreeViewItems items(Window());
+  ToggleFormatItem(items, item);
+}
+
+void FormatTree::ClearAll() {
+  TreeViewItems items(Window());
+  ClearFormatTree(items);
+}
+
+std::wstring FormatTree::TickedExtensions() const {
+  return ::TickedExtensions(TreeViewItems(Window()));
+}
+
+// An item's row: the indents, the check box, the text and a margin.
+int FormatTree::ItemWidth(HDC dc, HTREEITEM item, int depth, int indent) const {
+  TreeViewItems items(Window());
+  std::wstring text = items.Text(item);
+  SIZE extent = {};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  int width = (depth + 1) * indent + GetSystemMetrics(SM_CXSMICON) + extent.cx + 12;
+  for (HTREEITEM child = items.FirstChild(item); child; child = items.NextSibling(child)) {
+    width = std::max(width, ItemWidth(dc, child, depth + 1, indent));
+  }
+  return width;
+}
+
+// NOTE: the box's dropped list is narrower than the longest format's row
+// and shows only five rows: the tree grows to show them whole.
+void FormatTree::FitToItems() {
+  HWND tree = Window();
+  TreeViewItems items(tree);
+  HDC dc = GetDC(tree);
+  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0)));
+  int indent = static_cast<int>(TreeView_GetIndent(tree));
+  int width = 0;
+  for (HTREEITEM top = items.FirstChild(nullptr); top; top = items.NextSibling(top)) {
+    width = std::max(width, ItemWidth(dc, top, 0, indent));
+  }
+  SelectObject(dc, previous);
+  ReleaseDC(tree, dc);
+  int rows = static_cast<int>(TreeView_GetCount(tree));
+  int frame = 2 * GetSystemMetrics(SM_CXBORDER);
+  SIZE size = {std::max<int>(list_size_.cx, width + GetSystemMetrics(SM_CXVSCROLL) + frame),
+               std::max<int>(list_size_.cy, rows * TreeView_GetItemHeight(tree) + frame + 2)};
+  SetWindowPos(tree, nullptr, 0, 0, size.cx, size.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HTREEITEM FormatTree::Find(const std::wstring& path) const {
+  TreeViewItems items(Window());
+  HTREEITEM found = nullptr;
+  size_t start = 0;
+  for (;;) {
+    size_t slash = path.find(L'/', start);
+    std::wstring piece = path.substr(start, slash == std::wstring::npos ? slash : slash - start);
+    HTREEITEM child = items.FirstChild(found);
+    while (child && items.Text(child) != piece) child = items.NextSibling(child);
+    if (!child || slash == std::wstring::npos) return child;
+    found = child;
+    start = slash + 1;
+  }
+}
+
+MessageResult FormatTree::OnKeyDown(HWND window, WPARAM key) {
+  switch (key) {
+    case VK_RETURN:
+    case VK_SPACE:
+      SendMessageW(window, DDM_TOGGLE_ITEM,
+                   reinterpret_cast<WPARAM>(TreeView_GetNextItem(window, nullptr, TVGN_CARET)),
+                   0);
+      return Handled(0);
+    case VK_ESCAPE:
+      PostMessageW(combo_, DDM_CLOSE, reinterpret_cast<WPARAM>(combo_), 1);
+      return Handled(0);
+    default:
+      return NotHandled();  // the arrows move, expand and collapse
+  }
+}
+
+MessageResult FormatTree::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_LBUTTONDOWN: {
+      // On an item's text, icon or check box the click ticks; the expand
+      // buttons and the empty space keep the tree's own handling.
+      TVHITTESTINFO hit = {};
+      hit.pt = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      HTREEITEM item = TreeView_HitTest(window, &hit);
+      if (!item || !(hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON))) {
+        return NotHandled();
+      }
+      TreeView_SelectItem(window, item);
+      SendMessageW(window, DDM_TOGGLE_ITEM, reinterpret_cast<WPARAM>(item), 0);
+      return Handled(0);
+    }
+    case WM_KEYDOWN:
+      return OnKeyDown(window, wparam);
+    case WM_CHAR:
+      // Their keys did their work; the tree would search for them.
+      if (wparam == VK_RETURN || wparam == VK_SPACE || wparam == VK_ESCAPE) return Handled(0);
+      return NotHandled();
+    case WM_KILLFOCUS: {
+      CallPrevious(window, message, wparam, lparam);
+      auto gaining = reinterpret_cast<HWND>(wparam);
+      if (gaining != combo_) PostMessageW(combo_, DDM_CLOSE, wparam, 1);
+      return Handled(0);
+    }
+    case DDM_TOGGLE_ITEM:
+      Toggle(reinterpret_cast<HTREEITEM>(wparam));
+      return Handled(0);
+    default:
+      return NotHandled();
+  }
+}
