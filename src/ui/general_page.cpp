@@ -3,6 +3,7 @@
 
 #include "job/job_config.h"
 #include "job/store_path.h"
+#include "ui/folder_chooser.h"
 #include "ui/job_record.h"
 #include "ui/model/resource_text_pool.h"
 #include "ui/page_messages.h"
@@ -45,6 +46,14 @@ MessageResult GeneralPage::HandleMessage(HWND window, UINT message, WPARAM wpara
     default:
       return SettingsPage::HandleMessage(window, message, wparam, lparam);
   }
+}
+
+MessageResult GeneralPage::OnCommand(WORD id, WORD code, HWND control) {
+  if (id == IDC_SAVE_DIRECTORY_BROWSE && control) {
+    FolderChooser(Texts()).Choose(Window(), Item(IDC_SAVE_DIRECTORY));
+    return Handled(0);
+  }
+  return SettingsPage::OnCommand(id, code, control);
 }
 
 LRESULT GeneralPage::Apply(JobConfig* config) {

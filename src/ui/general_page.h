@@ -22,6 +22,9 @@ class GeneralPage : public SettingsPage {
  protected:
   bool OnInitDialog() override;
   MessageResult HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+  // Browse (IDC_SAVE_DIRECTORY_BROWSE): the folder chooser fills the
+  // directory box.
+  MessageResult OnCommand(WORD id, WORD code, HWND control) override;
 
  private:
   LRESULT Apply(JobConfig* config);

@@ -14,6 +14,7 @@
 #include "ui/main_messages.h"
 #include "ui/media_page.h"
 #include "ui/page_messages.h"
+#include "ui/source_file_chooser.h"
 #include "ui/window/window_text.h"
 
 namespace {
@@ -63,6 +64,7 @@ bool MainDialog::OnInitDialog() {
     ResourceTextPool::Scope scope(*texts_);
     SetWindowTextW(Window(), scope.Load(IDS_APP_TITLE));
   }
+  source_path_.Attach(Item(IDC_SOURCE_PATH));
   AddPages();
   tips_.Create(Window());
   SendMessageW(Window(), PM_LOAD_TEXTS, IDD_MAIN, 0);
@@ -128,6 +130,11 @@ MessageResult MainDialog::HandleMessage(HWND window, UINT message, WPARAM wparam
     case WM_HELP:
       OpenHelp();
       return Handled(TRUE);
+    case WM_DROPFILES:
+      // Only the source path box takes files; a drop elsewhere is finished
+      // and changes nothing.
+      DragFinish(reinterpret_cast<HDROP>(wparam));
+      return Handled(0);
     case MD_JOB_FINISHED:
       FinishJob();
       return Handled(0);
@@ -160,6 +167,9 @@ MessageResult MainDialog::OnCommand(WORD id, WORD code, HWND control) {
       return Handled(0);
     case IDC_EXIT:
       ConfirmExit();
+      return Handled(0);
+    case IDC_SOURCE_BROWSE:
+      SourceFileChooser(*texts_).Choose(Window(), Item(IDC_SOURCE_PATH));
       return Handled(0);
     default:
       break;

@@ -22,6 +22,7 @@
 #include "job/job_config.h"
 #include "parse/job_outcome.h"
 #include "ui/about_page.h"
+#include "ui/drop_path_edit.h"
 #include "ui/job_worker.h"
 #include "ui/model/resource_text_pool.h"
 #include "ui/page_host.h"
@@ -86,6 +87,7 @@ class MainDialog : public Dialog {
 
   MainDialogServices services_;
   std::unique_ptr<ResourceTextPool> texts_;
+  DropPathEdit source_path_;
   PageHost pages_;
   TipHelp tips_;
   HICON big_icon_ = nullptr;

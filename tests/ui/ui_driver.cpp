@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <utility>
 
 #include "ui/page_messages.h"
 #include "ui/model/time_fields.h"
@@ -293,6 +295,48 @@ void ExitQuestionAnswer::Answer(HWND box) {
   } else {
     PostMessageW(focus, WM_CHAR, L'n', 1);
   }
+}
+
+ModalDialogActor::ModalDialogActor(HWND owner, std::function<void(HWND)> act)
+    : owner_(owner), act_(std::move(act)) {
+  thread_ = CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+}
+
+ModalDialogActor::~ModalDialogActor() { Acted(); }
+
+bool ModalDialogActor::Acted() {
+  if (thread_) {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  return acted_;
+}
+
+BOOL CALLBACK ModalDialogActor::Check(HWND window, LPARAM parameter) {
+  auto* self = reinterpret_cast<ModalDialogActor*>(parameter);
+  wchar_t class_name[16] = {};
+  GetClassNameW(window, class_name, 16);
+  if (wcscmp(class_name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  if (GetWindow(window, GW_OWNER) != self->owner_) return TRUE;
+  self->found_ = window;
+  return FALSE;
+}
+
+// The shell's choosers take some seconds to come up the first time.
+DWORD WINAPI ModalDialogActor::Run(void* parameter) {
+  auto* self = static_cast<ModalDialogActor*>(parameter);
+  for (int tick = 0; tick < 3000; ++tick) {  // up to 30 s
+    EnumWindows(&Check, reinterpret_cast<LPARAM>(self));
+    if (self->found_) {
+      Sleep(200);  // the box fills its controls after it shows
+      self->act_(self->found_);
+      self->acted_ = true;
+      return 0;
+    }
+    Sleep(10);
+  }
+  return 0;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -137,6 +138,28 @@ class ExitQuestionAnswer {
   HANDLE thread_ = nullptr;
   std::atomic<bool> answered_{false};
   std::atomic<bool> stop_was_enabled_{false};
+};
+
+// Acts on the next dialog box (a "#32770" window) that this process shows
+// owned by `owner` (a file or folder chooser, a question), from a thread of
+// its own while the test's thread waits inside the box's modal loop. `act`
+// runs on that thread; it should end the box.
+class ModalDialogActor {
+ public:
+  ModalDialogActor(HWND owner, std::function<void(HWND box)> act);
+  ~ModalDialogActor();
+  // True once the box was found and acted on.
+  bool Acted();
+
+ private:
+  static DWORD WINAPI Run(void* self);
+  static BOOL CALLBACK Check(HWND window, LPARAM self);
+
+  HWND owner_;
+  std::function<void(HWND)> act_;
+  HWND found_ = nullptr;
+  HANDLE thread_ = nullptr;
+  std::atomic<bool> acted_{false};
 };
 
 // The DOS path of a Unix path (under wine), or empty.
