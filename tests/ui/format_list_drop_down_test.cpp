@@ -182,10 +182,17 @@ TEST_F(FormatListDropDownTest, EveryWayOfClosingSetsTheTextFromTheTicks) {
   EXPECT_EQ(Text(Box()), L"");
 }
 
-TEST_F(FormatListDropDownTest, NoTypingAndNoOpeningWhileDisabledAndTheResetClears) {
+TEST_F(FormatListDropDownTest, NoTypingF4OpensNoOpeningWhileDisabledAndTheResetClears) {
   HWND edit = ui_test::ComboEdit(Box());
   ui_test::Type(edit, L".ogg;");
   EXPECT_EQ(Text(Box()), L"");
+  // F4 opens the tree, not the box's own list.
+  SetFocus(edit);
+  PressKeys({VK_F4});
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return OpenShown(); }));
+  EXPECT_FALSE(SendMessageW(Box(), CB_GETDROPPEDSTATE, 0, 0));
+  PressKeys({VK_ESCAPE});
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !OpenShown(); }));
 
   List().Tree().Toggle(Item(kFlac));
   ASSERT_TRUE(Ticked(kFlac));
