@@ -139,7 +139,8 @@ void FormatTree::FitToItems() {
   HWND tree = Window();
   TreeViewItems items(tree);
   HDC dc = GetDC(tree);
-  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0)));
+  auto font = reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = SelectObject(dc, font);
   int indent = static_cast<int>(TreeView_GetIndent(tree));
   int width = 0;
   for (HTREEITEM top = items.FirstChild(nullptr); top; top = items.NextSibling(top)) {

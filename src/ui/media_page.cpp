@@ -23,7 +23,9 @@ bool MediaPage::OnInitDialog() {
 
 void MediaPage::AttachList(FormatListDropDown& list, int combo_id) {
   if (!list.AttachDropDown(Item(combo_id))) return;
-  for (const FormatTreeRow& row : kFormatTreeItems) list.AddItem(row.string_id, row.extension, Texts());
+  for (const FormatTreeRow& row : kFormatTreeItems) {
+    list.AddItem(row.string_id, row.extension, Texts());
+  }
 }
 
 MessageResult MediaPage::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

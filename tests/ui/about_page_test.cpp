@@ -37,7 +37,8 @@ class AboutPageTest : public ::testing::Test {
     ui_test::Pump();
   }
   AboutPage& Page() {
-    return *static_cast<AboutPage*>(host_.Dialog().Pages().PageAt(ui_test::MainDialogHost::kAboutPage));
+    return *static_cast<AboutPage*>(
+        host_.Dialog().Pages().PageAt(ui_test::MainDialogHost::kAboutPage));
   }
   HWND Item(int id) { return GetDlgItem(host_.About(), id); }
   ui_test::MainDialogHost host_;
