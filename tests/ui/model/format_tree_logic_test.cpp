@@ -105,6 +105,10 @@ TEST(FormatTreeLogicTest, PathsShareTheirItemsAndLeavesKeepTheExtension) {
 
 // Each step toggles one item; the ticked items and the text after it.
 TEST(FormatTreeLogicTest, ToggleTicksTheSubtreeAndTheItemsAboveFollowTheirChildren) {
+  const std::vector<std::wstring> kEverything = {
+      L"Multimedia", L"Lossy Audio", L"Real Audio(*.ra)", L"MPEG1 layer3(*.mp3)",
+      L"Advanced Audio Codec(*.aac)", L"Lossless Audio", L"FLAC Audio(*.flac)",
+      L"Microsoft Waveform Audio(*.wav)"};
   struct Step {
     const wchar_t* toggled;
     std::vector<std::wstring> ticked;
@@ -115,20 +119,12 @@ TEST(FormatTreeLogicTest, ToggleTicksTheSubtreeAndTheItemsAboveFollowTheirChildr
       {L"FLAC Audio(*.flac)",
        {L"Lossless Audio", L"FLAC Audio(*.flac)", L"Microsoft Waveform Audio(*.wav)"},
        L".flac;.wav;"},
-      {L"Lossy Audio",
-       {L"Multimedia", L"Lossy Audio", L"Real Audio(*.ra)", L"MPEG1 layer3(*.mp3)",
-        L"Advanced Audio Codec(*.aac)", L"Lossless Audio", L"FLAC Audio(*.flac)",
-        L"Microsoft Waveform Audio(*.wav)"},
-       L".ra;.mp3;.aac;.flac;.wav;"},
+      {L"Lossy Audio", kEverything, L".ra;.mp3;.aac;.flac;.wav;"},
       {L"FLAC Audio(*.flac)",
        {L"Lossy Audio", L"Real Audio(*.ra)", L"MPEG1 layer3(*.mp3)",
         L"Advanced Audio Codec(*.aac)", L"Microsoft Waveform Audio(*.wav)"},
        L".ra;.mp3;.aac;.wav;"},
-      {L"Multimedia",
-       {L"Multimedia", L"Lossy Audio", L"Real Audio(*.ra)", L"MPEG1 layer3(*.mp3)",
-        L"Advanced Audio Codec(*.aac)", L"Lossless Audio", L"FLAC Audio(*.flac)",
-        L"Microsoft Waveform Audio(*.wav)"},
-       L".ra;.mp3;.aac;.flac;.wav;"},
+      {L"Multimedia", kEverything, L".ra;.mp3;.aac;.flac;.wav;"},
       {L"Multimedia", {}, L""},
       {L"MPEG1 layer3(*.mp3)", {L"MPEG1 layer3(*.mp3)"}, L".mp3;"},
       {L"Real Audio(*.ra)", {L"Real Audio(*.ra)", L"MPEG1 layer3(*.mp3)"}, L".ra;.mp3;"},
