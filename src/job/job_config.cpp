@@ -10,6 +10,7 @@
 #include "core/console_log.h"
 #include "core/scratch_text.h"
 #include "core/status.h"
+#include "job/store_path.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/system.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr unsigned kTextSlots = 4;
-// Room of the slice suffix "[hh.mm.ss@hh.mm.ss]", terminator included.
-constexpr size_t kSuffixChars = 24;
 // Local storage for the time texts of one message.
 constexpr size_t kTimeTextChars = 512;
 
@@ -234,38 +233,16 @@ bool JobConfig::Build() {
     return false;
   }
   split_end_ = std::min(split_end_, max_pts_);
-
-  // The slice in whole seconds: [hh.mm.ss@hh.mm.ss].
-  unsigned s = split_start_ / 1000u;
-  unsigned e = split_end_ / 1000u;
-  wchar_t suffix[kSuffixChars];
-  std::swprintf(suffix, kSuffixChars, L"[%02u.%02u.%02u@%02u.%02u.%02u]", s / 3600u,
-                (s % 3600u) / 60u, s % 60u, e / 3600u, (e % 3600u) / 60u, e % 60u);
-  return DeriveClipPath(suffix);
+  return DeriveClipPath(SliceSuffix(split_start_, split_end_));
 }
 
-bool JobConfig::DeriveClipPath(const wchar_t* suffix) {
+bool JobConfig::DeriveClipPath(const std::wstring& suffix) {
   const wchar_t* source = ParseFilePath();
   if (!source) return false;
-  const size_t suffix_length = std::wcslen(suffix);
-  platform::PathParts source_parts = platform::SplitPath(source);
   const wchar_t* store = StoreFilePath();
-  if (!store) {
-    // Beside the source; "!" in place of a suffix that would pass the limit.
-    platform::PathParts parts = source_parts;
-    parts.name += suffix_length + std::wcslen(source) < kTextMaxChars ? suffix : L"!";
-    RCHECK(StoreClipPath(platform::JoinPath(parts)));
-  } else {
-    platform::PathParts parts = platform::SplitPath(store);
-    if (parts.name.empty()) {
-      // The setting names a directory: the source's name goes into it.
-      size_t total = suffix_length + std::wcslen(store) + source_parts.name.size() +
-                     source_parts.extension.size();
-      parts.name = source_parts.name + (total < kTextMaxChars ? suffix : L"!");
-      parts.extension = source_parts.extension;
-      RCHECK(StoreClipPath(platform::JoinPath(parts)));
-    }
-  }
+  const std::wstring clip = ComposeClipPath(source, store, suffix);
+  // A store path that names a file is the clip path as it stands.
+  if (store == nullptr || clip != store) RCHECK(StoreClipPath(clip));
   return AvoidOverwritingSource();
 }
 

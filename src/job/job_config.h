@@ -79,7 +79,7 @@ class JobConfig {
   void StoreText(TextSlot slot, const wchar_t* text, size_t length);
   void Accept(int index);
   wchar_t* Slot(TextSlot slot) const;
-  bool DeriveClipPath(const wchar_t* suffix);
+  bool DeriveClipPath(const std::wstring& suffix);
   bool StoreClipPath(const std::wstring& clip);
   bool AvoidOverwritingSource();
 

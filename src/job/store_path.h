@@ -4,6 +4,7 @@
 // compose it here, so the two give the same clip for the same choice.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The directory (empty: the source file's own folder, or "." for a source
@@ -14,3 +15,16 @@
 // SetStoreFilePath.
 std::wstring ComposeStorePath(const std::wstring& source_path, const std::wstring& directory,
                               const std::wstring& name);
+
+// The slice in whole seconds (rounded down), "[hh.mm.ss@hh.mm.ss]": the part
+// of a clip's composed name that tells its slice.
+std::wstring SliceSuffix(uint32_t start_ms, uint32_t end_ms);
+
+// The clip path a job derives from its source and its store path (none: not
+// set): beside the source, or in the store path's directory when it ends in
+// a separator, the source name with `suffix` ("!" in its place when the path
+// would reach 260 characters) and the source extension; a store path that
+// names a file is the clip path as it stands. The check that the clip is not
+// the source itself comes after, on the files (JobConfig::Build).
+std::wstring ComposeClipPath(const std::wstring& source_path, const wchar_t* store_path,
+                             const std::wstring& suffix);

@@ -2,6 +2,8 @@
 // letter; POSIX knows only '/'.
 #include "platform/path.h"
 
+#include "platform/text.h"
+
 namespace platform {
 
 #ifdef _WIN32
@@ -49,6 +51,14 @@ std::wstring JoinPath(const PathParts& parts) {
   if (!parts.extension.empty() && parts.extension[0] != L'.') path += L'.';
   path += parts.extension;
   return path;
+}
+
+std::wstring FileNameKey(const std::wstring& name) {
+#ifdef _WIN32
+  return ToLowerWide(name);
+#else
+  return name;
+#endif
 }
 
 }  // namespace platform

@@ -18,4 +18,9 @@ extern const wchar_t kPathSeparator;
 PathParts SplitPath(const std::wstring& path);
 std::wstring JoinPath(const PathParts& parts);
 
+// The file name as this system compares names: Windows ignores case, POSIX
+// compares bytes. For names of files that do not exist yet; whether two
+// existing paths are one file is asked of the files (IsSameFile).
+std::wstring FileNameKey(const std::wstring& name);
+
 }  // namespace platform
