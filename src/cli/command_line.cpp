@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "cli/cue_sheet.h"
+
 namespace {
 
 constexpr uint64_t kMsPerSecond = 1000;
@@ -60,7 +62,8 @@ const OptionRule kOptions[] = {
     {L"--max-pts", nullptr, true},    {L"--include", nullptr, true},
     {L"--exclude", nullptr, true},    {L"--buffer-size", nullptr, true},
     {L"--quiet", L"-q", false},       {L"--help", L"-h", false},
-    {L"--version", nullptr, false},
+    {L"--version", nullptr, false},   {L"--slice", nullptr, true},
+    {L"--every", nullptr, true},      {L"--cue", nullptr, true},
 };
 
 const OptionRule* FindOption(const std::wstring& word) {
@@ -91,6 +94,18 @@ bool ApplyOption(const std::wstring& name, const std::wstring& value, CliOptions
     o->has_max_pts = true;
     return time_value(&o->max_pts_ms);
   }
+  if (name == L"--slice") {
+    o->slices.push_back(ClipSlice());
+    if (ParseSliceText(value, &o->slices.back())) return true;
+    *error = L"invalid slice for --slice: '" + value +
+             L"' (expected FROM-TO, two TIMEs, FROM below TO)";
+    return false;
+  }
+  if (name == L"--every") {
+    if (ParseTime(value, &o->every_ms) && o->every_ms > 0) return true;
+    *error = L"invalid duration for --every: '" + value + L"' (expected a TIME above 0)";
+    return false;
+  }
   if (name == L"--buffer-size") {
     o->has_buffer_size = true;
     if (ParseNumber(value, &o->buffer_size)) return true;
@@ -102,22 +117,66 @@ bool ApplyOption(const std::wstring& name, const std::wstring& value, CliOptions
   else if (name == L"--output") o->has_output = true, o->output = value;
   else if (name == L"--include") o->has_include = true, o->include_list = value;
   else if (name == L"--exclude") o->has_exclude = true, o->exclude_list = value;
+  else if (name == L"--cue") o->cue_path = value;
   else if (name == L"--no-tags") o->no_tags = true;
   else if (name == L"--quiet") o->quiet = true;
   return true;
 }
 
-bool CheckCombination(const CliOptions& o, bool has_source, std::wstring* error) {
-  if (!has_source) {
+// Which of --slice, --every and --cue were given (none: the one-clip form);
+// two of them are a usage error.
+bool ChooseForm(CliOptions* o, std::wstring* error) {
+  const int forms = int(!o->slices.empty()) + int(o->every_ms > 0) + int(!o->cue_path.empty());
+  if (forms > 1) {
+    *error = L"--slice, --every and --cue cannot be combined";
+    return false;
+  }
+  if (forms == 1 && o->has_slice) {
+    *error = L"--from and --to cannot be combined with --slice, --every or --cue";
+    return false;
+  }
+  if (!o->slices.empty()) o->form = ClipForm::SLICES;
+  if (o->every_ms > 0) o->form = ClipForm::EVERY;
+  if (!o->cue_path.empty()) o->form = ClipForm::CUE;
+  return true;
+}
+
+// The tracks of the cue sheet become the run's slices.
+bool ReadCue(CliOptions* o, std::wstring* error) {
+  CueSheet sheet;
+  CueError failure;
+  if (!LoadCueSheet(o->cue_path, &sheet, &failure)) {
+    *error = failure.line == 0
+                 ? L"cannot read the cue sheet '" + o->cue_path + L"': " + failure.reason
+                 : L"cue sheet '" + o->cue_path + L"', line " + std::to_wstring(failure.line) +
+                       L": " + failure.reason;
+    return false;
+  }
+  o->slices = CueSlices(sheet);
+  o->cue_file = sheet.file;
+  return true;
+}
+
+bool CheckCombination(CliOptions* o, std::wstring* error) {
+  if (o->sources.empty()) {
     *error = L"no SOURCE given";
     return false;
   }
-  if (o.has_output && (o.has_dir || o.has_name)) {
+  o->source = o->sources.front();
+  if (o->has_output && (o->has_dir || o->has_name)) {
     *error = L"--output cannot be combined with --dir or --name";
     return false;
   }
-  if (o.from_ms >= o.to_ms) {
+  if (o->from_ms >= o->to_ms) {
     *error = L"--from must be below --to";
+    return false;
+  }
+  if (!ChooseForm(o, error)) return false;
+  if (o->form == ClipForm::CUE && !ReadCue(o, error)) return false;
+  // One clip path or name for several clips: each would overwrite the last.
+  if ((o->has_output || o->has_name) && GivesSeveralClips(*o)) {
+    *error = std::wstring(o->has_output ? L"--output" : L"--name") +
+             L" names one clip, but this run gives several (use --dir)";
     return false;
   }
   return true;
@@ -154,17 +213,11 @@ bool ParseTime(const std::wstring& text, uint32_t* ms) {
 CliAction ParseCommandLine(const std::vector<std::wstring>& arguments, CliOptions* options,
                            std::wstring* error) {
   CliOptions o;
-  bool has_source = false;
   bool options_ended = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::wstring word = arguments[i];
     if (options_ended || word.empty() || word[0] != L'-' || word == L"-") {
-      if (has_source) {
-        *error = L"more than one SOURCE given: '" + word + L"'";
-        return CliAction::USAGE_ERROR;
-      }
-      o.source = word;
-      has_source = true;
+      o.sources.push_back(word);
       continue;
     }
     if (word == L"--") {
@@ -199,22 +252,33 @@ CliAction ParseCommandLine(const std::vector<std::wstring>& arguments, CliOption
     }
     if (!ApplyOption(name, value, &o, error)) return CliAction::USAGE_ERROR;
   }
-  if (!CheckCombination(o, has_source, error)) return CliAction::USAGE_ERROR;
+  if (!CheckCombination(&o, error)) return CliAction::USAGE_ERROR;
   *options = o;
   return CliAction::RUN;
 }
 
+bool GivesSeveralClips(const CliOptions& options) {
+  return options.sources.size() > 1 || options.slices.size() > 1 ||
+         options.form == ClipForm::EVERY;
+}
+
 const wchar_t* UsageText() {
-  return L"Usage: trimlet [OPTIONS] SOURCE\n"
-         L"Cut the slice [--from, --to) out of SOURCE without re-encoding it.\n"
+  return L"Usage: trimlet [OPTIONS] SOURCE...\n"
+         L"Cut the slice [--from, --to) out of each SOURCE without re-encoding it, or\n"
+         L"several clips in one run (--slice, --every, --cue).\n"
          L"Formats: WAVE, MPEG audio (MP1/MP2/MP3), ADTS AAC, FLAC, RealAudio 3/4.\n"
          L"\n"
          L"  --from TIME          slice start (default 0)\n"
          L"  --to TIME            slice end (default 16:00:00.000)\n"
+         L"  --slice FROM-TO      one clip of the slice [FROM, TO); repeat for more clips\n"
+         L"  --every DURATION     consecutive clips of DURATION over the whole source\n"
+         L"                       (the last one shorter)\n"
+         L"  --cue FILE           one clip per track of a cue sheet, named\n"
+         L"                       \"NN - TITLE.EXT\", each to the next track's INDEX 01\n"
          L"  --dir DIR            save the clip in DIR; its name is composed from the\n"
          L"                       source name and the slice\n"
-         L"  --name NAME          clip file name, in --dir or beside the source\n"
-         L"  -o, --output PATH    clip path as given (not with --dir or --name)\n"
+         L"  --name NAME          clip file name, in --dir or beside the source (one clip)\n"
+         L"  -o, --output PATH    clip path as given (one clip; not with --dir or --name)\n"
          L"  --no-tags            leave ID3v1, ID3v2 and APE tags out of the clip\n"
          L"  --max-pts TIME       largest timestamp allowed (default 16:00:00.000)\n"
          L"  --include LIST       formats to try beyond the extension's, e.g.\n"
@@ -231,5 +295,7 @@ const wchar_t* UsageText() {
          L"The clip appears whole or not at all: it is written aside and takes its\n"
          L"path only when complete; the source and files that links point to are\n"
          L"never written.\n"
-         L"Exit status: 0 clip written, 1 the job failed, 2 usage error.\n";
+         L"Several SOURCEs are cut one after the other with the same slices; no two\n"
+         L"clips of a run may have one name.\n"
+         L"Exit status: 0 every clip written, 1 a job failed, 2 usage error.\n";
 }

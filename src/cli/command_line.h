@@ -5,8 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "cli/clip_slices.h"
+
+// How the clips of a run are given: one slice (--from, --to), a list of
+// slices (--slice, repeated), consecutive pieces (--every) or the tracks of
+// a cue sheet (--cue).
+enum class ClipForm { ONE, SLICES, EVERY, CUE };
+
 struct CliOptions {
+  // The source of the job; for a run, the first of `sources`.
   std::wstring source;
+  std::vector<std::wstring> sources;
+  ClipForm form = ClipForm::ONE;
+  // --slice, or the cue sheet's tracks.
+  std::vector<ClipSlice> slices;
+  uint32_t every_ms = 0;
+  std::wstring cue_path;
+  // The cue sheet's FILE name, empty without one.
+  std::wstring cue_file;
   bool has_slice = false;  // --from or --to given
   uint32_t from_ms = 0;
   uint32_t to_ms = 57600000;
@@ -30,8 +46,8 @@ struct CliOptions {
 
 enum class CliAction { RUN, HELP, VERSION, USAGE_ERROR };
 
-// Parses the arguments (argv[0] excluded). USAGE_ERROR leaves a one-line
-// reason in *error.
+// Parses the arguments (argv[0] excluded) and reads the cue sheet of --cue.
+// USAGE_ERROR leaves a one-line reason in *error.
 CliAction ParseCommandLine(const std::vector<std::wstring>& arguments, CliOptions* options,
                            std::wstring* error);
 
@@ -40,6 +56,10 @@ CliAction ParseCommandLine(const std::vector<std::wstring>& arguments, CliOption
 // fraction has 1 to 3 digits. False for anything else or a value past
 // 2^32 - 1 ms.
 bool ParseTime(const std::wstring& text, uint32_t* ms);
+
+// True when the options may give more than one clip: several SOURCEs or
+// slices, --every, or a cue sheet of several tracks.
+bool GivesSeveralClips(const CliOptions& options);
 
 // The usage text printed by --help.
 const wchar_t* UsageText();

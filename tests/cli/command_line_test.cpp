@@ -114,7 +114,20 @@ TEST(ParseCommandLineTest, UsageErrorsSayWhy) {
       {{L"a.mp3", L"--to"}, L"option --to needs a value"},
       {{L"--no-tags=1", L"a.mp3"}, L"takes no value"},
       {{L"--buffer-size", L"64k", L"a.mp3"}, L"invalid byte count"},
-      {{L"a.mp3", L"b.mp3"}, L"more than one SOURCE"},
+      {{L"--slice", L"5-2", L"a.mp3"}, L"invalid slice for --slice: '5-2'"},
+      {{L"--slice", L"1:00", L"a.mp3"}, L"invalid slice"},
+      {{L"--slice", L"1-x", L"a.mp3"}, L"invalid slice"},
+      {{L"--every", L"0", L"a.mp3"}, L"invalid duration for --every"},
+      {{L"--every", L"-5", L"a.mp3"}, L"invalid duration for --every"},
+      {{L"--from", L"1", L"--slice", L"2-3", L"a.mp3"}, L"--from and --to cannot be combined"},
+      {{L"--every", L"10", L"--to", L"5", L"a.mp3"}, L"--from and --to cannot be combined"},
+      {{L"--slice", L"1-2", L"--every", L"5", L"a.mp3"}, L"cannot be combined"},
+      {{L"--every", L"5", L"--cue", L"x.cue", L"a.mp3"}, L"cannot be combined"},
+      {{L"-o", L"x.mp3", L"a.mp3", L"b.mp3"}, L"--output names one clip"},
+      {{L"--name", L"n", L"--slice", L"1-2", L"--slice", L"3-4", L"a.mp3"},
+       L"--name names one clip"},
+      {{L"--name", L"n", L"--every", L"10", L"a.mp3"}, L"--name names one clip"},
+      {{L"--cue", L"no such sheet.cue", L"a.mp3"}, L"cannot read the cue sheet 'no such sheet.cue'"},
   };
   for (const UsageCase& c : cases) {
     CliOptions o;
@@ -122,6 +135,64 @@ TEST(ParseCommandLineTest, UsageErrorsSayWhy) {
     EXPECT_EQ(Parse(c.words, &o, &error), CliAction::USAGE_ERROR) << c.reason;
     EXPECT_NE(error.find(c.reason), std::wstring::npos) << error;
   }
+}
+
+TEST(ParseCommandLineTest, ReadsTheFormsOfSeveralClips) {
+  CliOptions o;
+  std::wstring error;
+  ASSERT_EQ(Parse({L"--slice", L"1:00-1:30", L"a.mp3", L"--slice=0-0.5", L"b.mp3", L"--dir", L"d"},
+                  &o, &error),
+            CliAction::RUN)
+      << error;
+  EXPECT_EQ(o.form, ClipForm::SLICES);
+  EXPECT_EQ(o.sources, (std::vector<std::wstring>{L"a.mp3", L"b.mp3"}));
+  EXPECT_EQ(o.source, L"a.mp3");
+  ASSERT_EQ(o.slices.size(), 2u);
+  EXPECT_EQ(o.slices[0].from_ms, 60000u);
+  EXPECT_EQ(o.slices[0].to_ms, 90000u);
+  EXPECT_EQ(o.slices[1].from_ms, 0u);
+  EXPECT_EQ(o.slices[1].to_ms, 500u);
+  EXPECT_TRUE(GivesSeveralClips(o));
+
+  ASSERT_EQ(Parse({L"--every", L"1:00", L"a.mp3"}, &o, &error), CliAction::RUN) << error;
+  EXPECT_EQ(o.form, ClipForm::EVERY);
+  EXPECT_EQ(o.every_ms, 60000u);
+
+  // One clip, however it is given, may be named.
+  ASSERT_EQ(Parse({L"--slice", L"1-2", L"-o", L"x.mp3", L"a.mp3"}, &o, &error), CliAction::RUN)
+      << error;
+  EXPECT_FALSE(GivesSeveralClips(o));
+  ASSERT_EQ(Parse({L"--from", L"1", L"a.mp3"}, &o, &error), CliAction::RUN) << error;
+  EXPECT_EQ(o.form, ClipForm::ONE);
+}
+
+TEST(ParseCommandLineTest, ACueSheetGivesItsTracksOrItsLineAtFault) {
+  test::TempDir dir;
+  const std::wstring good = dir.File(L"good.cue");
+  const std::wstring bad = dir.File(L"bad.cue");
+  test::Bytes bytes;
+  test::AppendText(bytes, "FILE \"album.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"A/B\"\n"
+                          "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:20:00\n");
+  ASSERT_TRUE(test::WriteFileBytes(good, bytes));
+  test::Bytes broken;
+  test::AppendText(broken, "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 1:2\n");
+  ASSERT_TRUE(test::WriteFileBytes(bad, broken));
+
+  CliOptions o;
+  std::wstring error;
+  ASSERT_EQ(Parse({L"--cue", good, L"album.flac"}, &o, &error), CliAction::RUN) << error;
+  EXPECT_EQ(o.form, ClipForm::CUE);
+  EXPECT_EQ(o.cue_file, L"album.wav");
+  ASSERT_EQ(o.slices.size(), 2u);
+  EXPECT_EQ(o.slices[0].name_stem, L"01 - A_B");
+  EXPECT_EQ(o.slices[0].to_ms, 20000u);
+  EXPECT_EQ(o.slices[1].name_stem, L"02");
+  EXPECT_EQ(o.slices[1].to_ms, ClipSlice::kOpenEndMs);
+  EXPECT_EQ(Parse({L"--cue", good, L"--name", L"x.flac", L"album.flac"}, &o, &error),
+            CliAction::USAGE_ERROR);
+
+  EXPECT_EQ(Parse({L"--cue", bad, L"album.flac"}, &o, &error), CliAction::USAGE_ERROR);
+  EXPECT_NE(error.find(L"', line 4: invalid time '1:2'"), std::wstring::npos) << error;
 }
 
 TEST(ParseCommandLineTest, DoubleDashEndsTheOptions) {

@@ -1,0 +1,56 @@
+#include "cli/clip_slices.h"
+
+#include <cwchar>
+
+#include "cli/command_line.h"
+#include "cli/cue_sheet.h"
+
+bool ParseSliceText(const std::wstring& text, ClipSlice* slice) {
+  // No TIME holds a "-": the first one splits the two.
+  const size_t dash = text.find(L'-');
+  if (dash == std::wstring::npos) return false;
+  ClipSlice parsed;
+  if (!ParseTime(text.substr(0, dash), &parsed.from_ms) ||
+      !ParseTime(text.substr(dash + 1), &parsed.to_ms) || parsed.from_ms >= parsed.to_ms) {
+    return false;
+  }
+  *slice = parsed;
+  return true;
+}
+
+bool EveryPiece(uint32_t duration_ms, uint64_t index, uint32_t limit_ms, ClipSlice* slice) {
+  if (duration_ms == 0) return false;
+  const uint64_t from = index * duration_ms;
+  if (from >= limit_ms) return false;
+  const uint64_t to = from + duration_ms;
+  slice->from_ms = uint32_t(from);
+  slice->to_ms = to < limit_ms ? uint32_t(to) : limit_ms;
+  slice->name_stem.clear();
+  return true;
+}
+
+std::vector<ClipSlice> CueSlices(const CueSheet& sheet) {
+  std::vector<ClipSlice> slices;
+  for (size_t i = 0; i < sheet.tracks.size(); ++i) {
+    ClipSlice slice;
+    slice.from_ms = sheet.tracks[i].start_ms;
+    if (i + 1 < sheet.tracks.size()) slice.to_ms = sheet.tracks[i + 1].start_ms;
+    slice.name_stem = CueClipStem(sheet.tracks[i]);
+    slices.push_back(slice);
+  }
+  return slices;
+}
+
+std::wstring CueClipStem(const CueTrack& track) {
+  wchar_t number[16];
+  std::swprintf(number, sizeof number / sizeof number[0], L"%02u", unsigned(track.number));
+  std::wstring title;
+  for (wchar_t c : track.title) {
+    const bool refused = c < 0x20 || c == 0x7F || std::wcschr(L"<>:\"/\\|?*", c) != nullptr;
+    title += refused ? L'_' : c;
+  }
+  const size_t begin = title.find_first_not_of(L" .");
+  const size_t end = title.find_last_not_of(L" .");
+  title = begin == std::wstring::npos ? L"" : title.substr(begin, end - begin + 1);
+  return title.empty() ? std::wstring(number) : std::wstring(number) + L" - " + title;
+}

@@ -1,0 +1,39 @@
+// The slices of a run of several clips: --slice FROM-TO, the pieces of
+// --every DURATION, and the tracks of a cue sheet with their clip names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CueSheet;
+struct CueTrack;
+
+struct ClipSlice {
+  // The slice end a run leaves open: the job's default end (16 hours), cut
+  // to --max-pts; the clip then runs to the end of the source.
+  static constexpr uint32_t kOpenEndMs = 57600000;
+
+  uint32_t from_ms = 0;
+  uint32_t to_ms = kOpenEndMs;
+  // The clip's file name without its extension (a cue track's); empty: the
+  // job composes it from the source name and the slice.
+  std::wstring name_stem;
+};
+
+// FROM-TO, two TIMEs of the command line; false unless FROM is below TO.
+bool ParseSliceText(const std::wstring& text, ClipSlice* slice);
+
+// Piece `index` of --every `duration_ms`: [index x duration, (index + 1) x
+// duration). False when it would start at or after `limit_ms` (the largest
+// timestamp) or past 32 bits; a piece that ends past the limit ends there.
+bool EveryPiece(uint32_t duration_ms, uint64_t index, uint32_t limit_ms, ClipSlice* slice);
+
+// One slice per track: from its start to the next track's start, the last
+// one open; each named by CueClipStem.
+std::vector<ClipSlice> CueSlices(const CueSheet& sheet);
+
+// "NN - TITLE", or "NN" for a track without a title. Characters that no file
+// name may hold (on any system: < > : " / \ | ? * and control characters)
+// become "_"; blanks and dots at the ends of the title are dropped.
+std::wstring CueClipStem(const CueTrack& track);

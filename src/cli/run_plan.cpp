@@ -1,0 +1,113 @@
+#include "cli/run_plan.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <map>
+
+#include "cli/job_setup.h"
+#include "job/store_path.h"
+#include "platform/file.h"
+#include "platform/path.h"
+
+namespace {
+
+constexpr size_t kEveryPiecesToCheck = 3;
+
+// H:MM:SS.mmm, as a TIME of the command line.
+std::wstring TimeText(uint32_t ms) {
+  wchar_t text[32];
+  std::swprintf(text, sizeof text / sizeof text[0], L"%u:%02u:%02u.%03u", ms / 3600000u,
+                ms / 60000u % 60u, ms / 1000u % 60u, ms % 1000u);
+  return text;
+}
+
+std::wstring ClipText(const CliOptions& clip) {
+  return L"'" + clip.source + L"' " + TimeText(clip.from_ms) + L"-" + TimeText(clip.to_ms);
+}
+
+// Two clip paths that reach one file have one key: the folder's identity
+// (any spelling of it) with the name as this system compares names. A
+// folder that does not exist (the job will fail to create the clip) keys by
+// its spelling.
+std::wstring PathKey(const std::wstring& path) {
+  const platform::PathParts parts = platform::SplitPath(path);
+  std::wstring folder = parts.drive + parts.directory;
+  if (folder.empty()) folder = L".";
+  const platform::FileIdentity identity = platform::IdentityOf(folder);
+  const std::wstring name = platform::FileNameKey(parts.name + parts.extension);
+  if (!identity.known) return L"path:" + platform::FileNameKey(path);
+  return std::to_wstring(identity.device) + L":" + std::to_wstring(identity.index) + L"/" + name;
+}
+
+bool ReplacesASource(const CliOptions& run, const CliOptions& clip, const std::wstring& path,
+                     std::wstring* error) {
+  for (const std::wstring& source : run.sources) {
+    // A clip at its own source's path is renamed by the job ("!").
+    if (source == clip.source || platform::IsSameFile(source, clip.source)) continue;
+    if (platform::IsSameFile(path, source)) {
+      *error = L"the clip of " + ClipText(clip) + L" would replace the SOURCE '" + source + L"'";
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+CliOptions ClipOptions(const CliOptions& run, const std::wstring& source, const ClipSlice& slice) {
+  CliOptions clip = run;
+  clip.source = source;
+  clip.sources = {source};
+  clip.form = ClipForm::ONE;
+  clip.slices.clear();
+  clip.every_ms = 0;
+  clip.cue_path.clear();
+  if (run.form == ClipForm::ONE) return clip;
+  clip.has_slice = true;
+  clip.from_ms = slice.from_ms;
+  clip.to_ms = slice.to_ms;
+  if (!slice.name_stem.empty() && !run.has_name && !run.has_output) {
+    clip.has_name = true;
+    clip.name = slice.name_stem + platform::SplitPath(source).extension;
+  }
+  return clip;
+}
+
+std::vector<ClipSlice> SlicesToCheck(const CliOptions& run) {
+  if (run.form == ClipForm::ONE) return {ClipSlice()};
+  if (run.form != ClipForm::EVERY) return run.slices;
+  std::vector<ClipSlice> pieces;
+  const uint32_t limit = run.has_max_pts ? run.max_pts_ms : ClipSlice::kOpenEndMs;
+  ClipSlice piece;
+  for (uint64_t i = 0; i < kEveryPiecesToCheck && EveryPiece(run.every_ms, i, limit, &piece); ++i)
+    pieces.push_back(piece);
+  return pieces;
+}
+
+std::wstring PlannedClipPath(const CliOptions& clip) {
+  std::wstring store;
+  if (clip.has_output) store = clip.output;
+  else if (clip.has_dir || clip.has_name) store = ComposeStorePath(clip);
+  const bool has_store = clip.has_output || clip.has_dir || clip.has_name;
+  const uint32_t end = clip.has_max_pts ? std::min(clip.to_ms, clip.max_pts_ms) : clip.to_ms;
+  return ComposeClipPath(clip.source, has_store ? store.c_str() : nullptr,
+                         SliceSuffix(clip.from_ms, end));
+}
+
+bool CheckClipPaths(const CliOptions& run, std::wstring* error) {
+  std::map<std::wstring, CliOptions> planned;
+  for (const std::wstring& source : run.sources) {
+    for (const ClipSlice& slice : SlicesToCheck(run)) {
+      const CliOptions clip = ClipOptions(run, source, slice);
+      const std::wstring path = PlannedClipPath(clip);
+      if (ReplacesASource(run, clip, path, error)) return false;
+      auto placed = planned.emplace(PathKey(path), clip);
+      if (!placed.second) {
+        *error = L"two clips would be saved as '" + path + L"': " + ClipText(placed.first->second) +
+                 L" and " + ClipText(clip);
+        return false;
+      }
+    }
+  }
+  return true;
+}

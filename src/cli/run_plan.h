@@ -1,0 +1,29 @@
+// The plan of a run of several clips: the options of each clip's job, and
+// the check, before anything runs, that no clip of the run takes another's
+// path or replaces a SOURCE of the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+
+// The options of one clip: the run's options with one source and one slice,
+// exactly those of the one-clip run `--from FROM --to TO` (with `--name
+// "NN - TITLE.EXT"` for a cue track), so that both write the same clip.
+CliOptions ClipOptions(const CliOptions& run, const std::wstring& source, const ClipSlice& slice);
+
+// The slices whose clip names the check compares: --slice's, the cue's, or
+// the first pieces of --every. The names of two pieces of one source can
+// only clash when pieces are shorter than half a second (two in a row then
+// fall within one whole second), which the first three pieces already show;
+// pieces of several sources clash from the first one on or never.
+std::vector<ClipSlice> SlicesToCheck(const CliOptions& run);
+
+// The clip path the clip's job derives (as JobConfig::Build does, before
+// its check against the source file itself).
+std::wstring PlannedClipPath(const CliOptions& clip);
+
+// False, with a reason that names both clips, when two clips of the run
+// would get one path, or a clip would replace another SOURCE of the run.
+bool CheckClipPaths(const CliOptions& run, std::wstring* error);
