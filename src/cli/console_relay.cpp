@@ -21,7 +21,8 @@ void ConsoleRelay::Write(ConsoleStream stream, const wchar_t* text, size_t lengt
   }
 }
 
-void ConsoleRelay::ShowProgress(uint64_t position, uint64_t size, double seconds) {
+void ConsoleRelay::ShowProgress(const std::wstring& label, uint64_t position, uint64_t size,
+                                double seconds) {
   std::lock_guard<std::mutex> lock(mutex_);
   double percent = size ? 100.0 * double(position) / double(size) : 0.0;
   if (percent > 100.0) percent = 100.0;
@@ -29,7 +30,7 @@ void ConsoleRelay::ShowProgress(uint64_t position, uint64_t size, double seconds
   wchar_t line[96];
   int n = swprintf(line, sizeof line / sizeof line[0], L"\r%5.1f%%  %.1f MiB/s ", percent, rate);
   if (n <= 0) return;
-  std::wstring text(line, size_t(n));
+  std::wstring text = L"\r" + label + std::wstring(line + 1, size_t(n) - 1);
   // Blank out what is left of a longer earlier line.
   if (progress_width_ > text.size()) text.append(progress_width_ - text.size(), L' ');
   platform::WriteStandardStream(true, text.c_str(), text.size());

@@ -18,8 +18,9 @@ class ConsoleRelay : public ConsoleSink {
 
   void Write(ConsoleStream stream, const wchar_t* text, size_t length) override;
 
-  // Draws (or redraws) the progress line on standard error.
-  void ShowProgress(uint64_t position, uint64_t size, double seconds);
+  // Draws (or redraws) the progress line on standard error, `label` (the
+  // clip count of a run) in front.
+  void ShowProgress(const std::wstring& label, uint64_t position, uint64_t size, double seconds);
   void EraseProgress();
 
  private:

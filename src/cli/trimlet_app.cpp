@@ -8,9 +8,11 @@
 #include <thread>
 #include <utility>
 
+#include "cli/clip_run.h"
 #include "cli/command_line.h"
 #include "cli/console_relay.h"
 #include "cli/job_setup.h"
+#include "cli/run_plan.h"
 #include "core/console_log.h"
 #include "job/job_config.h"
 #include "platform/file.h"
@@ -26,12 +28,24 @@ constexpr wchar_t kUsageHint[] = L"Try 'trimlet --help' for more information.\n"
 constexpr auto kProgressDelay = std::chrono::milliseconds(500);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
-// The running job's control, for the interrupt handler.
+// The running job's control, for the interrupt handler, and whether the
+// user stopped the run (no later clip starts).
 std::atomic<JobControl*> g_running_control{nullptr};
+std::atomic<bool> g_run_stopped{false};
 
 void RequestStopFromInterrupt() {
+  g_run_stopped.store(true);
   JobControl* control = g_running_control.load();
   if (control) control->RequestStop(1);
+}
+
+// "clip 3/12 " (or "clip 3 " while the count is unknown) before the
+// progress figures of a run of several clips; nothing for one clip.
+std::wstring ClipLabel(const ClipCount& count) {
+  if (count.total == 1) return std::wstring();
+  std::wstring label = L"clip " + std::to_wstring(count.number);
+  if (count.total != 0) label += L"/" + std::to_wstring(count.total);
+  return label + L"  ";
 }
 
 void PrintLine(bool error, const std::wstring& text) {
@@ -41,7 +55,8 @@ void PrintLine(bool error, const std::wstring& text) {
 // Runs the job on a worker thread; meanwhile this thread keeps the progress
 // line up to date when standard error is a terminal. Gives what the job came
 // to.
-JobOutcome RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay* relay, bool show) {
+JobOutcome RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay* relay, bool show,
+                           const std::wstring& label) {
   std::mutex mutex;
   std::condition_variable finished_signal;
   bool finished = false;
@@ -59,7 +74,8 @@ JobOutcome RunWithProgress(JobConfig* config, JobControl* control, ConsoleRelay*
     while (!finished_signal.wait_for(lock, kProgressInterval, [&] { return finished; })) {
       if (!show) continue;
       std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-      relay->ShowProgress(control->ProgressPosition(), control->ProgressSize(), elapsed.count());
+      relay->ShowProgress(label, control->ProgressPosition(), control->ProgressSize(),
+                          elapsed.count());
     }
   }
   lock.unlock();
@@ -84,28 +100,43 @@ bool SourceIsAFile(const std::wstring& source) {
   }
 }
 
-int RunOptions(const CliOptions& options) {
-  if (!SourceIsAFile(options.source)) return EXIT_JOB_FAILED;
+// One clip's job: the one-clip run of `options`, with the source's frame
+// index shared when the run has one.
+ClipResult RunClip(const CliOptions& options, FrameIndex* index, const ClipCount& count) {
+  ClipResult result;
+  if (g_run_stopped.load()) {
+    result.stopped = true;
+    return result;
+  }
+  result.source_refused = !SourceIsAFile(options.source);
+  if (result.source_refused) return result;
   std::unique_ptr<JobConfig> config(CreateJobConfig());
   std::unique_ptr<JobControl> control(CreateJobControl());
-  if (!config || !control) return EXIT_JOB_FAILED;
+  if (!config || !control) return result;
 
   ConsoleRelay relay(options.quiet);
   switch (ConfigureJob(options, config.get())) {
     case SetupResult::OPTION_REFUSED:
       PrintLine(true, kUsageHint);
-      return EXIT_USAGE;
+      result.usage_error = true;
+      return result;
     case SetupResult::SOURCE_REFUSED:
-      return EXIT_JOB_FAILED;
+      result.source_refused = true;
+      return result;
     case SetupResult::READY:
       break;
   }
+  control->ShareFrameIndex(index);
   g_running_control.store(control.get());
   platform::InstallInterruptHandler(RequestStopFromInterrupt);
   bool show_progress = !options.quiet && platform::IsTerminal(true);
-  const JobOutcome outcome = RunWithProgress(config.get(), control.get(), &relay, show_progress);
+  const JobOutcome outcome =
+      RunWithProgress(config.get(), control.get(), &relay, show_progress, ClipLabel(count));
   g_running_control.store(nullptr);
-  return outcome.clip_written ? EXIT_CLIP_WRITTEN : EXIT_JOB_FAILED;
+  result.written = outcome.clip_written;
+  result.stopped = g_run_stopped.load();
+  result.media_ended = control->MediaEnded();
+  return result;
 }
 
 }  // namespace
@@ -126,5 +157,11 @@ int RunTrimlet(const std::vector<std::wstring>& arguments) {
     case CliAction::RUN:
       break;
   }
-  return RunOptions(options);
+  // Before anything runs: no clip of the run may take another's path.
+  if (!CheckClipPaths(options, &error)) {
+    PrintLine(true, L"trimlet: " + error + L"\n" + kUsageHint);
+    return EXIT_USAGE;
+  }
+  g_run_stopped.store(false);
+  return RunClips(options, RunClip);
 }

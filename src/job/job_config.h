@@ -96,6 +96,8 @@ class JobConfig {
   std::string locale_name_;
 };
 
+class FrameIndex;
+
 // The stop word of a job, and the progress the pipeline publishes beside it.
 // Written by the front end's thread, read by the worker.
 class JobControl {
@@ -114,10 +116,22 @@ class JobControl {
   uint64_t ProgressPosition() const { return progress_position_.load(std::memory_order_relaxed); }
   uint64_t ProgressSize() const { return progress_size_.load(std::memory_order_relaxed); }
 
+  // The frame index that the jobs of one run share for one source (none: the
+  // job walks from the first frame). Set before the job starts; not owned.
+  void ShareFrameIndex(FrameIndex* index) { frame_index_ = index; }
+  FrameIndex* SharedFrameIndex() const { return frame_index_; }
+
+  // Set by the pipeline when the media of the slice ran to the end of the
+  // source's media: no later slice holds any. Read after the job.
+  void MarkMediaEnded() { media_ended_.store(true, std::memory_order_relaxed); }
+  bool MediaEnded() const { return media_ended_.load(std::memory_order_relaxed); }
+
  private:
   std::atomic<uint32_t> stop_{0};
   std::atomic<uint64_t> progress_position_{0};
   std::atomic<uint64_t> progress_size_{0};
+  FrameIndex* frame_index_ = nullptr;
+  std::atomic<bool> media_ended_{false};
 };
 
 // The factories: none (after status 0x100/0x101 and their error line) when

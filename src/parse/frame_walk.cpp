@@ -10,6 +10,7 @@
 
 #include "core/console_log.h"
 #include "job/job_config.h"
+#include "parse/frame_index.h"
 #include "parse/media_clock.h"
 #include "parse/media_parser.h"
 
@@ -39,13 +40,19 @@ bool MediaParser::CopyFrames() {
   const uint64_t clip_start = reader_.ClipPosition();
   const uint32_t slice_start = config_->SplitStart();
   const uint32_t slice_end = config_->SplitEnd();
-  MediaClock clock;  // the start time of the frame at the cursor
+  const uint64_t first_frame = reader_.Position();
+  FrameIndex::Mark at;  // where the walk starts: the first frame or a mark
+  FrameIndex* index = JumpThroughIndex(first_frame, MediaClock::TicksOf(slice_start), &at);
+  MediaClock clock(at.time);  // the start time of the frame at the cursor
   uint64_t copied_samples = 0;
-  bool after_frames = false;
+  uint64_t since_mark = 0;  // frames read since the last one offered to the index
+  bool after_frames = reader_.Position() != first_frame;
+  bool reached_slice_end = false;
   while (!AtMediaDataEnd()) {
     if (StopCheck()) return false;
     PublishProgress();
-    if (clock.Reached(slice_end)) break;
+    reached_slice_end = clock.Reached(slice_end);
+    if (reached_slice_end) break;
     bool ended = false;
     RCHECK(ReadFrameOrEnd(after_frames, &ended));
     if (ended) break;
@@ -53,6 +60,10 @@ bool MediaParser::CopyFrames() {
     // past the media data end would take the trailing tags' bytes along.
     const uint64_t room = MediaDataEnd() - reader_.Position();
     if (frame->bytes == 0 || frame->bytes > room) return Fail(STATUS_FILE_BROKEN);
+    if (index != nullptr && ++since_mark == FrameIndex::kStride) {
+      since_mark = 0;
+      index->Note({reader_.Position(), clock.Ticks(), 0});
+    }
     if (clock.Reached(slice_start)) {
       RCHECK(BeforeFrameCopy(clock));
       copied_samples += frame->samples;
@@ -64,9 +75,33 @@ bool MediaParser::CopyFrames() {
     clock.Advance(frame->samples, frame->sample_rate);
     after_frames = true;
   }
+  if (!reached_slice_end) MarkMediaEnded();
   frame->samples = copied_samples;
   if (reader_.ClipPosition() <= clip_start) return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
   return SeekToMediaDataEnd();
+}
+
+// With a frame index shared by the run, the walk binds it to this source's
+// `first_frame` and goes on from the last mark at or before `slice_start`
+// (in the walk's own time unit) when that lies past the cursor: the cursor
+// moves there and `*at` is that mark. Else `*at` is the cursor with time 0.
+// Gives the index, or none.
+FrameIndex* MediaParser::JumpThroughIndex(uint64_t first_frame, uint64_t slice_start,
+                                          FrameIndex::Mark* at) {
+  *at = FrameIndex::Mark{reader_.Position(), 0, 0};
+  FrameIndex* index = control_ != nullptr ? control_->SharedFrameIndex() : nullptr;
+  if (index == nullptr) return nullptr;
+  index->Bind(descriptor_.format_id, first_frame, MediaDataEnd());
+  const FrameIndex::Mark* mark = index->JumpFor(slice_start);
+  if (mark != nullptr && mark->position > reader_.Position()) {
+    reader_.SeekTo(mark->position);
+    *at = *mark;
+  }
+  return index;
+}
+
+void MediaParser::MarkMediaEnded() {
+  if (control_ != nullptr) control_->MarkMediaEnded();
 }
 
 // Without a frame header at the cursor, the first frame is the first place

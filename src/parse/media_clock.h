@@ -19,12 +19,17 @@ class MediaClock {
   static constexpr uint64_t kTicksPerSecond = 28224000;
   static constexpr uint64_t kTicksPerMillisecond = kTicksPerSecond / 1000;
 
+  MediaClock() = default;
+  // A clock that starts at `ticks` (a walk that goes on from a known frame).
+  explicit MediaClock(uint64_t ticks) : ticks_(ticks) {}
+
   // Moves the clock on by a frame of `samples` at `sample_rate` Hz. A rate
   // that does not divide the tick rate (none of MPEG audio or ADTS does)
   // counts to the nearest tick; a rate of 0 adds no time.
   void Advance(uint64_t samples, uint32_t sample_rate);
   // The clock has reached `ms` milliseconds: its time is at or after it.
-  bool Reached(uint32_t ms) const { return ticks_ >= uint64_t(ms) * kTicksPerMillisecond; }
+  bool Reached(uint32_t ms) const { return ticks_ >= TicksOf(ms); }
+  static uint64_t TicksOf(uint32_t ms) { return uint64_t(ms) * kTicksPerMillisecond; }
   uint64_t Ticks() const { return ticks_; }
 
  private:

@@ -193,6 +193,7 @@ bool MediaParser::CopySlice() {
     return Fail(STATUS_FILE_BROKEN);
   }
   RCHECK(CopyChecked(frame->bytes));
+  if (frame->bytes >= MediaDataEnd() - frame->start) MarkMediaEnded();
   return SeekToMediaDataEnd();
 }
 

@@ -15,6 +15,7 @@
 #include "io/media_reader.h"
 #include "io/record_list.h"
 #include "parse/format_table.h"
+#include "parse/frame_index.h"
 #include "parse/job_outcome.h"
 
 class JobConfig;
@@ -181,6 +182,10 @@ class MediaParser {
   [[nodiscard]] bool RequireSourceEnd();
   // Publishes the reader's position to the control for a progress display.
   void PublishProgress();
+  // The walks of a run share a frame index: see frame_walk.cpp.
+  FrameIndex* JumpThroughIndex(uint64_t first_frame, uint64_t slice_start, FrameIndex::Mark* at);
+  // Tells the control that the slice ran to the end of the media.
+  void MarkMediaEnded();
   // Moves the cursor over bytes that are no frame before the first frame,
   // with an information line (CopyFrames begins with it; a format that
   // prints the first frame's line calls it before). Gives true also when no

@@ -22,19 +22,28 @@ bool FlacFrameWalk::WriteMedia() {
   seek_rebase_.Begin(Records().SlotData(kSeekPointSlot), Records().RecordCount(kSeekPointSlot));
   uint64_t sample = 0;  // the first sample of the frame at the cursor
   RCHECK(JumpToSeekPoint(&sample));
+  FrameIndex* index = JumpThroughFrameIndex(&sample);
+  uint64_t since_mark = 0;  // frames read since the last one offered to the index
 
   frames_written_ = 0;
   samples_written_ = 0;
   const uint64_t clip_start = reader.ClipPosition();
   uint64_t clip_bytes = 0;  // of the frames copied so far
+  bool past_end = false;
   while (!AtMediaDataEnd()) {
     if (StopCheck()) return false;
     // The frame's start time is known before it is read: the first frame
     // at or after the slice end is not looked at.
-    bool past_end = false;
     const bool copy = InSlice(sample, &past_end);
     if (past_end) break;
+    // A walk that goes on from here must know the numbering as it was
+    // before this frame was read.
+    const uint32_t numbering_before = uint32_t(numbering_);
     RCHECK(ReadFrame());
+    if (index != nullptr && ++since_mark == FrameIndex::kStride) {
+      since_mark = 0;
+      index->Note({reader.Position(), sample, numbering_before});
+    }
     if (copy) {
       seek_rebase_.OnCopiedFrame(sample, info->samples, clip_bytes);
       RCHECK(CopyRenumbered(NumbersSamples() ? samples_written_ : frames_written_, &clip_bytes));
@@ -47,6 +56,7 @@ bool FlacFrameWalk::WriteMedia() {
     PublishProgress();
   }
   seek_rebase_.Finish();
+  if (!past_end) MarkMediaEnded();
   info->samples = samples_written_;
   if (frames_written_ == 0) return Fail(FLAC_NO_MEDIA_DATA);
   if (reader.ClipPosition() != clip_start + clip_bytes) return Fail(FLAC_FILE_BROKEN);
@@ -70,6 +80,23 @@ bool FlacFrameWalk::JumpToSeekPoint(uint64_t* first_sample) {
     return Fail(FLAC_FILE_BROKEN);
   *first_sample = point.sample_number;
   return true;
+}
+
+// The frame index of the run (MediaParser::JumpThroughIndex) in samples: a
+// mark at or before the last sample that starts outside the slice, past the
+// seek point, is where the walk goes on, with what it knew of the numbering
+// there.
+FrameIndex* FlacParser::JumpThroughFrameIndex(uint64_t* first_sample) {
+  const uint64_t rate = stream_info_.SampleRate();
+  const uint64_t before_slice = uint64_t(Config()->SplitStart()) * rate / kMillisecondsPerSecond;
+  const uint64_t cursor = Reader().Position();
+  FrameIndex::Mark at;
+  FrameIndex* index = JumpThroughIndex(first_frame_position_, before_slice, &at);
+  if (Reader().Position() != cursor) {
+    *first_sample = at.time;
+    numbering_ = Numbering(at.state);
+  }
+  return index;
 }
 
 // A frame belongs to the slice when its start time, first sample / sample

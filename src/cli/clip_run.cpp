@@ -1,0 +1,73 @@
+#include "cli/clip_run.h"
+
+#include "cli/run_plan.h"
+#include "parse/frame_index.h"
+#include "platform/path.h"
+#include "platform/system.h"
+
+namespace {
+
+enum RunStatus { RUN_ALL_WRITTEN = 0, RUN_FAILED = 1, RUN_USAGE = 2 };
+
+std::wstring FileName(const std::wstring& path) {
+  const platform::PathParts parts = platform::SplitPath(path);
+  return parts.name + parts.extension;
+}
+
+// The slice of clip `index` of a source; false past the last one.
+bool NextSlice(const CliOptions& run, uint64_t index, ClipSlice* slice) {
+  switch (run.form) {
+    case ClipForm::ONE:
+      return index == 0;
+    case ClipForm::EVERY:
+      return EveryPiece(run.every_ms, index, run.has_max_pts ? run.max_pts_ms : ClipSlice::kOpenEndMs,
+                        slice);
+    case ClipForm::SLICES:
+    case ClipForm::CUE:
+      if (index >= run.slices.size()) return false;
+      *slice = run.slices[size_t(index)];
+      return true;
+  }
+  return false;
+}
+
+unsigned KnownTotal(const CliOptions& run) {
+  if (run.form == ClipForm::EVERY) return 0;
+  const size_t per_source = run.form == ClipForm::ONE ? 1 : run.slices.size();
+  return unsigned(per_source * run.sources.size());
+}
+
+}  // namespace
+
+std::wstring CueFileWarning(const CliOptions& run, const std::wstring& source) {
+  if (run.form != ClipForm::CUE || run.cue_file.empty()) return std::wstring();
+  if (platform::FileNameKey(FileName(run.cue_file)) == platform::FileNameKey(FileName(source)))
+    return std::wstring();
+  return L"trimlet: warning: the cue sheet names the file '" + run.cue_file + L"', not '" +
+         source + L"'; its tracks are cut from '" + source + L"'\n";
+}
+
+int RunClips(const CliOptions& run, const ClipJob& job) {
+  int status = RUN_ALL_WRITTEN;
+  ClipCount count;
+  count.number = 0;
+  count.total = KnownTotal(run);
+  for (const std::wstring& source : run.sources) {
+    const std::wstring warning = CueFileWarning(run, source);
+    if (!warning.empty()) platform::WriteStandardStream(true, warning.c_str(), warning.size());
+    FrameIndex index;  // what the clips of this source learn of its frames
+    ClipSlice slice;
+    for (uint64_t i = 0; NextSlice(run, i, &slice); ++i) {
+      ++count.number;
+      const ClipResult result = job(ClipOptions(run, source, slice), &index, count);
+      if (result.usage_error) return RUN_USAGE;
+      if (result.stopped) return RUN_FAILED;
+      if (!result.written) status = RUN_FAILED;
+      if (result.source_refused) break;
+      // The pieces of --every end with the media, or with the first that
+      // fails (the next would fail the same way or lose its place).
+      if (run.form == ClipForm::EVERY && (result.media_ended || !result.written)) break;
+    }
+  }
+  return status;
+}
