@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""End-to-end tests of runs of several clips: --every, --slice, --cue and
+several SOURCEs, on one-minute sources made at test time with real encoders.
+
+Every clip of a run must be byte for byte the clip of the one-clip run of
+the same slice; the --every pieces together hold the source's audio
+(sample-exact for PCM and FLAC, the same packets for the frame formats).
+
+  many_clips_e2e.py [--short] [--runner PROGRAM] [--ra-generator PATH] TRIMLET
+
+--short cuts the MP3 source only (used for the Windows build under wine64).
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TRIMLET = []
+RUNNER = []
+SHORT = False
+WORK = None
+MEDIA = {}
+SECONDS = 60
+
+
+def run(args):
+    return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def trimlet(*args):
+    """Runs trimlet; gives (exit status, stdout text, stderr text)."""
+    result = run(TRIMLET + list(args))
+    return (result.returncode, result.stdout.decode("utf-8", "replace"),
+            result.stderr.decode("utf-8", "replace"))
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def decode_pcm(path):
+    result = run(["ffmpeg", "-v", "error", "-i", path, "-f", "s16le", "-"])
+    if result.returncode != 0:
+        raise AssertionError("ffmpeg cannot decode %s: %s" % (path, result.stderr))
+    return result.stdout
+
+
+def packets(path):
+    """The checksums of the data of the file's audio packets (not of the side
+    data that the demuxer adds to the last one from an encoder's header)."""
+    # A piece of a few ADTS frames is too short for ffmpeg's format probe.
+    forced = ["-f", "aac"] if path.endswith(".aac") else []
+    result = run(["ffmpeg", "-v", "error", *forced, "-i", path, "-map", "0:a", "-c", "copy",
+                  "-f", "framemd5", "-"])
+    if result.returncode != 0:
+        raise AssertionError("ffmpeg cannot read %s: %s" % (path, result.stderr))
+    lines = [line for line in result.stdout.decode().splitlines() if not line.startswith("#")]
+    return [line.split(",")[5].strip() for line in lines]
+
+
+def make_media(folder, ra_generator):
+    wav = os.path.join(folder, "long.wav")
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth",
+                    str(SECONDS), "sine", "220-880", "sine", "330"], check=True)
+    media = {"mp3": os.path.join(folder, "long.mp3")}
+    subprocess.run(["lame", "--quiet", "-b", "128", "--add-id3v2", "--tt", "Long", wav,
+                    media["mp3"]], check=True)
+    if SHORT:
+        return media
+    media["wav"] = wav
+    media["aac"] = os.path.join(folder, "long.aac")
+    subprocess.run(["ffmpeg", "-v", "error", "-i", wav, "-c:a", "aac", "-b:a", "128k",
+                    "-f", "adts", media["aac"]], check=True)
+    media["flac"] = os.path.join(folder, "long.flac")
+    subprocess.run(["flac", "-s", "-f", "-o", media["flac"], wav], check=True)
+    if ra_generator:
+        frames = os.path.join(folder, "frames.bin")
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                        "sine=frequency=440:duration=%d" % SECONDS, "-ar", "8000", "-ac", "1",
+                        "-c:a", "real_144", "-map", "0:a", "-f", "data", frames], check=True)
+        media["ra"] = os.path.join(folder, "long.ra")
+        subprocess.run(RUNNER + [ra_generator, "v3", "--frames", frames, "--title", "Long",
+                                 media["ra"]], check=True)
+    return media
+
+
+def time_text(ms):
+    return "%d.%03d" % (ms // 1000, ms % 1000)
+
+
+class ManyClips(unittest.TestCase):
+    def setUp(self):
+        self.out = tempfile.mkdtemp(dir=WORK)
+        self.one = tempfile.mkdtemp(dir=WORK)
+
+    def run_ok(self, *args):
+        status, out_text, err_text = trimlet(*args)
+        self.assertEqual((status, err_text), (0, ""), out_text)
+        return out_text
+
+    def assert_clips_are_one_clip_runs(self, source, clips):
+        """clips: {file name: (from ms, to ms or None, --name or None)}."""
+        self.assertEqual(sorted(os.listdir(self.out)), sorted(clips))
+        for name, (start, end, named) in clips.items():
+            args = [source, "--from", time_text(start), "--dir", self.one, "-q"]
+            args += ["--to", time_text(end)] if end is not None else []
+            args += ["--name", named] if named else []
+            self.run_ok(*args)
+            self.assertEqual(read(os.path.join(self.out, name)), read(os.path.join(self.one, name)),
+                             "%s differs from the one-clip run's" % name)
+
+    def every_10(self, kind):
+        source = MEDIA[kind]
+        self.run_ok(source, "--every", "10", "--dir", self.out, "-q")
+        names = sorted(os.listdir(self.out))
+        # One minute and what the encoder adds: six pieces, and a seventh for
+        # the frames past the minute.
+        self.assertIn(len(names), (6, 7), names)
+        clips = {}
+        for i, name in enumerate(names):
+            start = i * 10000
+            suffix = "[00.%02d.%02d@00.%02d.%02d]" % (start // 60000, start // 1000 % 60,
+                                                    (start + 10000) // 60000,
+                                                    (start + 10000) // 1000 % 60)
+            self.assertIn(suffix, name)
+            clips[name] = (start, start + 10000, None)
+        self.assert_clips_are_one_clip_runs(source, clips)
+        return [os.path.join(self.out, name) for name in names]
+
+    def check_every(self, kind):
+        pieces = self.every_10(kind)
+        source = MEDIA[kind]
+        if kind in ("wav", "flac"):
+            self.assertEqual(b"".join(decode_pcm(p) for p in pieces), decode_pcm(source))
+        else:
+            self.assertEqual(sum((packets(p) for p in pieces), []), packets(source))
+
+    def check_slices(self, kind):
+        source = MEDIA[kind]
+        self.run_ok(source, "--slice", "20-30", "--slice", "5-12.5", "--slice", "10-15",
+                    "--dir", self.out, "-q")
+        base, ext = os.path.splitext(os.path.basename(source))
+        self.assert_clips_are_one_clip_runs(source, {
+            base + "[00.00.20@00.00.30]" + ext: (20000, 30000, None),
+            base + "[00.00.05@00.00.12]" + ext: (5000, 12500, None),
+            base + "[00.00.10@00.00.15]" + ext: (10000, 15000, None),
+        })
+
+    def check_cue(self, kind):
+        source = MEDIA[kind]
+        sheet = os.path.join(self.one, "..", "disc-%s.cue" % kind)
+        with open(sheet, "wb") as f:
+            f.write(("\ufeffREM GENRE Test\r\nPERFORMER \"Tones\"\r\nTITLE \"Long\"\r\n"
+                     "FILE \"%s\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Intro\"\r\n"
+                     "    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    TITLE \"Song/Two\"\r\n"
+                     "    INDEX 00 00:15:00\r\n    INDEX 01 00:17:30\r\n  TRACK 03 AUDIO\r\n"
+                     "    INDEX 01 00:41:00\r\n" % os.path.basename(source)).encode("utf-8"))
+        out_text = self.run_ok(source, "--cue", sheet, "--dir", self.out)
+        self.assertEqual(out_text.count("OK! <======"), 3)
+        ext = os.path.splitext(source)[1]
+        self.assert_clips_are_one_clip_runs(source, {
+            "01 - Intro" + ext: (0, 17400, "01 - Intro" + ext),
+            "02 - Song_Two" + ext: (17400, 41000, "02 - Song_Two" + ext),
+            "03" + ext: (41000, None, "03" + ext),
+        })
+
+    def test_every_mp3(self):
+        self.check_every("mp3")
+
+    def test_slices_mp3(self):
+        self.check_slices("mp3")
+
+    def test_cue_mp3(self):
+        self.check_cue("mp3")
+
+    def test_several_sources_with_a_bad_one_between(self):
+        bad = os.path.join(WORK, "bad.mp3")
+        with open(bad, "wb") as f:
+            f.write(b"\x00not audio" * 100)
+        missing = os.path.join(WORK, "missing.mp3")
+        status, out_text, err_text = trimlet(MEDIA["mp3"], bad, missing, MEDIA["mp3"],
+                                             "--slice", "1-2", "--slice", "3-4", "--dir", self.out,
+                                             "-q")
+        # The same source twice collides: refused before anything runs.
+        self.assertEqual(status, 2, err_text)
+        self.assertIn("two clips would be saved as", err_text)
+        self.assertEqual(os.listdir(self.out), [])
+        other = os.path.join(WORK, "other.mp3")
+        shutil.copyfile(MEDIA["mp3"], other)
+        status, out_text, err_text = trimlet(MEDIA["mp3"], bad, missing, other, "--slice", "1-2",
+                                             "--slice", "3-4", "--dir", self.out, "-q")
+        self.assertEqual(status, 1, err_text)
+        self.assertIn("Not support this file format", err_text)
+        self.assertEqual(sorted(os.listdir(self.out)), sorted([
+            "long[00.00.01@00.00.02].mp3", "long[00.00.03@00.00.04].mp3",
+            "other[00.00.01@00.00.02].mp3", "other[00.00.03@00.00.04].mp3"]))
+        self.assertEqual(read(os.path.join(self.out, "long[00.00.01@00.00.02].mp3")),
+                         read(os.path.join(self.out, "other[00.00.01@00.00.02].mp3")))
+
+    def test_names_that_collide_are_refused_before_anything_runs(self):
+        for args, reason in (
+                (["--every", "0.4", "--dir", self.out], "[00.00.00@00.00.00]"),
+                (["--slice", "1.2-2", "--slice", "1.5-2.5", "--dir", self.out],
+                 "two clips would be saved as"),
+                (["--every", "10", "-o", os.path.join(self.out, "x.mp3")],
+                 "--output names one clip")):
+            status, _, err_text = trimlet(MEDIA["mp3"], *args)
+            self.assertEqual(status, 2, err_text)
+            self.assertIn(reason, err_text)
+            self.assertEqual(os.listdir(self.out), [])
+
+
+class ManyClipsPerFormat(ManyClips):
+    """The same checks on every other format."""
+
+    def test_every(self):
+        for kind in ("wav", "aac", "flac", "ra"):
+            if kind in MEDIA:
+                with self.subTest(kind=kind):
+                    self.setUp()
+                    self.check_every(kind)
+
+    def test_slices_and_cue(self):
+        for kind in ("wav", "aac", "flac", "ra"):
+            if kind in MEDIA:
+                with self.subTest(kind=kind):
+                    self.setUp()
+                    self.check_slices(kind)
+                    self.setUp()
+                    self.check_cue(kind)
+
+    # The MP3 cases and the source cases run once, in ManyClips.
+    test_every_mp3 = test_slices_mp3 = test_cue_mp3 = None
+    test_several_sources_with_a_bad_one_between = None
+    test_names_that_collide_are_refused_before_anything_runs = None
+
+
+def main():
+    global SHORT, WORK
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--short", action="store_true")
+    parser.add_argument("--runner")
+    parser.add_argument("--ra-generator")
+    parser.add_argument("trimlet")
+    args = parser.parse_args()
+    SHORT = args.short
+    RUNNER.extend([args.runner] if args.runner else [])
+    TRIMLET.extend(RUNNER + [args.trimlet])
+    for name in ("sox", "lame", "ffmpeg", "flac"):
+        if shutil.which(name) is None:
+            print("e2e: %s is missing; install the media tools" % name, file=sys.stderr)
+            return 1
+    WORK = tempfile.mkdtemp(prefix="trimlet-many-")
+    try:
+        MEDIA.update(make_media(WORK, args.ra_generator))
+        loader = unittest.TestLoader()
+        suite = unittest.TestSuite()
+        if SHORT:
+            suite.addTest(ManyClips("test_cue_mp3"))
+            suite.addTest(ManyClips("test_several_sources_with_a_bad_one_between"))
+        else:
+            suite.addTests(loader.loadTestsFromTestCase(ManyClips))
+            suite.addTest(ManyClipsPerFormat("test_every"))
+            suite.addTest(ManyClipsPerFormat("test_slices_and_cue"))
+        result = unittest.TextTestRunner(verbosity=2).run(suite)
+        return 0 if result.wasSuccessful() else 1
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
