@@ -73,6 +73,9 @@ def make_media(folder, ra_generator):
     if SHORT:
         return media
     media["wav"] = wav
+    # VBR: a Xing header frame in front of the audio frames.
+    media["vbr"] = os.path.join(folder, "long-vbr.mp3")
+    subprocess.run(["lame", "--quiet", "-V", "4", wav, media["vbr"]], check=True)
     media["aac"] = os.path.join(folder, "long.aac")
     subprocess.run(["ffmpeg", "-v", "error", "-i", wav, "-c:a", "aac", "-b:a", "128k",
                     "-f", "adts", media["aac"]], check=True)
@@ -219,14 +222,14 @@ class ManyClipsPerFormat(ManyClips):
     """The same checks on every other format."""
 
     def test_every(self):
-        for kind in ("wav", "aac", "flac", "ra"):
+        for kind in ("wav", "vbr", "aac", "flac", "ra"):
             if kind in MEDIA:
                 with self.subTest(kind=kind):
                     self.setUp()
                     self.check_every(kind)
 
     def test_slices_and_cue(self):
-        for kind in ("wav", "aac", "flac", "ra"):
+        for kind in ("wav", "vbr", "aac", "flac", "ra"):
             if kind in MEDIA:
                 with self.subTest(kind=kind):
                     self.setUp()
