@@ -12,6 +12,11 @@
 namespace {
 
 constexpr size_t kEveryPiecesToCheck = 3;
+// Each clip's job reads the head and the tail of its source and its own
+// part; a window of the default 4 MiB would read several MiB for a clip of
+// a minute of MP3 (less than 1 MiB), so a run of several clips reads through
+// a smaller one unless --buffer-size says otherwise. The clips are the same.
+constexpr uint32_t kRunBufferBytes = 262144;
 
 // H:MM:SS.mmm, as a TIME of the command line.
 std::wstring TimeText(uint32_t ms) {
@@ -62,6 +67,10 @@ CliOptions ClipOptions(const CliOptions& run, const std::wstring& source, const 
   clip.slices.clear();
   clip.every_ms = 0;
   clip.cue_path.clear();
+  if (!run.has_buffer_size && GivesSeveralClips(run)) {
+    clip.has_buffer_size = true;
+    clip.buffer_size = kRunBufferBytes;
+  }
   if (run.form == ClipForm::ONE) return clip;
   clip.has_slice = true;
   clip.from_ms = slice.from_ms;

@@ -10,7 +10,10 @@
 
 // The options of one clip: the run's options with one source and one slice,
 // exactly those of the one-clip run `--from FROM --to TO` (with `--name
-// "NN - TITLE.EXT"` for a cue track), so that both write the same clip.
+// "NN - TITLE.EXT"` for a cue track), so that both write the same clip. A
+// run of several clips reads through a 256 KiB window unless --buffer-size
+// is given (a clip's job reads the source's head and tail and its own part,
+// not a whole default window at each).
 CliOptions ClipOptions(const CliOptions& run, const std::wstring& source, const ClipSlice& slice);
 
 // The slices whose clip names the check compares: --slice's, the cue's, or

@@ -92,6 +92,11 @@ TEST(ClipOptionsTest, EachClipIsTheOneClipRunOfItsSlice) {
   EXPECT_EQ(clip.form, ClipForm::ONE);
   EXPECT_TRUE(clip.no_tags);
   EXPECT_EQ(clip.max_pts_ms, 50000u);
+  EXPECT_EQ(clip.buffer_size, 262144u);
+  EXPECT_EQ(ClipOptions(Parsed({L"--every", L"10", L"--buffer-size", L"65536", L"a.mp3"}), L"a.mp3",
+                        ClipSlice())
+                .buffer_size,
+            65536u);
   EXPECT_EQ(PlannedClipPath(clip), PlannedClipPath(one));
   // The slice end is cut to --max-pts in the name, as the job cuts it.
   EXPECT_EQ(PlannedClipPath(clip), L"out" + kSep + L"b[00.00.30@00.00.50].mp3");
