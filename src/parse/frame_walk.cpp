@@ -43,6 +43,7 @@ bool MediaParser::CopyFrames() {
   const uint64_t first_frame = reader_.Position();
   FrameIndex::Mark at;  // where the walk starts: the first frame or a mark
   FrameIndex* index = JumpThroughIndex(first_frame, MediaClock::TicksOf(slice_start), &at);
+  if (reader_.Position() != first_frame) ResumeWalkState(at.state);
   MediaClock clock(at.time);  // the start time of the frame at the cursor
   uint64_t copied_samples = 0;
   uint64_t since_mark = 0;  // frames read since the last one offered to the index
@@ -54,6 +55,7 @@ bool MediaParser::CopyFrames() {
     reached_slice_end = clock.Reached(slice_end);
     if (reached_slice_end) break;
     bool ended = false;
+    const uint32_t state_before = WalkState();
     RCHECK(ReadFrameOrEnd(after_frames, &ended));
     if (ended) break;
     // A frame of no bytes would never move the walk on, and one that runs
@@ -62,7 +64,7 @@ bool MediaParser::CopyFrames() {
     if (frame->bytes == 0 || frame->bytes > room) return Fail(STATUS_FILE_BROKEN);
     if (index != nullptr && ++since_mark == FrameIndex::kStride) {
       since_mark = 0;
-      index->Note({reader_.Position(), clock.Ticks(), 0});
+      index->Note({reader_.Position(), clock.Ticks(), state_before});
     }
     if (clock.Reached(slice_start)) {
       RCHECK(BeforeFrameCopy(clock));

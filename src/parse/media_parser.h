@@ -139,6 +139,12 @@ class MediaParser {
   // in front of it (EmitClipBytes); the cursor must end on the frame. The
   // base does nothing and gives true.
   [[nodiscard]] virtual bool BeforeFrameCopy(const MediaClock& clock);
+  // What the format's ReadFrame has learnt of the frames walked so far that
+  // decides how later frames are written, packed in 32 bits; a walk that goes
+  // on from a frame index mark gives it back to ResumeWalkState first. The
+  // base learns nothing.
+  virtual uint32_t WalkState() const { return 0; }
+  virtual void ResumeWalkState(uint32_t /*state*/) {}
   // The four-character name of the format's console lines ("MP3-", "ADTS"),
   // for the lines of the frame walk.
   virtual const wchar_t* FrameLineName() const { return L"----"; }

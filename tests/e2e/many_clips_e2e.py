@@ -63,6 +63,36 @@ def packets(path):
     return [line.split(",")[5].strip() for line in lines]
 
 
+MPEG1_LAYER3_KBPS = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+MPEG1_RATES = [44100, 48000, 32000]
+
+
+def mp3_audio_frames(path):
+    """The audio frames of an MPEG-1 Layer III file, found by their headers:
+    past a leading ID3v2 tag, up to a trailing ID3v1 tag, without a header
+    frame (Xing, Info, VBRI). An oracle of our own: ffmpeg cannot read a
+    piece of one frame behind its Xing frame."""
+    data = read(path)
+    at = 0
+    if data[:3] == b"ID3":
+        size = data[6:10]
+        at = 10 + ((size[0] << 21) | (size[1] << 14) | (size[2] << 7) | size[3])
+    end = len(data) - 128 if data[-128:-125] == b"TAG" else len(data)
+    frames = []
+    while at + 4 <= end:
+        header = int.from_bytes(data[at:at + 4], "big")
+        if header >> 21 != 0x7FF or (header >> 17) & 0xF != 0xD:
+            raise AssertionError("%s: no MPEG-1 Layer III frame at %d" % (path, at))
+        kbps = MPEG1_LAYER3_KBPS[(header >> 12) & 0xF]
+        rate = MPEG1_RATES[(header >> 10) & 0x3]
+        size = 144000 * kbps // rate + ((header >> 9) & 1)
+        frame = data[at:at + size]
+        if not any(tag in frame[:64] for tag in (b"Xing", b"Info", b"VBRI")):
+            frames.append(frame)
+        at += size
+    return frames
+
+
 def make_media(folder, ra_generator):
     wav = os.path.join(folder, "long.wav")
     subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth",
@@ -76,6 +106,20 @@ def make_media(folder, ra_generator):
     # VBR: a Xing header frame in front of the audio frames.
     media["vbr"] = os.path.join(folder, "long-vbr.mp3")
     subprocess.run(["lame", "--quiet", "-V", "4", wav, media["vbr"]], check=True)
+    # VBR without a header frame: a clip gets a new Xing frame when the frames
+    # walked so far changed their bit rate.
+    media["vbr-bare"] = os.path.join(folder, "long-bare.mp3")
+    subprocess.run(["lame", "--quiet", "-t", "-V", "4", wav, media["vbr-bare"]], check=True)
+    # Variable bit rate for 30 s, then constant: whether a later clip gets a
+    # Xing frame depends on the frames walked before it.
+    half = os.path.join(folder, "half.wav")
+    subprocess.run(["sox", wav, half, "trim", "0", "30"], check=True)
+    parts = [os.path.join(folder, "part%d.mp3" % i) for i in range(2)]
+    subprocess.run(["lame", "--quiet", "-t", "-V", "4", half, parts[0]], check=True)
+    subprocess.run(["lame", "--quiet", "-t", "-b", "128", half, parts[1]], check=True)
+    media["mixed"] = os.path.join(folder, "long-mixed.mp3")
+    with open(media["mixed"], "wb") as f:
+        f.write(read(parts[0]) + read(parts[1]))
     media["aac"] = os.path.join(folder, "long.aac")
     subprocess.run(["ffmpeg", "-v", "error", "-i", wav, "-c:a", "aac", "-b:a", "128k",
                     "-f", "adts", media["aac"]], check=True)
@@ -140,6 +184,9 @@ class ManyClips(unittest.TestCase):
         source = MEDIA[kind]
         if kind in ("wav", "flac"):
             self.assertEqual(b"".join(decode_pcm(p) for p in pieces), decode_pcm(source))
+        elif source.endswith(".mp3"):
+            self.assertEqual(sum((mp3_audio_frames(p) for p in pieces), []),
+                             mp3_audio_frames(source))
         else:
             self.assertEqual(sum((packets(p) for p in pieces), []), packets(source))
 
@@ -222,14 +269,14 @@ class ManyClipsPerFormat(ManyClips):
     """The same checks on every other format."""
 
     def test_every(self):
-        for kind in ("wav", "vbr", "aac", "flac", "ra"):
+        for kind in ("wav", "vbr", "vbr-bare", "mixed", "aac", "flac", "ra"):
             if kind in MEDIA:
                 with self.subTest(kind=kind):
                     self.setUp()
                     self.check_every(kind)
 
     def test_slices_and_cue(self):
-        for kind in ("wav", "vbr", "aac", "flac", "ra"):
+        for kind in ("wav", "vbr", "vbr-bare", "aac", "flac", "ra"):
             if kind in MEDIA:
                 with self.subTest(kind=kind):
                     self.setUp()

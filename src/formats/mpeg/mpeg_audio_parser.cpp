@@ -96,6 +96,25 @@ bool MpegAudioParser::ReadFrame() {
   return true;
 }
 
+// The walk state in 32 bits: bit 31 bit rates seen, bit 30 they differ,
+// bits 0-3 the first audio frame's bit rate index.
+namespace {
+constexpr uint32_t kStateSeen = 0x80000000u;
+constexpr uint32_t kStateDiffer = 0x40000000u;
+constexpr uint32_t kStateIndexMask = 0xFu;
+}  // namespace
+
+uint32_t MpegAudioParser::WalkState() const {
+  return (bit_rates_seen_ ? kStateSeen : 0) | (bit_rates_differ_ ? kStateDiffer : 0) |
+         (first_bit_rate_index_ & kStateIndexMask);
+}
+
+void MpegAudioParser::ResumeWalkState(uint32_t state) {
+  bit_rates_seen_ = (state & kStateSeen) != 0;
+  bit_rates_differ_ = (state & kStateDiffer) != 0;
+  first_bit_rate_index_ = state & kStateIndexMask;
+}
+
 // --- The clip's header frame ---------------------------------------------
 
 // The source's first frame, at the cursor, is read before the walk passes

@@ -49,6 +49,11 @@ class MpegAudioParser : public MediaParser {
   // Counts the frame for the clip's header frame; in front of the clip's
   // first frame, writes a new Xing frame when the clip needs one.
   [[nodiscard]] bool BeforeFrameCopy(const MediaClock& clock) override;
+  // Whether the audio frames walked so far changed their bit rate, and the
+  // first one's: a walk that goes on from a mark decides the clip's header
+  // frame as a walk from the first frame does.
+  uint32_t WalkState() const override;
+  void ResumeWalkState(uint32_t state) override;
   const wchar_t* FrameLineName() const override { return L"MP3-"; }
 
  private:
