@@ -82,10 +82,10 @@ bool FlacFrameWalk::JumpToSeekPoint(uint64_t* first_sample) {
   return true;
 }
 
-// The frame index of the run (MediaParser::JumpThroughIndex) in samples: a
-// mark at or before the last sample that starts outside the slice, past the
-// seek point, is where the walk goes on, with what it knew of the numbering
-// there.
+// The frame index of the run (MediaParser::JumpThroughIndex), in samples:
+// the walk goes on from the last mark whose first sample lies at or before
+// the slice start (so every frame before it lies outside the slice), when
+// that mark lies past the seek point, with the numbering the walk knew there.
 FrameIndex* FlacParser::JumpThroughFrameIndex(uint64_t* first_sample) {
   const uint64_t rate = stream_info_.SampleRate();
   const uint64_t before_slice = uint64_t(Config()->SplitStart()) * rate / kMillisecondsPerSecond;
