@@ -20,8 +20,8 @@ bool NextSlice(const CliOptions& run, uint64_t index, ClipSlice* slice) {
     case ClipForm::ONE:
       return index == 0;
     case ClipForm::EVERY:
-      return EveryPiece(run.every_ms, index, run.has_max_pts ? run.max_pts_ms : ClipSlice::kOpenEndMs,
-                        slice);
+      return EveryPiece(run.every_ms, index,
+                        run.has_max_pts ? run.max_pts_ms : ClipSlice::kOpenEndMs, slice);
     case ClipForm::SLICES:
     case ClipForm::CUE:
       if (index >= run.slices.size()) return false;
@@ -43,8 +43,8 @@ std::wstring CueFileWarning(const CliOptions& run, const std::wstring& source) {
   if (run.form != ClipForm::CUE || run.cue_file.empty()) return std::wstring();
   if (platform::FileNameKey(FileName(run.cue_file)) == platform::FileNameKey(FileName(source)))
     return std::wstring();
-  return L"trimlet: warning: the cue sheet names the file '" + run.cue_file + L"', not '" +
-         source + L"'; its tracks are cut from '" + source + L"'\n";
+  return L"trimlet: warning: the cue sheet names the file '" + run.cue_file + L"', not '" + source +
+         L"'; its tracks are cut from '" + source + L"'\n";
 }
 
 int RunClips(const CliOptions& run, const ClipJob& job) {

@@ -28,8 +28,8 @@ struct ClipCount {
 
 // Runs one clip's job (the options of a one-clip run) with the source's
 // shared frame index.
-using ClipJob = std::function<ClipResult(const CliOptions& clip, FrameIndex* index,
-                                         const ClipCount& count)>;
+using ClipJob =
+    std::function<ClipResult(const CliOptions& clip, FrameIndex* index, const ClipCount& count)>;
 
 // Cuts every clip of the run: for --every, pieces until one runs to the end
 // of the media (or fails); a failed clip does not stop the other slices or

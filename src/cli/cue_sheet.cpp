@@ -20,11 +20,16 @@ bool IsUtf8(const std::string& bytes) {
   while (i < bytes.size()) {
     const uint8_t lead = uint8_t(bytes[i]);
     size_t more = 0;
-    if (lead < 0x80) more = 0;
-    else if (lead >= 0xC2 && lead <= 0xDF) more = 1;
-    else if (lead >= 0xE0 && lead <= 0xEF) more = 2;
-    else if (lead >= 0xF0 && lead <= 0xF4) more = 3;
-    else return false;
+    if (lead < 0x80)
+      more = 0;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+      more = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      more = 2;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      more = 3;
+    else
+      return false;
     if (i + more >= bytes.size() && more > 0) return false;
     for (size_t k = 1; k <= more; ++k) {
       if ((uint8_t(bytes[i + k]) & 0xC0) != 0x80) return false;
@@ -188,10 +193,14 @@ bool SheetReader::ReadLine(uint32_t number, const std::wstring& line, CueError* 
   line_ = number;
   const CueLine cue = SplitKeyword(line);
   bool ok = true;
-  if (cue.keyword == L"FILE") ok = OnFile(cue.rest);
-  else if (cue.keyword == L"TRACK") ok = OnTrack(cue.rest);
-  else if (cue.keyword == L"INDEX") ok = OnIndex(cue.rest);
-  else if (cue.keyword == L"TITLE") ok = OnText(&CueTrack::title, &CueSheet::title, cue.rest);
+  if (cue.keyword == L"FILE")
+    ok = OnFile(cue.rest);
+  else if (cue.keyword == L"TRACK")
+    ok = OnTrack(cue.rest);
+  else if (cue.keyword == L"INDEX")
+    ok = OnIndex(cue.rest);
+  else if (cue.keyword == L"TITLE")
+    ok = OnText(&CueTrack::title, &CueSheet::title, cue.rest);
   else if (cue.keyword == L"PERFORMER")
     ok = OnText(&CueTrack::performer, &CueSheet::performer, cue.rest);
   // REM, CATALOG, SONGWRITER, FLAGS, ISRC, PREGAP, POSTGAP, CDTEXTFILE and
@@ -266,7 +275,8 @@ bool SheetReader::Finish(uint32_t last_line, CueError* error) {
   for (size_t i = 0; i < sheet_->tracks.size(); ++i) {
     const CueTrack& track = sheet_->tracks[i];
     if (!has_start_[i]) {
-      *error = CueError{track.line, L"TRACK " + std::to_wstring(track.number) + L" has no INDEX 01"};
+      *error =
+          CueError{track.line, L"TRACK " + std::to_wstring(track.number) + L" has no INDEX 01"};
       return false;
     }
     if (i > 0 && track.start_ms <= sheet_->tracks[i - 1].start_ms) {

@@ -95,8 +95,10 @@ std::vector<ClipSlice> SlicesToCheck(const CliOptions& run) {
 
 std::wstring PlannedClipPath(const CliOptions& clip) {
   std::wstring store;
-  if (clip.has_output) store = clip.output;
-  else if (clip.has_dir || clip.has_name) store = ComposeStorePath(clip);
+  if (clip.has_output)
+    store = clip.output;
+  else if (clip.has_dir || clip.has_name)
+    store = ComposeStorePath(clip);
   const bool has_store = clip.has_output || clip.has_dir || clip.has_name;
   const uint32_t end = clip.has_max_pts ? std::min(clip.to_ms, clip.max_pts_ms) : clip.to_ms;
   return ComposeClipPath(clip.source, has_store ? store.c_str() : nullptr,

@@ -127,7 +127,8 @@ TEST(ParseCommandLineTest, UsageErrorsSayWhy) {
       {{L"--name", L"n", L"--slice", L"1-2", L"--slice", L"3-4", L"a.mp3"},
        L"--name names one clip"},
       {{L"--name", L"n", L"--every", L"10", L"a.mp3"}, L"--name names one clip"},
-      {{L"--cue", L"no such sheet.cue", L"a.mp3"}, L"cannot read the cue sheet 'no such sheet.cue'"},
+      {{L"--cue", L"no such sheet.cue", L"a.mp3"},
+       L"cannot read the cue sheet 'no such sheet.cue'"},
   };
   for (const UsageCase& c : cases) {
     CliOptions o;

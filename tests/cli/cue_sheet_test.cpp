@@ -53,16 +53,28 @@ TEST(CueSheetTest, ReadsTheShapesRealSheetsComeIn) {
        "performer Someone\nfile album.flac WAVE\ntrack 1 audio\n\ttitle First Song\n"
        "\tindex 01 00:00:00\ntrack 2 audio\n\ttitle Two\n\tindex 1 00:10:37\n",
        L"file=album.flac | 1 'First Song' 0 | 2 'Two' 10493"},
-      {"file name with spaces, unquoted", "FILE my long song.mp3 MP3\nTRACK 01 AUDIO\n"
-       "INDEX 01 00:00:00\n", L"file=my long song.mp3 | 1 '' 0"},
+      {"file name with spaces, unquoted",
+       "FILE my long song.mp3 MP3\nTRACK 01 AUDIO\n"
+       "INDEX 01 00:00:00\n",
+       L"file=my long song.mp3 | 1 '' 0"},
       {"UTF-8 with a byte-order mark",
        "\xEF\xBB\xBFTITLE \"Disc\"\nTRACK 01 AUDIO\nTITLE \"Caf\xC3\xA9\"\nINDEX 01 00:00:00\n",
        L"file= | 1 'Caf\u00e9' 0"},
-      {"legacy code page (not UTF-8)",
-       "TRACK 01 AUDIO\nTITLE \"Caf\xE9\"\nINDEX 01 00:00:00\n", L"file= | 1 'Caf\u00e9' 0"},
+      {"legacy code page (not UTF-8)", "TRACK 01 AUDIO\nTITLE \"Caf\xE9\"\nINDEX 01 00:00:00\n",
+       L"file= | 1 'Caf\u00e9' 0"},
       {"UTF-16LE with its mark",
-       std::string("\xFF\xFET\0R\0A\0C\0K\0 \0" "0\0" "1\0\n\0I\0N\0D\0E\0X\0 \0" "0\0" "1\0 \0"
-                   "0\0" "0\0:\0" "0\0" "2\0:\0" "0\0" "0\0\n\0", 56),
+       std::string("\xFF\xFET\0R\0A\0C\0K\0 \0"
+                   "0\0"
+                   "1\0\n\0I\0N\0D\0E\0X\0 \0"
+                   "0\0"
+                   "1\0 \0"
+                   "0\0"
+                   "0\0:\0"
+                   "0\0"
+                   "2\0:\0"
+                   "0\0"
+                   "0\0\n\0",
+                   56),
        L"file= | 1 '' 2000"},
       {"CR line ends, no final line end",
        "TRACK 01 AUDIO\rINDEX 01 00:00:00\rTRACK 02 AUDIO\rINDEX 01 00:01:74",
@@ -76,7 +88,8 @@ TEST(CueSheetTest, ReadsTheShapesRealSheetsComeIn) {
     CueSheet sheet;
     CueError error;
     ASSERT_TRUE(ReadCueSheet(c.bytes, &sheet, &error))
-        << c.name << ": line " << error.line << " " << std::string(error.reason.begin(), error.reason.end());
+        << c.name << ": line " << error.line << " "
+        << std::string(error.reason.begin(), error.reason.end());
     EXPECT_EQ(Summary(sheet), c.summary) << c.name;
   }
 }
@@ -143,12 +156,12 @@ TEST(CueSheetTest, TimesAreFramesOfA75thOfASecondToTheNearestMillisecond) {
     bool ok;
     uint32_t ms;
   } cases[] = {
-      {L"00:00:00", true, 0},        {L"00:00:01", true, 13},  // 13.33
-      {L"00:00:02", true, 27},                                  // 26.67
-      {L"03:03:00", true, 183000},   {L"71582:47:22", true, 4294967293u},
-      {L"71582:47:23", false, 0},    // past 32 bits of ms
-      {L"0:0:0", true, 0},           {L"00:00", false, 0},
-      {L"00:00:00:00", false, 0},    {L"aa:00:00", false, 0},
+      {L"00:00:00", true, 0},      {L"00:00:01", true, 13},  // 13.33
+      {L"00:00:02", true, 27},                               // 26.67
+      {L"03:03:00", true, 183000}, {L"71582:47:22", true, 4294967293u},
+      {L"71582:47:23", false, 0},  // past 32 bits of ms
+      {L"0:0:0", true, 0},         {L"00:00", false, 0},
+      {L"00:00:00:00", false, 0},  {L"aa:00:00", false, 0},
       {L"-1:00:00", false, 0},
   };
   for (const auto& c : cases) {

@@ -75,15 +75,16 @@ TEST(CueClipStemTest, NumberAndTitleWithoutWhatNoFileNameHolds) {
 CliOptions Parsed(const std::vector<std::wstring>& words) {
   CliOptions o;
   std::wstring error;
-  EXPECT_EQ(ParseCommandLine(words, &o, &error), CliAction::RUN) << std::string(error.begin(), error.end());
+  EXPECT_EQ(ParseCommandLine(words, &o, &error), CliAction::RUN)
+      << std::string(error.begin(), error.end());
   return o;
 }
 
 TEST(ClipOptionsTest, EachClipIsTheOneClipRunOfItsSlice) {
   const CliOptions run = Parsed({L"--slice", L"1-2.5", L"--slice", L"0:30-1:00", L"--dir", L"out",
-                              L"--no-tags", L"--max-pts", L"50", L"a.mp3", L"b.mp3"});
+                                 L"--no-tags", L"--max-pts", L"50", L"a.mp3", L"b.mp3"});
   const CliOptions one = Parsed({L"--from", L"0:30", L"--to", L"1:00", L"--dir", L"out",
-                              L"--no-tags", L"--max-pts", L"50", L"b.mp3"});
+                                 L"--no-tags", L"--max-pts", L"50", L"b.mp3"});
   const CliOptions clip = ClipOptions(run, L"b.mp3", run.slices[1]);
   EXPECT_EQ(clip.source, one.source);
   EXPECT_EQ(clip.has_slice, one.has_slice);
@@ -136,14 +137,17 @@ TEST(CheckClipPathsTest, TwoClipsOfARunNeverShareAPath) {
        {L"--slice", L"1.2-2.5", L"--slice", L"1.7-2.9", d + L"a.mp3"},
        L"0:00:01.200-0:00:02.500 and '"},
       {"overlapping slices with other names",
-       {L"--slice", L"1-3", L"--slice", L"2-4", d + L"a.mp3"}, nullptr},
+       {L"--slice", L"1-3", L"--slice", L"2-4", d + L"a.mp3"},
+       nullptr},
       {"one name in two folders, one --dir",
        {L"--every", L"10", L"--dir", d + L"out", d + L"one" + kSep + L"x.mp3",
         d + L"two" + kSep + L"x.mp3"},
        L"two clips would be saved as"},
       {"one name in two folders, beside each",
-       {L"--every", L"10", d + L"one" + kSep + L"x.mp3", d + L"two" + kSep + L"x.mp3"}, nullptr},
-      {"the same SOURCE twice, spelt two ways", {L"--slice", L"0-1", d + L"a.mp3", d + L"." + kSep + L"a.mp3"},
+       {L"--every", L"10", d + L"one" + kSep + L"x.mp3", d + L"two" + kSep + L"x.mp3"},
+       nullptr},
+      {"the same SOURCE twice, spelt two ways",
+       {L"--slice", L"0-1", d + L"a.mp3", d + L"." + kSep + L"a.mp3"},
        L"two clips would be saved as"},
       {"a clip that is another SOURCE",
        {L"--slice", L"0-1", d + L"a.mp3", d + L"a[00.00.00@00.00.01].mp3"},
