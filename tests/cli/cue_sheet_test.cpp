@@ -34,7 +34,7 @@ const char kRipperSheet[] =
     "    ISRC USRC17607839\r\n"
     "    INDEX 01 00:00:00\r\n"
     "  TRACK 02 AUDIO\r\n"
-    "    TITLE \"Second: Part 1\"\r\n"
+    "    TITLE \"Second: Movement 1\"\r\n"
     "    FLAGS DCP\r\n"
     "    INDEX 00 03:01:50\r\n"
     "    INDEX 01 03:03:00\r\n";
@@ -48,7 +48,7 @@ struct ShapeCase {
 TEST(CueSheetTest, ReadsTheShapesRealSheetsComeIn) {
   const ShapeCase cases[] = {
       {"ripper, CRLF, REM, INDEX 00", kRipperSheet,
-       L"file=The Band - The Album.wav | 1 'Opening' 0 | 2 'Second: Part 1' 183000"},
+       L"file=The Band - The Album.wav | 1 'Opening' 0 | 2 'Second: Movement 1' 183000"},
       {"unquoted values, lower case, tabs, LF",
        "performer Someone\nfile album.flac WAVE\ntrack 1 audio\n\ttitle First Song\n"
        "\tindex 01 00:00:00\ntrack 2 audio\n\ttitle Two\n\tindex 1 00:10:37\n",

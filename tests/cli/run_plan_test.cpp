@@ -56,7 +56,7 @@ TEST(CueClipStemTest, NumberAndTitleWithoutWhatNoFileNameHolds) {
   } cases[] = {
       {1, L"Opening", L"01 - Opening"},
       {12, L"", L"12"},
-      {3, L"AC/DC: \"Live\" <1979> | Part 1? * \\", L"03 - AC_DC_ _Live_ _1979_ _ Part 1_ _ _"},
+      {3, L"Up/Down: \"Live\" <1979> | Side A? * \\", L"03 - Up_Down_ _Live_ _1979_ _ Side A_ _ _"},
       {4, L"  Trailing dots...  ", L"04 - Trailing dots"},
       {5, L"...", L"05"},
       {6, L"Tab\there", L"06 - Tab_here"},
