@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "job_harness.h"
-#include "test_frame_parser.h"
+#include "support/job_harness.h"
+#include "support/test_frame_parser.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ class SharedIndexWalkTest : public testing::Test {
 // frame now fails on it.
 TEST_F(SharedIndexWalkTest, ALaterClipGoesOnFromAMark) {
   const Bytes frames = test::BuildFrames(200);
-  test::JobHarness job;
+  test::JobHarness job(test::TestParsers());
   job.SetSource(L"long.mp3", frames);
   const test::JobResult alone = Cut(job, 1500, 1600, nullptr);
   ASSERT_EQ(alone.errors, L"");
@@ -84,13 +84,13 @@ TEST_F(SharedIndexWalkTest, ALaterClipGoesOnFromAMark) {
 // runs, and only the last one tells that the media ended in its slice.
 TEST_F(SharedIndexWalkTest, ConsecutiveSlicesEqualOneClipRuns) {
   const Bytes frames = test::BuildFrames(95);
-  test::JobHarness job;
+  test::JobHarness job(test::TestParsers());
   job.SetSource(L"song.mp3", frames);
   FrameIndex index;
   for (uint32_t from = 0; from < 950; from += 300) {
     const uint32_t to = from + 300;
     const test::JobResult alone = Cut(job, from, to, nullptr);
-    test::JobHarness shared;
+    test::JobHarness shared(test::TestParsers());
     shared.SetSource(L"song.mp3", frames);
     const test::JobResult piece = Cut(shared, from, to, &index);
     EXPECT_EQ(piece.errors, L"") << from;

@@ -86,7 +86,7 @@ bool FlacFrameWalk::JumpToSeekPoint(uint64_t* first_sample) {
 // the walk goes on from the last mark whose first sample lies at or before
 // the slice start (so every frame before it lies outside the slice), when
 // that mark lies past the seek point, with the numbering the walk knew there.
-FrameIndex* FlacParser::JumpThroughFrameIndex(uint64_t* first_sample) {
+FrameIndex* FlacFrameWalk::JumpThroughFrameIndex(uint64_t* first_sample) {
   const uint64_t rate = stream_info_.SampleRate();
   const uint64_t before_slice = uint64_t(Config()->SplitStart()) * rate / kMillisecondsPerSecond;
   const uint64_t cursor = Reader().Position();

@@ -62,6 +62,7 @@ class FlacFrameWalk : public MediaParser {
 
  private:
   [[nodiscard]] bool JumpToSeekPoint(uint64_t* first_sample);
+  FrameIndex* JumpThroughFrameIndex(uint64_t* first_sample);
   [[nodiscard]] bool FindFrameEnd(uint64_t* frame_bytes);
   // How the stream numbers its frames (the coded number of each header).
   enum class Numbering { UNKNOWN, FRAMES, SAMPLES };
