@@ -19,10 +19,11 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "run/job_runner.h"
+#include "trimlet_version.h"
 
 namespace {
 
-constexpr wchar_t kVersionText[] = L"trimlet 0.1.0\n";
+constexpr wchar_t kVersionText[] = L"trimlet " TRIMLET_VERSION_TEXT L"\n";
 constexpr wchar_t kUsageHint[] = L"Try 'trimlet --help' for more information.\n";
 // A job that ends sooner shows no progress line.
 constexpr auto kProgressDelay = std::chrono::milliseconds(500);
