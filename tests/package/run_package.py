@@ -121,12 +121,11 @@ class InstallTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="trimlet-install-")
+        # Removed even when the set-up fails.
+        cls.addClassCleanup(shutil.rmtree, cls.work, True)
         cls.prefix = os.path.join(cls.work, "prefix")
         checked(["cmake", "--install", ARGS.build_dir, "--prefix", cls.prefix])
 
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
 
     def test_installs_the_program_its_manual_page_and_the_readme(self):
         self.assertEqual(files_under(self.prefix),
@@ -192,14 +191,13 @@ class DebianPackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="trimlet-deb-")
+        # Removed even when the set-up fails.
+        cls.addClassCleanup(shutil.rmtree, cls.work, True)
         # apt-get reads the package as its own unprivileged user.
         os.chmod(cls.work, 0o755)
         cls.deb = make_package(cls.work, "DEB")
         cls.arch = checked(["dpkg", "--print-architecture"]).stdout.strip()
 
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
 
     def test_name_version_and_computed_dependencies(self):
         self.assertEqual(os.path.basename(self.deb),
@@ -268,14 +266,13 @@ class WindowsZipTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="trimlet-zip-")
+        # Removed even when the set-up fails.
+        cls.addClassCleanup(shutil.rmtree, cls.work, True)
         cls.zip_path = make_package(cls.work, "ZIP")
         cls.top = "trimlet-%s-%s/" % (ARGS.project_version, ARGS.kind)
         with zipfile.ZipFile(cls.zip_path) as archive:
             cls.entries = [name for name in archive.namelist() if not name.endswith("/")]
 
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
 
     def read(self, name):
         with zipfile.ZipFile(self.zip_path) as archive:
