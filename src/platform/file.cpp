@@ -266,4 +266,17 @@ FileIdentity File::Identity() const {
   return identity;
 }
 
+FileStamp File::Stamp() const {
+  FileStamp stamp;
+  if (!handle_) return stamp;
+#ifdef _WIN32
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(Stream(handle_))));
+  return internal::StampOfHandle(handle);
+#else
+  struct stat info;
+  if (fstat(fileno(Stream(handle_)), &info) != 0) return stamp;
+  return internal::StampOfStat(info);
+#endif
+}
+
 }  // namespace platform

@@ -34,6 +34,19 @@ inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.device == b.device && a.index == b.index;
 }
 
+// What a change to a file shows from outside: its size and the time of its
+// last write (in the system's own unit). Two known stamps that differ tell
+// that the file was written, cut or replaced in between.
+struct FileStamp {
+  bool known = false;
+  uint64_t size = 0;
+  int64_t modified = 0;
+};
+inline bool operator==(const FileStamp& a, const FileStamp& b) {
+  return a.known && b.known && a.size == b.size && a.modified == b.modified;
+}
+inline bool operator!=(const FileStamp& a, const FileStamp& b) { return !(a == b); }
+
 class File {
  public:
   File() = default;
@@ -65,6 +78,8 @@ class File {
   bool Close();
   // The identity of the open file (unknown when closed).
   FileIdentity Identity() const;
+  // The size and last write time of the open file (unknown when closed).
+  FileStamp Stamp() const;
   // The system's error number of the last failed operation, 0 when none.
   int ErrorNumber() const { return error_number_; }
 
@@ -99,6 +114,8 @@ PathKind EntryKindOf(const std::wstring& path);
 
 // The identity of the file the path reaches, links followed.
 FileIdentity IdentityOf(const std::wstring& path);
+// The size and last write time of the file the path reaches, links followed.
+FileStamp StampOf(const std::wstring& path);
 // The identity of the directory entry itself: a link's own, not its target's.
 FileIdentity EntryIdentityOf(const std::wstring& path);
 
@@ -114,11 +131,44 @@ bool MakeHardLink(const std::wstring& existing, const std::wstring& link);
 bool MakeSymbolicLink(const std::wstring& target, const std::wstring& link);
 // A named pipe (FIFO) at `path` (tests); false where there are none.
 bool MakeFifo(const std::wstring& path);
+// A character device node at `path` that works as the null device (tests);
+// false where there are none or the process may not make one.
+bool MakeNullDeviceNode(const std::wstring& path);
 
 // Creates a new file (CREATE_EXCLUSIVE) under an unpredictable name in the
 // directory of `path`, opens it in `file` and gives its name in *temp_path.
 // False (errno set) when no such file can be created.
 bool CreateTemporaryBeside(const std::wstring& path, File* file, std::wstring* temp_path);
+
+// Marks a temporary file as in use by this process until Release (or the
+// lock's end), so that RemoveLeftOverTemporaryFiles of another run leaves it
+// alone. POSIX: an exclusive advisory lock (flock) on a descriptor of its
+// own, which outlives the closing of the written stream until the rename.
+// Windows: nothing to hold; a file that its writer keeps open cannot be
+// removed there.
+class TemporaryFileLock {
+ public:
+  TemporaryFileLock() = default;
+  ~TemporaryFileLock() { Release(); }
+  TemporaryFileLock(const TemporaryFileLock&) = delete;
+  TemporaryFileLock& operator=(const TemporaryFileLock&) = delete;
+
+  // False when the lock cannot be taken (the file is then treated as
+  // unlocked: a later run may remove it once it is old enough).
+  bool Hold(const std::wstring& path);
+  void Release();
+
+ private:
+  int descriptor_ = -1;
+};
+
+// Removes the temporary files that an earlier run left in `folder` (a
+// process killed while it wrote a clip): the names that
+// CreateTemporaryBeside makes, regular files that no living process holds
+// (see TemporaryFileLock) and that were last written at least
+// `min_age_seconds` ago. Gives the paths removed.
+std::vector<std::wstring> RemoveLeftOverTemporaryFiles(const std::wstring& folder,
+                                                       int64_t min_age_seconds);
 // Puts the file `from` in the place of `to` in one step: whatever `to` was
 // (a file, a link) is replaced, never written through. False (errno set)
 // when it cannot be done; both stay as they were.

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
+#include <cwctype>
 #include <random>
 
 #include "platform/file.h"
@@ -17,7 +19,10 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
@@ -44,6 +49,20 @@ uint64_t UnpredictableBits() {
   return bits & 0xFFFFFFFFFFFFull;
 }
 
+// A name that TemporaryNameBeside makes.
+bool IsTemporaryName(const std::wstring& name) {
+  const std::wstring prefix = kTemporaryPrefix;
+  const std::wstring extension = kTemporaryExtension;
+  constexpr size_t kDigits = 12;
+  if (name.size() != prefix.size() + kDigits + extension.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (name.compare(prefix.size() + kDigits, extension.size(), extension) != 0) return false;
+  for (size_t i = prefix.size(); i < prefix.size() + kDigits; ++i) {
+    if (!std::iswxdigit(name[i])) return false;
+  }
+  return true;
+}
+
 std::wstring TemporaryNameBeside(const std::wstring& path) {
   PathParts parts = SplitPath(path);
   wchar_t digits[16];
@@ -66,6 +85,21 @@ bool CreateTemporaryBeside(const std::wstring& path, File* file, std::wstring* t
   }
   errno = file->ErrorNumber();
   return false;
+}
+
+std::vector<std::wstring> RemoveLeftOverTemporaryFiles(const std::wstring& folder,
+                                                       int64_t min_age_seconds) {
+  std::vector<std::wstring> removed;
+  const std::wstring base = folder.empty() ? std::wstring(L".") : folder;
+  for (const std::wstring& name : ListDirectory(base)) {
+    if (!IsTemporaryName(name)) continue;
+    PathParts parts;
+    parts.directory = base;
+    parts.name = name;
+    const std::wstring path = JoinPath(parts);
+    if (internal::RemoveIfUnheld(path, min_age_seconds)) removed.push_back(path);
+  }
+  return removed;
 }
 
 bool IsSameFile(const std::wstring& a, const std::wstring& b) {
@@ -114,6 +148,37 @@ void SetErrnoFromLastError() {
       errno = EIO;
       break;
   }
+}
+
+FileStamp StampOfHandle(HANDLE handle) {
+  FileStamp stamp;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return stamp;
+  stamp.known = true;
+  stamp.size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  stamp.modified = int64_t((uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                           info.ftLastWriteTime.dwLowDateTime);
+  return stamp;
+}
+
+// NOTE: a file that its writer still has open cannot be deleted (the
+// writer shares no delete access), so a successful delete is the test.
+bool RemoveIfUnheld(const std::wstring& path, int64_t min_age_seconds) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return false;
+  }
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  const auto ticks = [](const FILETIME& t) {
+    return int64_t((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+  };
+  constexpr int64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
+  if (ticks(now_time) - ticks(data.ftLastWriteTime) < min_age_seconds * kTicksPerSecond) {
+    return false;
+  }
+  return DeleteFileW(path.c_str()) != FALSE;
 }
 
 }  // namespace internal
@@ -168,6 +233,18 @@ PathKind EntryKindOf(const std::wstring& path) {
 
 FileIdentity IdentityOf(const std::wstring& path) { return IdentityOfPath(path, false); }
 
+FileStamp StampOf(const std::wstring& path) {
+  HANDLE handle = OpenForAttributes(path, false);
+  if (handle == INVALID_HANDLE_VALUE) return FileStamp();
+  const FileStamp stamp = internal::StampOfHandle(handle);
+  CloseHandle(handle);
+  return stamp;
+}
+
+bool TemporaryFileLock::Hold(const std::wstring&) { return true; }
+
+void TemporaryFileLock::Release() {}
+
 FileIdentity EntryIdentityOf(const std::wstring& path) { return IdentityOfPath(path, true); }
 
 bool RemoveFile(const std::wstring& path) { return _wremove(path.c_str()) == 0; }
@@ -194,6 +271,8 @@ bool MakeSymbolicLink(const std::wstring& target, const std::wstring& link_path)
 }
 
 bool MakeFifo(const std::wstring&) { return false; }
+
+bool MakeNullDeviceNode(const std::wstring&) { return false; }
 
 bool RenameOver(const std::wstring& from, const std::wstring& to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -266,6 +345,34 @@ namespace internal {
 
 std::string NativePath(const std::wstring& path) { return FileNameToBytes(path); }
 
+FileStamp StampOfStat(const struct stat& info) {
+  FileStamp stamp;
+  stamp.known = true;
+  stamp.size = uint64_t(info.st_size);
+  stamp.modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + int64_t(info.st_mtim.tv_nsec);
+  return stamp;
+}
+
+// NOTE: the lock is taken on a descriptor of our own and the entry is
+// checked to be that same file before it goes, so that a file put in its
+// place meanwhile is never removed.
+bool RemoveIfUnheld(const std::wstring& wide_path, int64_t min_age_seconds) {
+  const std::string path = NativePath(wide_path);
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat held;
+  struct stat entry;
+  bool removed = false;
+  if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      std::time(nullptr) - held.st_mtim.tv_sec >= min_age_seconds &&
+      flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &entry) == 0 &&
+      entry.st_dev == held.st_dev && entry.st_ino == held.st_ino) {
+    removed = unlink(path.c_str()) == 0;
+  }
+  close(fd);
+  return removed;
+}
+
 }  // namespace internal
 
 namespace {
@@ -312,6 +419,26 @@ FileIdentity EntryIdentityOf(const std::wstring& path) {
   return IdentityOfStat(lstat(NativePath(path).c_str(), &info), info);
 }
 
+FileStamp StampOf(const std::wstring& path) {
+  struct stat info;
+  if (stat(NativePath(path).c_str(), &info) != 0) return FileStamp();
+  return internal::StampOfStat(info);
+}
+
+bool TemporaryFileLock::Hold(const std::wstring& path) {
+  Release();
+  descriptor_ = open(NativePath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor_ < 0) return false;
+  if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return true;
+  Release();
+  return false;
+}
+
+void TemporaryFileLock::Release() {
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
+}
+
 bool RemoveFile(const std::wstring& path) { return std::remove(NativePath(path).c_str()) == 0; }
 
 bool MakeHardLink(const std::wstring& existing, const std::wstring& link_path) {
@@ -323,6 +450,12 @@ bool MakeSymbolicLink(const std::wstring& target, const std::wstring& link_path)
 }
 
 bool MakeFifo(const std::wstring& path) { return mkfifo(NativePath(path).c_str(), 0600) == 0; }
+
+bool MakeNullDeviceNode(const std::wstring& path) {
+  constexpr unsigned kMemoryMajor = 1;  // Linux: 1,3 is /dev/null
+  constexpr unsigned kNullMinor = 3;
+  return mknod(NativePath(path).c_str(), S_IFCHR | 0666, makedev(kMemoryMajor, kNullMinor)) == 0;
+}
 
 bool RenameOver(const std::wstring& from, const std::wstring& to) {
   return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;

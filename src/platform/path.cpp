@@ -53,6 +53,21 @@ std::wstring JoinPath(const PathParts& parts) {
   return path;
 }
 
+bool IsPlainFileName(const std::wstring& name) {
+  if (name.empty() || name == L"." || name == L"..") return false;
+  const PathParts parts = SplitPath(name);
+  return parts.drive.empty() && parts.directory.empty();
+}
+
+bool FileNameFitsSystem(const std::wstring& name) {
+  constexpr size_t kLongestName = 255;
+#ifdef _WIN32
+  return name.size() <= kLongestName;
+#else
+  return FileNameToBytes(name).size() <= kLongestName;
+#endif
+}
+
 std::wstring FileNameKey(const std::wstring& name) {
 #ifdef _WIN32
   return ToLowerWide(name);

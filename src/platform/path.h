@@ -18,6 +18,14 @@ extern const wchar_t kPathSeparator;
 PathParts SplitPath(const std::wstring& path);
 std::wstring JoinPath(const PathParts& parts);
 
+// True for a name without a folder or drive in it (no separator), neither
+// "." nor "..": the name of a file in a folder named elsewhere.
+bool IsPlainFileName(const std::wstring& name);
+
+// True when this system can hold a file name this long: 255 bytes of the
+// name's own coding on POSIX, 255 UTF-16 units on Windows.
+bool FileNameFitsSystem(const std::wstring& name);
+
 // The file name as this system compares names: Windows ignores case, POSIX
 // compares bytes. For names of files that do not exist yet; whether two
 // existing paths are one file is asked of the files (IsSameFile).

@@ -40,6 +40,10 @@ void InstallInterruptHandler(void (*handler)()) {
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
+// NOTE: a console control event reaches every process of the console (and
+// none without one), so the handler is called as the system would call it.
+void RaiseInterrupt() { (void)OnConsoleControl(CTRL_C_EVENT); }
+
 #else
 
 std::vector<std::wstring> CommandLineArguments(int argc, char** argv) {
@@ -60,10 +64,13 @@ void InstallInterruptHandler(void (*handler)()) {
   g_interrupt_handler = handler;
   struct sigaction action = {};
   action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESTART;  // a read or write under way goes on
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
+
+void RaiseInterrupt() { std::raise(SIGTERM); }
 
 #endif
 

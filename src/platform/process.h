@@ -17,4 +17,8 @@ std::vector<std::wstring> CommandLineArguments(int argc, char** argv);
 // thread of the system's (Windows): it may only store to lock-free atomics.
 void InstallInterruptHandler(void (*handler)());
 
+// For tests: the interrupt the user would give, through the installed
+// handler (POSIX: a real SIGTERM to this process).
+void RaiseInterrupt();
+
 }  // namespace platform

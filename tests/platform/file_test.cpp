@@ -209,6 +209,40 @@ TEST(FileTest, TemporaryFilesAreNewAndBesideTheirPath) {
 }
 
 // A replaced link is gone; the file it pointed at keeps its bytes.
+// Only the names of our temporary files go, and of those only the ones no
+// writer holds (a clip being written) and not written in the last moments.
+TEST(FileTest, LeftOverTemporaryFilesAreRemovedUnlessHeldOrRecent) {
+  test::TempDir dir;
+  const std::wstring clip = dir.File(L"clip.mp3");
+  platform::File held;
+  std::wstring held_path;
+  ASSERT_TRUE(platform::CreateTemporaryBeside(clip, &held, &held_path));
+  platform::TemporaryFileLock lock;
+  (void)lock.Hold(held_path);
+  const std::wstring left_over = dir.File(L".trimlet-0123456789ab.part");
+  const std::vector<std::wstring> others = {
+      dir.File(L".trimlet-0123456789a.part"),   // one digit short
+      dir.File(L".trimlet-0123456789ag.part"),  // not hexadecimal
+      dir.File(L"trimlet-0123456789ab.part"),   // no leading dot
+      dir.File(L".trimlet-0123456789ab.mp3"),
+  };
+  for (const std::wstring& path : others) ASSERT_TRUE(test::WriteFileBytes(path, {1}));
+  ASSERT_TRUE(test::WriteFileBytes(left_over, {1}));
+
+  EXPECT_TRUE(platform::RemoveLeftOverTemporaryFiles(dir.Path(), 3600).empty());
+  EXPECT_EQ(platform::RemoveLeftOverTemporaryFiles(dir.Path(), 0),
+            std::vector<std::wstring>{left_over});
+  EXPECT_FALSE(platform::PathExists(left_over));
+  EXPECT_TRUE(platform::PathExists(held_path));
+  for (const std::wstring& path : others) EXPECT_TRUE(platform::PathExists(path));
+
+  // Once its writer lets go, the temporary file is a left-over too.
+  held.Close();
+  lock.Release();
+  EXPECT_EQ(platform::RemoveLeftOverTemporaryFiles(dir.Path(), 0),
+            std::vector<std::wstring>{held_path});
+}
+
 TEST(FileTest, RenameOverReplacesLinksAndFilesNeverTheirTargets) {
   test::TempDir dir;
   const std::wstring target = dir.File(L"victim.txt");

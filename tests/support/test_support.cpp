@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 
+#include <chrono>
 #include <cwchar>
+#include <filesystem>
 
 #include "io/fix_list.h"
 #include "platform/file.h"
@@ -29,6 +31,16 @@ bool WriteFileBytes(const std::wstring& path, const Bytes& bytes) {
   if (!file.Open(path, platform::FileMode::WRITE_TRUNCATE)) return false;
   bool ok = bytes.empty() || file.Write(bytes.data(), bytes.size()) == bytes.size();
   return file.Close() && ok;
+}
+
+void ResizeFile(const std::wstring& path, uint64_t size) {
+  std::filesystem::resize_file(std::filesystem::path(path), size);
+}
+
+void AgeFile(const std::wstring& path, int64_t seconds) {
+  const std::filesystem::path file(path);
+  std::filesystem::last_write_time(
+      file, std::filesystem::last_write_time(file) - std::chrono::seconds(seconds));
 }
 
 Bytes ReadFileBytes(const std::wstring& path) {

@@ -35,6 +35,11 @@ const FixTemplateRow* FixTemplateField(uint32_t format_id, const wchar_t* name);
 
 bool WriteFileBytes(const std::wstring& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::wstring& path);
+// Cuts the file to `size` bytes or grows it with zeros, as another process
+// could while a job reads it.
+void ResizeFile(const std::wstring& path, uint64_t size);
+// Sets the file's last write time `seconds` into the past.
+void AgeFile(const std::wstring& path, int64_t seconds);
 
 // Installs itself as the console sink while it lives; collects both streams.
 class ConsoleCapture : public ConsoleSink {
