@@ -49,8 +49,10 @@ bool MediaReader::OpenSource(const std::wstring& path) {
   if (source_.IsOpen()) source_.Close();
   EmptyWindow();
   source_identity_ = platform::FileIdentity();
+  source_changed_ = false;
   if (source_.Open(path, platform::FileMode::READ)) {
     source_identity_ = source_.Identity();
+    source_stamp_ = source_.Stamp();
     int64_t size = -1;
     if (source_.Seek(0, platform::SeekOrigin::FROM_END)) size = source_.Tell();
     if (size >= 0 && source_.Seek(0, platform::SeekOrigin::FROM_START)) {
@@ -142,7 +144,14 @@ bool MediaReader::Fill(uint64_t keep, uint64_t count) {
     ParkAt(start);
     return false;
   }
-  // A short read without the error indicator is the end of the file.
+  // A short read without the error indicator is the end of the file. Before
+  // the measured size it means the file was cut while the job ran: the
+  // media ends where the file now ends (a walk that went on asking for the
+  // bytes up to the old size would never finish), and the job must fail.
+  if (got < count && file_position_ < file_size_) {
+    source_changed_ = true;
+    file_size_ = file_position_;
+  }
   window_bytes_ = keep + got;
   read_position_ = file_position_;
   std::memset(window_ + window_bytes_, 0, size_t(allocated_ - window_bytes_));
@@ -180,6 +189,13 @@ bool MediaReader::RefillKeepingHistory(uint64_t need) {
 uint64_t MediaReader::Position() const {
   if (!source_.IsOpen()) return 0;
   return read_position_ - window_bytes_ + cursor_;
+}
+
+bool MediaReader::SourceChanged() {
+  if (source_changed_ || !source_.IsOpen() || !source_stamp_.known) return source_changed_;
+  const platform::FileStamp now = source_.Stamp();
+  source_changed_ = now.known && now != source_stamp_;
+  return source_changed_;
 }
 
 bool MediaReader::AtEnd() const {

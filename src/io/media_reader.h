@@ -58,16 +58,19 @@ class MediaReader {
   // written to a new temporary file beside `path`, created without
   // following links; nothing at `path` is touched until Close. Failure
   // prints "Can't create file[%ls]!\n": the temporary file cannot be
-  // created, or `path` is the open source itself (by file identity).
+  // created, `path` is the open source itself (by file identity), or
+  // something other than a regular file or a link stands at `path` (a
+  // folder, a FIFO, a device), which the clip must never replace.
   [[nodiscard]] bool CreateClip(const std::wstring& path);
   // Finishes the clip, then closes the source: the temporary file is flushed
   // and closed and takes the place of the clip path in one step (a link
   // there is replaced, never written through), so that the path holds the
   // whole clip or what it held before. A clip with a failed write, a failed
-  // flush or close ("Flush file failed!\n"), or a clip path that has become
-  // the source or cannot be replaced ("Can't create file[%ls]!\n") fails:
-  // the temporary file is removed and the source stays open. The window
-  // stays allocated until the reader dies.
+  // flush or close ("Flush file failed!\n"), a clip path that has become
+  // the source, no regular file, or cannot be replaced ("Can't create
+  // file[%ls]!\n"), or a source that changed while it was read fails: the
+  // temporary file is removed and the source stays open. The window stays
+  // allocated until the reader dies.
   [[nodiscard]] bool Close();
   // Closes both files and removes the unfinished clip; the clip path is
   // left as it was. The destructor discards.
@@ -87,7 +90,15 @@ class MediaReader {
   // --- Positions --------------------------------------------------------
   // Source position of the cursor; 0 without a source.
   uint64_t Position() const;
+  // The source's size as measured at the open, or less once a read found
+  // the file cut short (see SourceChanged).
   uint64_t FileSize() const { return file_size_; }
+  // True once the source is seen to have changed since it was opened: a
+  // read ended before the measured size (the file was cut while the job
+  // ran), or its size or last write time differ now. The walk then meets
+  // the end of the media where the file now ends; the job must fail. Once
+  // seen, the change is kept, also after the source is closed.
+  bool SourceChanged();
   int64_t DistanceFrom(uint64_t position) const { return int64_t(Position() - position); }
   // True once the cursor has passed the last byte of the source.
   bool AtEnd() const;
@@ -157,7 +168,7 @@ class MediaReader {
   // True once the clip could not be made or a write to it failed; the copies
   // write nothing more from then on. The reason: the system's error number
   // and text ("[28]No space left on device"), or what was found.
-  bool ClipFailed() const { return clip_error_ != 0 || clip_is_source_; }
+  bool ClipFailed() const { return clip_error_ != 0 || clip_refusal_ != ClipRefusal::NONE; }
   std::wstring ClipFailureReason() const;
 
  private:
@@ -181,19 +192,26 @@ class MediaReader {
   void WriteClip(uint64_t window_offset, uint64_t count);
   [[nodiscard]] bool FinishClip();
   void DiscardClip();
-  // The clip path names the open source file (links not followed).
-  bool ClipPathIsSource(const std::wstring& path);
+  // Why the clip cannot take its path, found by a look at the path (links
+  // not followed) and at the source; NONE when it can.
+  enum class ClipRefusal { NONE, IS_SOURCE, IS_FOLDER, NOT_A_FILE, SOURCE_CHANGED };
+  ClipRefusal RefusalOf(const std::wstring& path);
+  // Keeps the first refusal; gives whether the clip has failed.
+  bool Refuse(ClipRefusal refusal);
   void RecordClipError(int error_number);
   // The same move the other way: -count, INT64_MAX for INT64_MIN.
   static int64_t Opposite(int64_t count) { return count == INT64_MIN ? INT64_MAX : -count; }
 
   platform::File source_;
   platform::FileIdentity source_identity_;
+  platform::FileStamp source_stamp_;  // at the open
+  bool source_changed_ = false;        // a read ended early, or the stamp changed
   platform::File clip_;
+  platform::TemporaryFileLock clip_lock_;  // held on the temporary file
   std::wstring clip_path_;       // where the finished clip goes
   std::wstring clip_temp_path_;  // the temporary file written meanwhile
   int clip_error_ = 0;           // the first failure's error number
-  bool clip_is_source_ = false;  // the clip path turned out to be the source
+  ClipRefusal clip_refusal_ = ClipRefusal::NONE;
   uint8_t* window_ = nullptr;         // allocated_ bytes, owned
   uint64_t cursor_ = 0;               // offset of the next unread byte
   uint64_t buffer_size_ = kDefaultBufferSize;

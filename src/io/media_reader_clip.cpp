@@ -15,6 +15,11 @@ void RunClipStep(MediaReader::ClipStep step, const std::wstring& path) {
   if (clip_step_hook != nullptr) clip_step_hook(step, path);
 }
 
+// "[28]No space left on device"
+std::wstring ErrorReason(int error_number) {
+  return L"[" + std::to_wstring(error_number) + L"]" + platform::ErrorText(error_number);
+}
+
 }  // namespace
 
 void MediaReader::SetClipStepHook(ClipStepHook hook) { clip_step_hook = hook; }
@@ -22,14 +27,14 @@ void MediaReader::SetClipStepHook(ClipStepHook hook) { clip_step_hook = hook; }
 bool MediaReader::CreateClip(const std::wstring& path) {
   if (clip_.IsOpen()) (void)FinishClip();
   clip_error_ = 0;
-  clip_is_source_ = false;
+  clip_refusal_ = ClipRefusal::NONE;
   RunClipStep(ClipStep::BEFORE_CREATE, path);
-  if (ClipPathIsSource(path)) {
-    clip_is_source_ = true;
-  } else if (platform::CreateTemporaryBeside(path, &clip_, &clip_temp_path_)) {
-    clip_path_ = path;
-    return true;
-  } else {
+  if (!Refuse(RefusalOf(path))) {
+    if (platform::CreateTemporaryBeside(path, &clip_, &clip_temp_path_)) {
+      (void)clip_lock_.Hold(clip_temp_path_);
+      clip_path_ = path;
+      return true;
+    }
     RecordClipError(platform::LastErrorNumber());
   }
   ConsoleLog::Error(L"Can't create file[%ls]!\n", path.c_str());
@@ -51,7 +56,7 @@ void MediaReader::Discard() {
 
 // NOTE: the source is still open here, so its identity cannot have been
 // reused by another file; a path that has become the source (a link, a
-// rename) is refused rather than replaced.
+// rename) or something other than a file is refused rather than replaced.
 bool MediaReader::FinishClip() {
   const bool written = !ClipFailed();
   if (written && (!clip_.Flush() || !clip_.Close())) {
@@ -63,15 +68,20 @@ bool MediaReader::FinishClip() {
   clip_.Close();
   if (written) {
     RunClipStep(ClipStep::BEFORE_RENAME, clip_path_);
-    clip_is_source_ = ClipPathIsSource(clip_path_);
-    if (!clip_is_source_ && platform::RenameOver(clip_temp_path_, clip_path_)) {
-      clip_temp_path_.clear();
-      clip_path_.clear();
-      return true;
+    if (!Refuse(RefusalOf(clip_path_))) {
+      if (platform::RenameOver(clip_temp_path_, clip_path_)) {
+        clip_lock_.Release();
+        clip_temp_path_.clear();
+        clip_path_.clear();
+        return true;
+      }
+      RecordClipError(platform::LastErrorNumber());
     }
-    if (!clip_is_source_) RecordClipError(platform::LastErrorNumber());
   }
-  ConsoleLog::Error(L"Can't create file[%ls]!\n", clip_path_.c_str());
+  if (clip_refusal_ == ClipRefusal::SOURCE_CHANGED)
+    ConsoleLog::Error(L"Source file changed while it was read!\n");
+  else
+    ConsoleLog::Error(L"Can't create file[%ls]!\n", clip_path_.c_str());
   DiscardClip();
   return false;
 }
@@ -84,12 +94,31 @@ void MediaReader::DiscardClip() {
       ConsoleLog::Error(L"Can't remove file[%ls]!\n", clip_temp_path_.c_str());
     }
   }
+  clip_lock_.Release();
   clip_temp_path_.clear();
   clip_path_.clear();
 }
 
-bool MediaReader::ClipPathIsSource(const std::wstring& path) {
-  return source_.IsOpen() && platform::EntryIdentityOf(path) == source_identity_;
+// A link at the path is replaced by the rename, never written through; a
+// folder, a FIFO or a device would be replaced by a regular file (as root
+// even /dev/null), so they are refused.
+MediaReader::ClipRefusal MediaReader::RefusalOf(const std::wstring& path) {
+  if (SourceChanged()) return ClipRefusal::SOURCE_CHANGED;
+  if (source_.IsOpen() && platform::EntryIdentityOf(path) == source_identity_)
+    return ClipRefusal::IS_SOURCE;
+  switch (platform::EntryKindOf(path)) {
+    case platform::PathKind::DIRECTORY:
+      return ClipRefusal::IS_FOLDER;
+    case platform::PathKind::OTHER:
+      return ClipRefusal::NOT_A_FILE;
+    default:
+      return ClipRefusal::NONE;
+  }
+}
+
+bool MediaReader::Refuse(ClipRefusal refusal) {
+  if (clip_refusal_ == ClipRefusal::NONE) clip_refusal_ = refusal;
+  return ClipFailed();
 }
 
 void MediaReader::RecordClipError(int error_number) {
@@ -97,9 +126,19 @@ void MediaReader::RecordClipError(int error_number) {
 }
 
 std::wstring MediaReader::ClipFailureReason() const {
-  if (clip_is_source_) return L"the clip path names the source file";
-  if (clip_error_ == 0) return std::wstring();
-  return L"[" + std::to_wstring(clip_error_) + L"]" + platform::ErrorText(clip_error_);
+  switch (clip_refusal_) {
+    case ClipRefusal::IS_SOURCE:
+      return L"the clip path names the source file";
+    case ClipRefusal::IS_FOLDER:
+      return ErrorReason(EISDIR);
+    case ClipRefusal::NOT_A_FILE:
+      return L"the clip path is not a regular file (a FIFO, device or socket)";
+    case ClipRefusal::SOURCE_CHANGED:
+      return L"the source file changed while it was read";
+    case ClipRefusal::NONE:
+      break;
+  }
+  return clip_error_ != 0 ? ErrorReason(clip_error_) : std::wstring();
 }
 
 uint64_t MediaReader::ClipPosition() {

@@ -15,6 +15,10 @@ struct JobOutcome {
   // STATUS_NO_ERROR again for a configuration that Build refused: Build sets
   // no status, its own line says why.
   StatusCode status = STATUS_NO_ERROR;
+  // The failure was the clip's output, not its source: the clip could not
+  // take its path (a folder or a device there, a missing folder) or be
+  // written (a full disk).
+  bool output_failed = false;
   // Where the clip is saved: the store path that Build derived; empty when
   // Build refused. A failed job leaves that path as it was.
   std::wstring clip_path;

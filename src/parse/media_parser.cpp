@@ -54,9 +54,20 @@ MediaParser::MediaParser(JobConfig* config) : config_(config), fix_list_(&reader
 
 MediaParser::~MediaParser() = default;
 
-bool MediaParser::Fail(StatusCode code) { return FailAt(reader_.Position(), code); }
+// A source cut or rewritten while the job read it explains whatever failed
+// after it (a frame cut short, a copy that came up short): that is the
+// failure told.
+bool MediaParser::Fail(StatusCode code) {
+  if (code == STATUS_USER_CANCEL || !reader_.SourceChanged()) {
+    return FailAt(reader_.Position(), code);
+  }
+  FailAt(reader_.Position(), STATUS_READ_FILE);
+  AppendErrorText(L"---: %ls", L"the source file changed while it was read");
+  return false;
+}
 
 bool MediaParser::FailClip(StatusCode code) {
+  if (reader_.SourceChanged()) return Fail(code);
   Fail(code);
   const std::wstring reason = reader_.ClipFailureReason();
   if (!reason.empty()) AppendErrorText(L"---: %ls", reason.c_str());
@@ -92,9 +103,11 @@ bool MediaParser::Open() {
   return true;
 }
 
-// A write that failed while the media was copied is told here at the
-// latest, before the header fields are patched.
+// A write that failed while the media was copied, or a source that changed
+// meanwhile (the walk then met its end early), is told here at the latest,
+// before the header fields are patched.
 bool MediaParser::Fix() {
+  if (reader_.SourceChanged()) return Fail(STATUS_READ_FILE);
   if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
   if (!fix_list_.Apply()) return FailClip(STATUS_FIX_FILE);
   return true;

@@ -227,6 +227,57 @@ TEST_F(ClipWriterTest, ClipThatCannotBeCreated) {
   EXPECT_TRUE(reader_.Close());
 }
 
+// A folder, a FIFO or a device at the clip path is never replaced by the
+// clip, whether it stood there from the start or was put there while the
+// clip was written; the unfinished clip goes.
+TEST_F(ClipWriterTest, ClipPathThatIsNoRegularFileIsLeftAlone) {
+  struct Case {
+    const char* what;
+    bool (*make)(const std::wstring& path);
+    platform::PathKind kind;
+    std::wstring reason;
+  };
+  const std::wstring kNotAFile = L"the clip path is not a regular file (a FIFO, device or socket)";
+  const Case cases[] = {
+      {"folder", platform::MakeDirectory, platform::PathKind::DIRECTORY,
+       L"[" + std::to_wstring(EISDIR) + L"]" + platform::ErrorText(EISDIR)},
+      {"fifo", platform::MakeFifo, platform::PathKind::OTHER, kNotAFile},
+      {"device", platform::MakeNullDeviceNode, platform::PathKind::OTHER, kNotAFile},
+  };
+  source_ = test::WritePatternFile(dir_, L"source.bin", 1000);
+  for (const Case& c : cases) {
+    for (bool planted_while_writing : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (planted_while_writing ? " planted" : " there"));
+      clip_ = dir_.File(L"clip.bin");
+      if (!planted_while_writing && !c.make(clip_)) continue;  // none of these here
+      bool made = !planted_while_writing;
+      test::ClipWatch plant([&](MediaReader::ClipStep step, const std::wstring& path) {
+        if (planted_while_writing && step == MediaReader::ClipStep::BEFORE_RENAME)
+          made = c.make(path);
+      });
+      MediaReader reader;
+      ASSERT_TRUE(reader.OpenSource(source_));
+      const bool created = reader.CreateClip(clip_);
+      EXPECT_EQ(created, planted_while_writing);
+      reader.SkipCopy(300);
+      if (created) {
+        const bool closed = reader.Close();  // plants the node
+        EXPECT_EQ(closed, !made);
+      }
+      if (made) {
+        EXPECT_EQ(platform::EntryKindOf(clip_), c.kind);
+        EXPECT_EQ(reader.ClipFailureReason(), c.reason);
+      }
+      reader.Discard();
+      EXPECT_EQ(SortedNames(dir_.Path()).size(), made ? 2u : 1u);  // no temporary file
+      if (c.kind == platform::PathKind::DIRECTORY)
+        platform::RemoveTree(clip_);
+      else
+        platform::RemoveFile(clip_);
+    }
+  }
+}
+
 // ---- A clip appears whole or not at all ------------------------------------
 
 TEST_F(ClipWriterTest, ClipAppearsAtItsPathOnlyWhenClosed) {
@@ -348,6 +399,37 @@ TEST_F(ClipWriterTest, TwoWritersOfOnePath) {
   ASSERT_TRUE(other.Close());
   EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(500, 300));
   EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"clip.bin", L"source.bin"}));
+}
+
+// The source cut short or rewritten while the clip was written: the reader
+// takes the end of the file where it now is (a walk that goes on asking for
+// the bytes up to the old size would never finish), the clip is refused and
+// its temporary file goes.
+TEST_F(ClipWriterTest, SourceThatChangesWhileReadFailsTheClip) {
+  enum class Change { CUT_SHORT, GROWN };
+  for (Change change : {Change::CUT_SHORT, Change::GROWN}) {
+    SCOPED_TRACE(change == Change::CUT_SHORT ? "cut short" : "grown");
+    Open(8 * kSmallCapacity);
+    reader_.SkipCopy(int64_t(kSmallCapacity) / 2);
+    if (change == Change::CUT_SHORT) {
+      test::ResizeFile(source_, 2 * kSmallCapacity);
+    } else {
+      test::ResizeFile(source_, 9 * kSmallCapacity);
+    }
+    EXPECT_TRUE(reader_.SourceChanged());
+    reader_.SkipCopy(int64_t(10 * kSmallCapacity));
+    EXPECT_TRUE(reader_.AtEnd());
+    if (change == Change::CUT_SHORT) {
+      EXPECT_EQ(reader_.Position(), 2 * kSmallCapacity);
+      EXPECT_EQ(reader_.FileSize(), 2 * kSmallCapacity);
+    }
+    console_.Clear();
+    EXPECT_FALSE(reader_.Close());
+    EXPECT_EQ(console_.Errors(), L"Source file changed while it was read!\n");
+    EXPECT_EQ(reader_.ClipFailureReason(), L"the source file changed while it was read");
+    reader_.Discard();
+    EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"source.bin"}));
+  }
 }
 
 // A write the system refuses (a full disk, here injected) is remembered with

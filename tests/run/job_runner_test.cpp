@@ -214,4 +214,27 @@ TEST_F(JobRunnerTest, ClipPathThatBecomesTheSourceFailsTheJob) {
   }
 }
 
+// The source cut short or grown by another process once the job has opened
+// it: the walk meets the end where the file now ends, and the job fails with
+// the reason instead of saving a clip that lacks the slice's end (or, on a
+// cut that the walk would wait out, never ending).
+TEST_F(JobRunnerTest, SourceThatChangesDuringTheJobFailsIt) {
+  const Bytes frames = test::BuildFrames(8);
+  const std::wstring line_end =
+      L"read file failed!---: the source file changed while it was read\n";
+  for (uint64_t new_size : {uint64_t(0), uint64_t(45), uint64_t(200)}) {
+    SCOPED_TRACE(new_size);
+    job_.SetSource(L"song.mp3", frames);
+    test::ClipWatch cut([&](MediaReader::ClipStep step, const std::wstring&) {
+      if (step == MediaReader::ClipStep::BEFORE_CREATE) test::ResizeFile(job_.SourcePath(), new_size);
+    });
+    const test::JobResult outcome = job_.Run();
+    EXPECT_FALSE(outcome.Saved());
+    EXPECT_EQ(outcome.status, STATUS_READ_FILE);
+    ASSERT_GE(outcome.errors.size(), line_end.size());
+    EXPECT_EQ(outcome.errors.substr(outcome.errors.size() - line_end.size()), line_end)
+        << outcome.errors;
+  }
+}
+
 }  // namespace
