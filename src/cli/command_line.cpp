@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "cli/cue_sheet.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -165,6 +166,11 @@ bool CheckCombination(CliOptions* o, std::wstring* error) {
   o->source = o->sources.front();
   if (o->has_output && (o->has_dir || o->has_name)) {
     *error = L"--output cannot be combined with --dir or --name";
+    return false;
+  }
+  // A name with a folder in it would put the clip outside --dir.
+  if (o->has_name && !platform::IsPlainFileName(o->name)) {
+    *error = L"--name is a file name, not a path: '" + o->name + L"' (use -o for a path)";
     return false;
   }
   if (o->from_ms >= o->to_ms) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cli/job_setup.h"
+#include "job/job_config.h"
 #include "job/store_path.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -55,6 +56,45 @@ bool ReplacesASource(const CliOptions& run, const CliOptions& clip, const std::w
     }
   }
   return false;
+}
+
+bool ReplacesTheCueSheet(const CliOptions& run, const CliOptions& clip, const std::wstring& path,
+                         std::wstring* error) {
+  if (run.form != ClipForm::CUE || !platform::IsSameFile(path, run.cue_path)) return false;
+  *error = L"the clip of " + ClipText(clip) + L" would replace the cue sheet '" + run.cue_path +
+           L"'";
+  return true;
+}
+
+// A slice that the job would refuse (it starts at or after the largest
+// timestamp) is found here, before any clip of the run is written.
+bool StartsTooLate(const CliOptions& run, const CliOptions& clip, std::wstring* error) {
+  if (run.form == ClipForm::ONE) return false;  // the job's own check tells
+  const uint32_t limit = run.has_max_pts ? run.max_pts_ms : ClipSlice::kOpenEndMs;
+  if (clip.from_ms < limit) return false;
+  *error = L"the clip of " + ClipText(clip) + L" starts at or after the largest timestamp " +
+           TimeText(limit);
+  return true;
+}
+
+// The store path must fit the job's path setting, and the clip's file name
+// the file system; either would otherwise fail the clip after others were
+// written.
+bool PathTooLong(const CliOptions& run, const CliOptions& clip, const std::wstring& path,
+                 std::wstring* error) {
+  if (run.form == ClipForm::ONE) return false;  // the job's own check tells
+  const std::wstring store = clip.has_output ? clip.output : ComposeStorePath(clip);
+  if (store.size() > JobConfig::kTextMaxChars) {
+    *error = L"the clip path of " + ClipText(clip) + L" is too long (" +
+             std::to_wstring(store.size()) + L" characters, at most " +
+             std::to_wstring(JobConfig::kTextMaxChars) + L"): '" + store + L"'";
+    return true;
+  }
+  const platform::PathParts parts = platform::SplitPath(path);
+  if (platform::FileNameFitsSystem(parts.name + parts.extension)) return false;
+  *error = L"the clip name of " + ClipText(clip) + L" is too long for the file system: '" +
+           parts.name + parts.extension + L"'";
+  return true;
 }
 
 }  // namespace
@@ -111,7 +151,10 @@ bool CheckClipPaths(const CliOptions& run, std::wstring* error) {
     for (const ClipSlice& slice : SlicesToCheck(run)) {
       const CliOptions clip = ClipOptions(run, source, slice);
       const std::wstring path = PlannedClipPath(clip);
-      if (ReplacesASource(run, clip, path, error)) return false;
+      if (StartsTooLate(run, clip, error) || PathTooLong(run, clip, path, error) ||
+          ReplacesASource(run, clip, path, error) || ReplacesTheCueSheet(run, clip, path, error)) {
+        return false;
+      }
       auto placed = planned.emplace(PathKey(path), clip);
       if (!placed.second) {
         *error = L"two clips would be saved as '" + path + L"': " + ClipText(placed.first->second) +
@@ -121,4 +164,20 @@ bool CheckClipPaths(const CliOptions& run, std::wstring* error) {
     }
   }
   return true;
+}
+
+std::vector<std::wstring> ClipFolders(const CliOptions& run) {
+  std::vector<std::wstring> folders;
+  std::map<std::wstring, bool> seen;
+  for (const std::wstring& source : run.sources) {
+    for (const ClipSlice& slice : SlicesToCheck(run)) {
+      const platform::PathParts parts =
+          platform::SplitPath(PlannedClipPath(ClipOptions(run, source, slice)));
+      std::wstring folder = parts.drive + parts.directory;
+      if (folder.empty()) folder = L".";
+      if (seen.emplace(PathKey(folder + platform::kPathSeparator), true).second)
+        folders.push_back(folder);
+    }
+  }
+  return folders;
 }

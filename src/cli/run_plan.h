@@ -27,6 +27,12 @@ std::vector<ClipSlice> SlicesToCheck(const CliOptions& run);
 // its check against the source file itself).
 std::wstring PlannedClipPath(const CliOptions& clip);
 
-// False, with a reason that names both clips, when two clips of the run
-// would get one path, or a clip would replace another SOURCE of the run.
+// False, with a reason that names the clips, when two clips of the run
+// would get one path, a clip would replace another SOURCE of the run or its
+// cue sheet, a clip's path or name is too long, or a slice starts at or
+// after the largest timestamp: what would otherwise fail a clip after others
+// were written is found before anything runs.
 bool CheckClipPaths(const CliOptions& run, std::wstring* error);
+
+// The folders the clips of the run are written to, each once.
+std::vector<std::wstring> ClipFolders(const CliOptions& run);

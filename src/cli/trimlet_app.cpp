@@ -14,6 +14,7 @@
 #include "cli/job_setup.h"
 #include "cli/run_plan.h"
 #include "core/console_log.h"
+#include "core/status.h"
 #include "job/job_config.h"
 #include "platform/file.h"
 #include "platform/process.h"
@@ -28,6 +29,9 @@ constexpr wchar_t kUsageHint[] = L"Try 'trimlet --help' for more information.\n"
 // A job that ends sooner shows no progress line.
 constexpr auto kProgressDelay = std::chrono::milliseconds(500);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+// A temporary file last written this recently may belong to a job that is
+// just creating or finishing it.
+constexpr int64_t kLeftOverMinAgeSeconds = 2;
 
 // The running job's control, for the interrupt handler, and whether the
 // user stopped the run (no later clip starts).
@@ -135,9 +139,25 @@ ClipResult RunClip(const CliOptions& options, FrameIndex* index, const ClipCount
       RunWithProgress(config.get(), control.get(), &relay, show_progress, ClipLabel(count));
   g_running_control.store(nullptr);
   result.written = outcome.clip_written;
+  result.output_failed = outcome.output_failed;
   result.stopped = g_run_stopped.load();
+  result.cancel_told = outcome.status == STATUS_USER_CANCEL;
   result.media_ended = control->MediaEnded();
   return result;
+}
+
+// A job killed outright (SIGKILL, a power cut) leaves its temporary file
+// beside the clip path; the next run that writes there removes it, and says
+// so. A file that a running job holds, or that was written in the last few
+// seconds, is left alone.
+void RemoveLeftOvers(const CliOptions& options) {
+  for (const std::wstring& folder : ClipFolders(options)) {
+    for (const std::wstring& path :
+         platform::RemoveLeftOverTemporaryFiles(folder, kLeftOverMinAgeSeconds)) {
+      PrintLine(true, L"trimlet: removed '" + path +
+                          L"', the unfinished clip of a run that did not end\n");
+    }
+  }
 }
 
 }  // namespace
@@ -163,6 +183,7 @@ int RunTrimlet(const std::vector<std::wstring>& arguments) {
     PrintLine(true, L"trimlet: " + error + L"\n" + kUsageHint);
     return EXIT_USAGE;
   }
+  RemoveLeftOvers(options);
   g_run_stopped.store(false);
   return RunClips(options, RunClip);
 }

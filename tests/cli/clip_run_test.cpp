@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "parse/frame_index.h"
+#include "platform/file.h"
+#include "platform/system.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -23,7 +27,11 @@ struct ScriptedJob {
   uint32_t media_end_ms = 0xFFFFFFFFu;
   std::wstring refused;
   uint32_t failing_from_ms = 0xFFFFFFFFu;
+  // Pieces from these starts cannot be saved (a folder at their path).
+  std::vector<uint32_t> unsaved_from_ms;
   bool refuse_options = false;
+  // Called with each clip before it is answered.
+  std::function<void(const CliOptions&)> on_call;
   std::vector<std::wstring> calls;  // "source from-to clip/total"
   std::vector<FrameIndex*> indexes;
 
@@ -32,12 +40,16 @@ struct ScriptedJob {
                     std::to_wstring(clip.to_ms) + L" " + std::to_wstring(count.number) + L"/" +
                     std::to_wstring(count.total));
     indexes.push_back(index);
+    if (on_call) on_call(clip);
     ClipResult result;
     result.usage_error = refuse_options;
     result.source_refused = clip.source == refused;
     result.written =
         !result.usage_error && !result.source_refused && clip.from_ms != failing_from_ms;
     result.media_ended = clip.to_ms > media_end_ms;
+    for (uint32_t from : unsaved_from_ms) {
+      if (clip.from_ms == from) result.written = false, result.output_failed = true;
+    }
     return result;
   }
 };
@@ -81,6 +93,71 @@ TEST(RunClipsTest, AFailedPieceEndsTheSourcesPieces) {
   job.failing_from_ms = 10000;
   EXPECT_EQ(RunScripted(Parsed({L"--every", L"10", L"a.mp3"}), &job), 1);
   EXPECT_EQ(job.calls.size(), 2u);
+}
+
+// A piece that could not be saved says nothing of the media: the next ones
+// are cut; a second such piece in a row (a missing folder, a full disk)
+// ends them, or a run over a missing folder would fail every piece up to
+// the largest timestamp.
+TEST(RunClipsTest, APieceThatCannotBeSavedLeavesTheNextOnesBe) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> unsaved_from_ms;
+    size_t calls;
+  };
+  const Case cases[] = {
+      {"one in the middle", {10000}, 3},
+      {"two apart", {0, 20000}, 3},
+      {"two in a row", {0, 10000}, 2},
+  };
+  for (const Case& c : cases) {
+    ScriptedJob job;
+    job.media_end_ms = 25000;
+    job.unsaved_from_ms = c.unsaved_from_ms;
+    EXPECT_EQ(RunScripted(Parsed({L"--every", L"10", L"a.mp3"}), &job), 1) << c.name;
+    EXPECT_EQ(job.calls.size(), c.calls) << c.name;
+  }
+}
+
+// The clips of one source are cut from one file: once its size or write
+// time changed, its remaining clips are not cut and the run fails; the
+// next SOURCE is cut as usual.
+TEST(RunClipsTest, ASourceChangedBetweenItsClipsEndsThem) {
+  test::TempDir dir;
+  const std::wstring a = dir.File(L"a.mp3");
+  const std::wstring b = dir.File(L"b.mp3");
+  ASSERT_TRUE(test::WriteFileBytes(a, test::Bytes(1000, 1)));
+  ASSERT_TRUE(test::WriteFileBytes(b, test::Bytes(1000, 1)));
+  ScriptedJob job;
+  job.on_call = [&](const CliOptions& clip) {
+    if (clip.source == a && clip.from_ms == 1000) test::ResizeFile(a, 500);
+  };
+  EXPECT_EQ(RunScripted(Parsed({L"--slice", L"1-2", L"--slice", L"3-4", a, b}), &job), 1);
+  EXPECT_EQ(job.calls, (std::vector<std::wstring>{a + L" 1000-2000 1/4", b + L" 1000-2000 2/4",
+                                                  b + L" 3000-4000 3/4"}));
+}
+
+// A stop that came after the job's last check (or between two jobs) is
+// still told once, by the run.
+TEST(RunClipsTest, AStopIsAlwaysTold) {
+  test::TempDir dir;
+  const std::wstring errors = dir.File(L"errors.txt");
+  for (bool told_by_the_job : {false, true}) {
+    ASSERT_TRUE(platform::RedirectStandardStream(true, errors));
+    const int status = RunClips(Parsed({L"--slice", L"1-2", L"--slice", L"3-4", L"a.mp3"}),
+                                [&](const CliOptions&, FrameIndex*, const ClipCount&) {
+                                  ClipResult result;
+                                  result.written = true;
+                                  result.stopped = true;
+                                  result.cancel_told = told_by_the_job;
+                                  return result;
+                                });
+    platform::RestoreStandardStream(true);
+    EXPECT_EQ(status, 1);
+    const test::Bytes text = test::ReadFileBytes(errors);
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              told_by_the_job ? "" : "trimlet: user cancel!\n");
+  }
 }
 
 TEST(RunClipsTest, ARefusedOptionStopsTheRunAsAUsageError) {

@@ -127,6 +127,10 @@ TEST(ParseCommandLineTest, UsageErrorsSayWhy) {
       {{L"--name", L"n", L"--slice", L"1-2", L"--slice", L"3-4", L"a.mp3"},
        L"--name names one clip"},
       {{L"--name", L"n", L"--every", L"10", L"a.mp3"}, L"--name names one clip"},
+      {{L"--dir", L"out", L"--name", L"../esc.mp3", L"a.mp3"},
+       L"--name is a file name, not a path: '../esc.mp3' (use -o for a path)"},
+      {{L"--name", L"sub/x.mp3", L"a.mp3"}, L"--name is a file name, not a path"},
+      {{L"--name", L"..", L"a.mp3"}, L"--name is a file name, not a path"},
       {{L"--cue", L"no such sheet.cue", L"a.mp3"},
        L"cannot read the cue sheet 'no such sheet.cue'"},
   };

@@ -122,6 +122,13 @@ struct CollisionCase {
   const wchar_t* reason_part;       // nullptr: no collision
 };
 
+void WriteSheet(const std::wstring& path, const std::string& tracks) {
+  const std::string text = "FILE \"a.mp3\" MP3\n" + tracks;
+  ASSERT_TRUE(test::WriteFileBytes(path, test::Bytes(text.begin(), text.end())));
+}
+
+// Whatever would fail a clip of the run after others were written is found
+// before anything runs.
 TEST(CheckClipPathsTest, TwoClipsOfARunNeverShareAPath) {
   test::TempDir dir;
   const std::wstring d = dir.Path() + kSep;
@@ -130,6 +137,7 @@ TEST(CheckClipPathsTest, TwoClipsOfARunNeverShareAPath) {
   ASSERT_TRUE(platform::MakeDirectory(d + L"out"));
   // An earlier clip of a.mp3 that the second SOURCE names.
   ASSERT_TRUE(test::WriteFileBytes(d + L"a[00.00.00@00.00.01].mp3", {1}));
+  const std::wstring wide_title(130, L'\u00E9');  // two bytes each in UTF-8
   const CollisionCase cases[] = {
       {"pieces below half a second", {L"--every", L"0.4", d + L"a.mp3"}, L"[00.00.00@00.00.00]"},
       {"pieces of half a second", {L"--every", L"0.5", d + L"a.mp3"}, nullptr},
@@ -152,7 +160,30 @@ TEST(CheckClipPathsTest, TwoClipsOfARunNeverShareAPath) {
       {"a clip that is another SOURCE",
        {L"--slice", L"0-1", d + L"a.mp3", d + L"a[00.00.00@00.00.01].mp3"},
        L"would replace the SOURCE"},
+      {"a cue track that would replace its sheet", {L"--cue", d + L"02 - B.mp3", d + L"a.mp3"},
+       L"would replace the cue sheet"},
+      {"a cue track past the largest timestamp", {L"--cue", d + L"late.cue", d + L"a.mp3"},
+       L"a.mp3' 960:00:00.000-16:00:00.000 starts at or after the largest timestamp"},
+      {"a slice past --max-pts",
+       {L"--max-pts", L"10", L"--slice", L"1-2", L"--slice", L"10-12", d + L"a.mp3"},
+       L"starts at or after the largest timestamp 0:00:10.000"},
+      {"a cue title too long for a path", {L"--cue", d + L"long.cue", d + L"a.mp3"},
+       L"is too long"},
+      {"a cue title too long for a file name (in bytes)",
+       {L"--cue", d + L"wide.cue", L"--dir", L"o", d + L"a.mp3"},
+       platform::FileNameFitsSystem(L"02 - " + wide_title + L".mp3")
+           ? nullptr
+           : L"is too long for the file system"},
   };
+  const std::string track_a = "  TRACK 01 AUDIO\n    TITLE \"A\"\n    INDEX 01 00:00:00\n";
+  WriteSheet(d + L"02 - B.mp3", track_a + "  TRACK 02 AUDIO\n    TITLE \"B\"\n    INDEX 01 00:02:00\n");
+  WriteSheet(d + L"late.cue", track_a + "  TRACK 02 AUDIO\n    INDEX 01 57600:00:00\n");
+  WriteSheet(d + L"long.cue", track_a + "  TRACK 02 AUDIO\n    TITLE \"" + std::string(300, 'x') +
+                                  "\"\n    INDEX 01 00:02:00\n");
+  std::string wide_utf8;
+  for (int i = 0; i < 130; ++i) wide_utf8 += "\xC3\xA9";
+  WriteSheet(d + L"wide.cue", track_a + "  TRACK 02 AUDIO\n    TITLE \"" + wide_utf8 +
+                                  "\"\n    INDEX 01 00:02:00\n");
   for (const CollisionCase& c : cases) {
     const CliOptions run = Parsed(c.words);
     std::wstring error;

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "io/media_reader.h"
 #include "platform/file.h"
+#include "platform/process.h"
+#include "support/clip_steps.h"
 #include "support/test_support.h"
 
 namespace {
@@ -58,6 +61,49 @@ TEST(TrimletAppTest, ExitStatusFollowsTheOutcomeAndTheSettings) {
     EXPECT_EQ(RunTrimlet(arguments), c.status) << c.name;
     EXPECT_EQ(platform::PathExists(clip), c.clip_written) << c.name;
   }
+}
+
+// Ctrl-C or SIGTERM stops the job under way (its temporary file goes) and
+// no later clip starts; a stop that comes after the job's last check still
+// ends the run with exit status 1.
+TEST(TrimletAppTest, AnInterruptStopsTheRun) {
+  test::TempDir dir;
+  const std::wstring source = dir.File(L"tone.wav");
+  ASSERT_TRUE(test::WriteFileBytes(source, ShortWave()));
+  for (MediaReader::ClipStep step :
+       {MediaReader::ClipStep::BEFORE_CREATE, MediaReader::ClipStep::BEFORE_RENAME}) {
+    const std::wstring out = dir.File(step == MediaReader::ClipStep::BEFORE_CREATE ? L"a" : L"b");
+    ASSERT_TRUE(platform::MakeDirectory(out));
+    bool interrupted = false;
+    test::ClipWatch interrupt([&](MediaReader::ClipStep at, const std::wstring&) {
+      if (at == step && !interrupted) {
+        interrupted = true;
+        platform::RaiseInterrupt();
+      }
+    });
+    EXPECT_EQ(RunTrimlet({source, L"-q", L"--slice", L"0-0.5", L"--slice", L"1-1.5", L"--dir",
+                          out}),
+              EXIT_JOB_FAILED);
+    // The first clip is saved only when the stop came after its last check.
+    const size_t saved = step == MediaReader::ClipStep::BEFORE_RENAME ? 1u : 0u;
+    EXPECT_EQ(platform::ListDirectory(out).size(), saved);
+  }
+}
+
+// A temporary file that a killed run left beside the clip path is removed
+// by the next run there; one written a moment ago may be a running job's.
+TEST(TrimletAppTest, ALeftOverTemporaryFileIsRemoved) {
+  test::TempDir dir;
+  const std::wstring source = dir.File(L"tone.wav");
+  ASSERT_TRUE(test::WriteFileBytes(source, ShortWave()));
+  const std::wstring stale = dir.File(L".trimlet-00112233aabb.part");
+  const std::wstring fresh = dir.File(L".trimlet-00112233aabc.part");
+  ASSERT_TRUE(test::WriteFileBytes(stale, {1, 2, 3}));
+  ASSERT_TRUE(test::WriteFileBytes(fresh, {1, 2, 3}));
+  test::AgeFile(stale, 3600);
+  EXPECT_EQ(RunTrimlet({source, L"-q", L"--to", L"1"}), EXIT_CLIP_WRITTEN);
+  EXPECT_FALSE(platform::PathExists(stale));
+  EXPECT_TRUE(platform::PathExists(fresh));
 }
 
 }  // namespace
