@@ -5,7 +5,6 @@
 #include <map>
 
 #include "cli/job_setup.h"
-#include "job/job_config.h"
 #include "job/store_path.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -84,10 +83,10 @@ bool PathTooLong(const CliOptions& run, const CliOptions& clip, const std::wstri
                  std::wstring* error) {
   if (run.form == ClipForm::ONE) return false;  // the job's own check tells
   const std::wstring store = clip.has_output ? clip.output : ComposeStorePath(clip);
-  if (store.size() > JobConfig::kTextMaxChars) {
+  if (store.size() > platform::kLongestPathChars) {
     *error = L"the clip path of " + ClipText(clip) + L" is too long (" +
              std::to_wstring(store.size()) + L" characters, at most " +
-             std::to_wstring(JobConfig::kTextMaxChars) + L"): '" + store + L"'";
+             std::to_wstring(platform::kLongestPathChars) + L"): '" + store + L"'";
     return true;
   }
   const platform::PathParts parts = platform::SplitPath(path);

@@ -6,7 +6,6 @@
 #include <cwchar>
 #include <new>
 
-#include "core/alloc.h"
 #include "core/console_log.h"
 #include "core/scratch_text.h"
 #include "core/status.h"
@@ -17,7 +16,6 @@
 
 namespace {
 
-constexpr unsigned kTextSlots = 4;
 // Local storage for the time texts of one message.
 constexpr size_t kTimeTextChars = 512;
 
@@ -40,29 +38,16 @@ std::wstring MarkFileName(const std::wstring& path) {
 
 JobConfig::JobConfig() : locale_name_(platform::SelectUserLocale()) {}
 
-JobConfig::~JobConfig() {
-  FreeZeroed(text_block_);
-  text_block_ = nullptr;
-  for (bool& set : text_set_) set = false;
-  platform::SelectLocale(locale_name_);
+JobConfig::~JobConfig() { platform::SelectLocale(locale_name_); }
+
+const wchar_t* JobConfig::Text(TextSlot slot) const {
+  return text_set_[slot] ? texts_[slot].c_str() : nullptr;
 }
 
-wchar_t* JobConfig::Slot(TextSlot slot) const {
-  return text_block_ ? text_block_ + slot * kTextSlotChars : nullptr;
-}
-
-const wchar_t* JobConfig::ParseFilePath() const {
-  return text_set_[PARSE_PATH] ? Slot(PARSE_PATH) : nullptr;
-}
-const wchar_t* JobConfig::StoreFilePath() const {
-  return text_set_[STORE_PATH] ? Slot(STORE_PATH) : nullptr;
-}
-const wchar_t* JobConfig::IncludeExtensionList() const {
-  return text_set_[INCLUDE_LIST] ? Slot(INCLUDE_LIST) : nullptr;
-}
-const wchar_t* JobConfig::ExcludeExtensionList() const {
-  return text_set_[EXCLUDE_LIST] ? Slot(EXCLUDE_LIST) : nullptr;
-}
+const wchar_t* JobConfig::ParseFilePath() const { return Text(PARSE_PATH); }
+const wchar_t* JobConfig::StoreFilePath() const { return Text(STORE_PATH); }
+const wchar_t* JobConfig::IncludeExtensionList() const { return Text(INCLUDE_LIST); }
+const wchar_t* JobConfig::ExcludeExtensionList() const { return Text(EXCLUDE_LIST); }
 
 int JobConfig::SettingOrder(int index) const {
   if (index < 0 || index >= static_cast<int>(kSettingCount)) return -1;
@@ -74,19 +59,8 @@ void JobConfig::Accept(int index) {
   ++order_counter_;
 }
 
-bool JobConfig::EnsureTextBlock(const wchar_t* setting_name) {
-  if (text_block_) return true;
-  // AllocZeroed has printed its own line when this fails.
-  text_block_ = static_cast<wchar_t*>(AllocZeroed(kTextSlots * kTextSlotChars * sizeof(wchar_t)));
-  if (text_block_) return true;
-  ConsoleLog::Error(L"SETTING ERROR[%ls]!\nmemory not enough!\n", setting_name);
-  return false;
-}
-
-void JobConfig::StoreText(TextSlot slot, const wchar_t* text, size_t length) {
-  wchar_t* out = Slot(slot);
-  std::wmemcpy(out, text, length);
-  std::wmemset(out + length, 0, kTextSlotChars - length);
+void JobConfig::StoreText(TextSlot slot, const std::wstring& text) {
+  texts_[slot] = text;
   text_set_[slot] = true;
 }
 
@@ -96,9 +70,10 @@ bool JobConfig::SetText(TextSlot slot, const wchar_t* text, const wchar_t* setti
     ConsoleLog::Error(L"SETTING ERROR[%ls]!\n%ls\n", setting_name, empty_message);
     return false;
   }
-  if (!EnsureTextBlock(setting_name)) return false;
-  // Longer texts are cut; the last two characters of a slot stay 0.
-  StoreText(slot, text, std::min<size_t>(std::wcslen(text), kTextMaxChars));
+  // Longer lists are cut; the paths were checked against the longest path.
+  const size_t limit = slot == INCLUDE_LIST || slot == EXCLUDE_LIST ? kListMaxChars
+                                                                    : platform::kLongestPathChars;
+  StoreText(slot, std::wstring(text, std::min<size_t>(std::wcslen(text), limit)));
   Accept(slot);
   return true;
 }
@@ -109,10 +84,10 @@ bool JobConfig::SetParseFilePath(const wchar_t* path) {
         L"SETTING ERROR[PARSE FILE PATH]!\nsystem can't accept empty parse file path!\n");
     return false;
   }
-  // NOTE: a path cut to the slot would name another file: refuse it instead.
+  // NOTE: a path cut short would name another file: refuse it instead.
   int error_number = ENAMETOOLONG;
   bool opened = false;
-  if (std::wcslen(path) <= kTextMaxChars) {
+  if (std::wcslen(path) <= platform::kLongestPathChars) {
     platform::File file;
     opened = file.Open(path, platform::FileMode::READ);
     if (!opened) error_number = platform::LastErrorNumber();
@@ -127,8 +102,8 @@ bool JobConfig::SetParseFilePath(const wchar_t* path) {
 }
 
 bool JobConfig::SetStoreFilePath(const wchar_t* path) {
-  if (path && std::wcslen(path) > kTextMaxChars) {
-    // A clip path cut to the slot would write somewhere the user never named.
+  if (path && std::wcslen(path) > platform::kLongestPathChars) {
+    // A clip path cut short would write somewhere the user never named.
     ConsoleLog::Error(
         L"SETTING ERROR[STORE FILE PATH]!---: [%d]%ls\nsystem can't accept store file path[%ls]!\n",
         ENAMETOOLONG, platform::ErrorText(ENAMETOOLONG).c_str(), path);
@@ -247,13 +222,11 @@ bool JobConfig::DeriveClipPath(const std::wstring& suffix) {
 }
 
 bool JobConfig::StoreClipPath(const std::wstring& clip) {
-  // The derived path may use the slot's two spare characters, one of them
-  // for the terminator; past that it cannot be stored.
-  if (clip.size() >= kTextSlotChars) {
+  if (clip.size() > platform::kLongestPathChars) {
     ConsoleLog::Error(L"BUILD ERROR ---: clip path[%ls] is too long!\n", clip.c_str());
     return false;
   }
-  StoreText(STORE_PATH, clip.c_str(), clip.size());
+  StoreText(STORE_PATH, clip);
   return true;
 }
 

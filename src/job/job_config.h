@@ -32,8 +32,9 @@ class JobConfig {
   static constexpr uint32_t kMinimumBufferSize = io::kMinimumBufferBytes;
   static constexpr uint32_t kMaximumBufferSize = 268435456;  // 256 MiB
   static constexpr uint32_t kDefaultMaxPts = 57600000;  // 16 hours in ms
-  static constexpr unsigned kTextSlotChars = 262;
-  static constexpr unsigned kTextMaxChars = 260;
+  // Paths are refused past the system's longest path
+  // (platform::kLongestPathChars); the format lists are cut to this.
+  static constexpr unsigned kListMaxChars = 260;
   static constexpr unsigned kSettingCount = 11;
 
   JobConfig();
@@ -73,20 +74,20 @@ class JobConfig {
 
  private:
   enum TextSlot { PARSE_PATH = 0, STORE_PATH = 1, INCLUDE_LIST = 2, EXCLUDE_LIST = 3 };
+  static constexpr unsigned kTextSlots = 4;
   bool SetText(TextSlot slot, const wchar_t* text, const wchar_t* setting_name,
                const wchar_t* empty_message);
-  bool EnsureTextBlock(const wchar_t* setting_name);
-  void StoreText(TextSlot slot, const wchar_t* text, size_t length);
+  void StoreText(TextSlot slot, const std::wstring& text);
   void Accept(int index);
-  wchar_t* Slot(TextSlot slot) const;
+  const wchar_t* Text(TextSlot slot) const;
   bool DeriveClipPath(const std::wstring& suffix);
   bool StoreClipPath(const std::wstring& clip);
   bool AvoidOverwritingSource();
 
   uint32_t order_counter_ = 0;
   uint8_t order_marks_[kSettingCount] = {};
-  wchar_t* text_block_ = nullptr;
-  bool text_set_[4] = {};
+  std::wstring texts_[kTextSlots];
+  bool text_set_[kTextSlots] = {};
   uint32_t buffer_size_ = kDefaultBufferSize;
   uint32_t max_pts_ = kDefaultMaxPts;
   uint32_t split_start_ = 0;

@@ -19,11 +19,18 @@ std::wstring ComposeStorePath(const std::wstring& source_path, const std::wstrin
 }
 
 namespace {
-// A composed clip path stays below this many characters; past it the slice
-// suffix gives way to "!".
-constexpr size_t kClipPathLimitChars = 260;
 // Room of "[hh.mm.ss@hh.mm.ss]", terminator included.
 constexpr size_t kSuffixChars = 24;
+
+// The slice suffix, or "!" in its place where the suffix would make the
+// path reach the longest path or the name longer than the file system
+// allows.
+std::wstring SuffixThatFits(const std::wstring& suffix, size_t other_path_chars,
+                            const std::wstring& name, const std::wstring& extension) {
+  const bool fits = suffix.size() + other_path_chars < platform::kLongestPathChars &&
+                    platform::FileNameFitsSystem(name + suffix + extension);
+  return fits ? suffix : L"!";
+}
 }  // namespace
 
 std::wstring SliceSuffix(uint32_t start_ms, uint32_t end_ms) {
@@ -40,15 +47,15 @@ std::wstring ComposeClipPath(const std::wstring& source_path, const wchar_t* sto
   const platform::PathParts source = platform::SplitPath(source_path);
   if (store_path == nullptr) {
     platform::PathParts parts = source;
-    parts.name += suffix.size() + source_path.size() < kClipPathLimitChars ? suffix : L"!";
+    parts.name += SuffixThatFits(suffix, source_path.size(), source.name, source.extension);
     return platform::JoinPath(parts);
   }
   const std::wstring store = store_path;
   platform::PathParts parts = platform::SplitPath(store);
   if (!parts.name.empty()) return store;
   // The store path names a directory: the source's name goes into it.
-  const size_t total = suffix.size() + store.size() + source.name.size() + source.extension.size();
-  parts.name = source.name + (total < kClipPathLimitChars ? suffix : L"!");
+  const size_t other_chars = store.size() + source.name.size() + source.extension.size();
+  parts.name = source.name + SuffixThatFits(suffix, other_chars, source.name, source.extension);
   parts.extension = source.extension;
   return platform::JoinPath(parts);
 }

@@ -23,7 +23,8 @@ std::wstring SliceSuffix(uint32_t start_ms, uint32_t end_ms);
 // The clip path a job derives from its source and its store path (none: not
 // set): beside the source, or in the store path's directory when it ends in
 // a separator, the source name with `suffix` ("!" in its place when the path
-// would reach 260 characters) and the source extension; a store path that
+// would reach the longest path, platform::kLongestPathChars, or the name
+// would pass the file system's longest name) and the source extension; a store path that
 // names a file is the clip path as it stands. The check that the clip is not
 // the source itself comes after, on the files (JobConfig::Build).
 std::wstring ComposeClipPath(const std::wstring& source_path, const wchar_t* store_path,

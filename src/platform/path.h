@@ -2,6 +2,7 @@
 // POSIX: '/' only and never a drive.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -14,6 +15,16 @@ struct PathParts {
 };
 
 extern const wchar_t kPathSeparator;
+
+// The longest path the programs take, in characters: Windows keeps its
+// classic 260 (the programs do not declare themselves long-path aware, and
+// the shell's dialogs and many tools stop there); POSIX systems allow 4096
+// bytes with the terminator.
+#ifdef _WIN32
+constexpr size_t kLongestPathChars = 260;
+#else
+constexpr size_t kLongestPathChars = 4095;
+#endif
 
 PathParts SplitPath(const std::wstring& path);
 std::wstring JoinPath(const PathParts& parts);

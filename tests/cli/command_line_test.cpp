@@ -249,7 +249,7 @@ TEST(ConfigureJobTest, RefusedValuesAreUsageErrors) {
        L"SETTING ERROR[BUFFER SIZE]!---: size[4294967295] > max[268435456]\n"},
       {"small buffer", {L"--buffer-size", L"4096"}, SetupResult::OPTION_REFUSED,
        L"SETTING ERROR[BUFFER SIZE]!---: size[4096] < min[65536]\n"},
-      {"long output", {L"-o", dir.File(std::wstring(300, L'x'))}, SetupResult::OPTION_REFUSED,
+      {"long output", {L"-o", dir.File(std::wstring(platform::kLongestPathChars, L'x'))}, SetupResult::OPTION_REFUSED,
        L"SETTING ERROR[STORE FILE PATH]!"},
       {"largest buffer", {L"--buffer-size", L"268435456"}, SetupResult::READY, L""},
       {"no options", {}, SetupResult::READY, L""},

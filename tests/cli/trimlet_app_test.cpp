@@ -10,6 +10,7 @@
 
 #include "io/media_reader.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "support/clip_steps.h"
 #include "support/test_support.h"
@@ -104,6 +105,23 @@ TEST(TrimletAppTest, ALeftOverTemporaryFileIsRemoved) {
   EXPECT_EQ(RunTrimlet({source, L"-q", L"--to", L"1"}), EXIT_CLIP_WRITTEN);
   EXPECT_FALSE(platform::PathExists(stale));
   EXPECT_TRUE(platform::PathExists(fresh));
+}
+
+// A source and clip in a folder past the classic 260 characters are cut
+// where the system takes such paths.
+TEST(TrimletAppTest, LongPathsWhereTheSystemTakesThem) {
+  if (platform::kLongestPathChars <= 300) GTEST_SKIP() << "the system's longest path is shorter";
+  test::TempDir dir;
+  std::wstring folder = dir.Path();
+  for (wchar_t c : {L'a', L'b'}) {
+    folder += platform::kPathSeparator + std::wstring(150, c);
+    ASSERT_TRUE(platform::MakeDirectory(folder));
+  }
+  const std::wstring source = folder + platform::kPathSeparator + L"tone.wav";
+  ASSERT_TRUE(test::WriteFileBytes(source, ShortWave()));
+  EXPECT_EQ(RunTrimlet({source, L"-q", L"--to", L"1"}), EXIT_CLIP_WRITTEN);
+  EXPECT_TRUE(
+      platform::PathExists(folder + platform::kPathSeparator + L"tone[00.00.00@00.00.01].wav"));
 }
 
 }  // namespace

@@ -269,7 +269,9 @@ TEST_F(ClipWriterTest, ClipPathThatIsNoRegularFileIsLeftAlone) {
         EXPECT_EQ(reader.ClipFailureReason(), c.reason);
       }
       reader.Discard();
-      EXPECT_EQ(SortedNames(dir_.Path()).size(), made ? 2u : 1u);  // no temporary file
+      // The source and what stands at the clip path (the node, or the clip
+      // where none could be planted), and no temporary file.
+      EXPECT_EQ(SortedNames(dir_.Path()).size(), 2u);
       if (c.kind == platform::PathKind::DIRECTORY)
         platform::RemoveTree(clip_);
       else

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -186,7 +187,7 @@ TEST_F(JobConfigTest, ListsAreCutTo260Characters) {
 }
 
 TEST_F(JobConfigTest, OverLongPathsAreRefusedNotCut) {
-  std::wstring path = dir_.Path() + kSep + std::wstring(300, L'a');
+  std::wstring path = dir_.Path() + kSep + std::wstring(platform::kLongestPathChars, L'a');
   EXPECT_FALSE(config_.SetParseFilePath(path.c_str()));
   EXPECT_FALSE(config_.SetStoreFilePath(path.c_str()));
   EXPECT_EQ(config_.ParseFilePath(), nullptr);
@@ -195,12 +196,15 @@ TEST_F(JobConfigTest, OverLongPathsAreRefusedNotCut) {
   EXPECT_NE(console_.Errors().find(L"SETTING ERROR[STORE FILE PATH]!---: ["), std::wstring::npos);
 }
 
+// The suffix gives way to "!" where it would make the path reach the
+// longest path (Windows) or the name pass the longest name (255 bytes).
 TEST_F(JobConfigTest, LongSourceNameGetsAnExclamationMark) {
-  // Suffix (19) plus path reach 260: "!" replaces the suffix.
-  size_t name_length = 260 - 19 - dir_.Path().size() - 1 - 4;
-  std::wstring name(name_length, L'n');
+  constexpr size_t kSuffix = 19;
+  constexpr size_t kLongestName = 255;
+  const size_t by_path = platform::kLongestPathChars - kSuffix - dir_.Path().size() - 1 - 4;
+  const size_t by_name = kLongestName - kSuffix - 4 + 1;
+  const std::wstring name(std::min(by_path, by_name), L'n');
   std::wstring source = dir_.File(name + L".mp3");
-  ASSERT_EQ(source.size() + 19, 260u);
   ASSERT_TRUE(test::WriteFileBytes(source, {1}));
   ASSERT_TRUE(config_.SetParseFilePath(source.c_str()));
   ASSERT_TRUE(config_.Build());
@@ -216,12 +220,34 @@ TEST_F(JobConfigTest, LongSourceNameGetsAnExclamationMark) {
                dir_.File(name.substr(1) + L"[00.00.00@16.00.00].mp3").c_str());
 }
 
+// A store folder so long that the suffix would make the clip path reach the
+// longest path (in folders of at most 200 characters each).
 TEST_F(JobConfigTest, StoreDirectoryWithALongNameGetsAnExclamationMark) {
-  std::wstring out = dir_.Path() + kSep + std::wstring(240 - dir_.Path().size(), L'd') + kSep;
+  std::wstring out = dir_.Path() + kSep;
+  const size_t target = platform::kLongestPathChars - 20;
+  while (out.size() < target) {
+    out += std::wstring(std::min<size_t>(200, target - out.size()), L'd') + kSep;
+  }
   ASSERT_TRUE(config_.SetParseFilePath(source_.c_str()));
   ASSERT_TRUE(config_.SetStoreFilePath(out.c_str()));
   ASSERT_TRUE(config_.Build());
   EXPECT_EQ(Clip(), out + L"song!.mp3");
+}
+
+// Paths longer than the classic 260 characters work where the system takes
+// them.
+TEST_F(JobConfigTest, PathsAsLongAsTheSystemAllows) {
+  if (platform::kLongestPathChars <= 300) GTEST_SKIP() << "the system's longest path is shorter";
+  std::wstring folder = dir_.Path() + kSep + std::wstring(150, L'a');
+  ASSERT_TRUE(platform::MakeDirectory(folder));
+  folder += kSep + std::wstring(150, L'b');
+  ASSERT_TRUE(platform::MakeDirectory(folder));
+  const std::wstring source = folder + kSep + L"song.mp3";
+  ASSERT_TRUE(test::WriteFileBytes(source, {1}));
+  ASSERT_GT(source.size(), 300u);
+  ASSERT_TRUE(config_.SetParseFilePath(source.c_str()));
+  ASSERT_TRUE(config_.Build());
+  EXPECT_EQ(Clip(), folder + kSep + L"song[00.00.00@16.00.00].mp3");
 }
 
 // The clip must never name the source: every spelling of it is renamed.
