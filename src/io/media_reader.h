@@ -38,7 +38,7 @@ class MediaReader {
   static constexpr uint64_t kSearchHistoryShare = 8;
 
   MediaReader() = default;
-  virtual ~MediaReader();
+  ~MediaReader();
   MediaReader(const MediaReader&) = delete;
   MediaReader& operator=(const MediaReader&) = delete;
 

@@ -180,31 +180,12 @@ bool JobConfig::SetBufferSize(uint32_t bytes) {
   return true;
 }
 
-bool JobConfig::SetPickedStartTime(uint32_t ms) {
-  if (ms >= max_pts_) {
-    wchar_t storage[kTimeTextChars];
-    ScratchText times(storage, kTimeTextChars);
-    ConsoleLog::Error(L"SETTING ERROR[PICKED START TIME]!---: start_time[%ls] >= max_pts[%ls]\n"
-                      L"system will use the default setting start time[%ls]!\n",
-                      times.FormatPts(ms), times.FormatPts(max_pts_), times.FormatPts(0));
-    return false;
-  }
-  picked_start_ = ms;
-  Accept(SETTING_PICKED_START);
-  return true;
-}
-
 bool JobConfig::Build() {
   wchar_t storage[kTimeTextChars];
   ScratchText times(storage, kTimeTextChars);
   if (split_start_ >= max_pts_) {
     ConsoleLog::Error(L"BUILD ERROR ---: start_time[%ls] >= max_pts[%ls]\n",
                       times.FormatPts(split_start_), times.FormatPts(max_pts_));
-    return false;
-  }
-  if (picked_start_ >= max_pts_) {
-    ConsoleLog::Error(L"BUILD ERROR ---: picked_start[%ls] >= max_pts[%ls]\n",
-                      times.FormatPts(picked_start_), times.FormatPts(max_pts_));
     return false;
   }
   split_end_ = std::min(split_end_, max_pts_);

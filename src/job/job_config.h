@@ -23,7 +23,6 @@ enum SettingIndex : int {
   SETTING_SPLIT_START = 7,
   SETTING_SPLIT_END = 8,
   SETTING_BUFFER_SIZE = 9,
-  SETTING_PICKED_START = 10,
 };
 
 class JobConfig {
@@ -35,40 +34,38 @@ class JobConfig {
   // Paths are refused past the system's longest path
   // (platform::kLongestPathChars); the format lists are cut to this.
   static constexpr unsigned kListMaxChars = 260;
-  static constexpr unsigned kSettingCount = 11;
+  static constexpr unsigned kSettingCount = 10;
 
   JobConfig();
-  virtual ~JobConfig();
+  ~JobConfig();
   JobConfig(const JobConfig&) = delete;
   JobConfig& operator=(const JobConfig&) = delete;
 
   // Validates the slice against max PTS, clamps the end and derives the clip
   // path; false (after its build-error line, or silently without a source).
-  virtual bool Build();
+  bool Build();
 
-  virtual bool SetParseFilePath(const wchar_t* path);
-  virtual bool SetStoreFilePath(const wchar_t* path);
-  virtual bool SetIncludeExtensionList(const wchar_t* list);
-  virtual bool SetExcludeExtensionList(const wchar_t* list);
-  virtual void SetParseTags(uint32_t flag);
-  virtual void SetMaxPts(uint32_t ms);
-  virtual bool SetSplitStartTime(uint32_t ms);
-  virtual bool SetSplitEndTime(uint32_t ms);
-  virtual bool SetBufferSize(uint32_t bytes);
-  virtual bool SetPickedStartTime(uint32_t ms);
+  bool SetParseFilePath(const wchar_t* path);
+  bool SetStoreFilePath(const wchar_t* path);
+  bool SetIncludeExtensionList(const wchar_t* list);
+  bool SetExcludeExtensionList(const wchar_t* list);
+  void SetParseTags(uint32_t flag);
+  void SetMaxPts(uint32_t ms);
+  bool SetSplitStartTime(uint32_t ms);
+  bool SetSplitEndTime(uint32_t ms);
+  bool SetBufferSize(uint32_t bytes);
 
   uint32_t BufferSize() const { return buffer_size_; }
   uint32_t MaxPts() const { return max_pts_; }
   uint32_t SplitStart() const { return split_start_; }
   uint32_t SplitEnd() const { return split_end_; }
-  uint32_t PickedStartTime() const { return picked_start_; }
   uint32_t ParseTags() const { return parse_tags_; }
   // The texts, or none while unset.
   const wchar_t* ParseFilePath() const;
   const wchar_t* StoreFilePath() const;
   const wchar_t* IncludeExtensionList() const;
   const wchar_t* ExcludeExtensionList() const;
-  // The order mark of a setting (0 to 10), -1 for any other index.
+  // The order mark of a setting (0 to 9), -1 for any other index.
   int SettingOrder(int index) const;
   const std::string& LocaleName() const { return locale_name_; }
 
@@ -92,7 +89,6 @@ class JobConfig {
   uint32_t max_pts_ = kDefaultMaxPts;
   uint32_t split_start_ = 0;
   uint32_t split_end_ = kDefaultMaxPts;
-  uint32_t picked_start_ = 0;
   uint32_t parse_tags_ = 1;
   std::string locale_name_;
 };
@@ -104,9 +100,9 @@ class FrameIndex;
 class JobControl {
  public:
   JobControl() = default;
-  virtual ~JobControl() = default;
+  ~JobControl() = default;
 
-  virtual void RequestStop(uint32_t value) { stop_.store(value, std::memory_order_relaxed); }
+  void RequestStop(uint32_t value) { stop_.store(value, std::memory_order_relaxed); }
   uint32_t StopRequested() const { return stop_.load(std::memory_order_relaxed); }
 
   // Progress: the source position the job has reached, of the source size.

@@ -6,6 +6,9 @@
 
 using FormatId = uint32_t;
 
+// The five formats with a parser, then those known only by name (they take
+// part in the include and exclude lists; a source of one of them is not
+// supported).
 enum : FormatId {
   FORMAT_NONE = 0,
   FORMAT_REALAUDIO = 1,
@@ -13,6 +16,34 @@ enum : FormatId {
   FORMAT_ADTS_AAC = 3,
   FORMAT_WAVE = 9,
   FORMAT_FLAC = 18,
+  FORMAT_AC3 = 4,
+  FORMAT_DTS = 5,
+  FORMAT_MUSEPACK = 6,
+  FORMAT_AIFF = 7,
+  FORMAT_SUN_AUDIO = 8,
+  FORMAT_MONKEY_AUDIO = 10,
+  FORMAT_TTA = 11,
+  FORMAT_WAVPACK = 12,
+  FORMAT_SHORTEN = 13,
+  FORMAT_TAK = 14,
+  FORMAT_OPTIMFROG = 15,
+  FORMAT_KEXIS = 16,
+  FORMAT_BONK = 17,
+  FORMAT_LPAC = 19,
+  FORMAT_LOSSLESS_AUDIO = 20,
+  FORMAT_RKAU = 21,
+  FORMAT_CREATIVE_VOICE = 22,
+  FORMAT_TWINVQ = 23,
+  FORMAT_OPENMG = 24,
+  FORMAT_AVR = 25,
+  FORMAT_REAL_MEDIA = 26,
+  FORMAT_FLASH_VIDEO = 28,
+  FORMAT_AVI = 29,
+  FORMAT_ASF = 30,
+  FORMAT_MATROSKA = 32,
+  FORMAT_SMACKER = 33,
+  FORMAT_BINK = 34,
+  FORMAT_MIDI = 35,
   FORMAT_END = 0xFFFFFFFF,
 };
 
@@ -22,9 +53,9 @@ struct FormatTableRow {
   const wchar_t* extension_list;  // ".ext;" items, lower case
 };
 
-// The 36 rows, ended by a row with id FORMAT_END.
+// The 34 rows, one per format, ended by a row with id FORMAT_END.
 extern const FormatTableRow kFormatTable[];
-constexpr unsigned kFormatTableRows = 36;
+constexpr unsigned kFormatTableRows = 34;
 
 // The display name of the first row with the id, or none.
 const wchar_t* FormatDisplayName(FormatId id);

@@ -21,11 +21,6 @@ MessageResult Page::HandleMessage(HWND window, UINT message, WPARAM wparam, LPAR
   // Over a disabled control the mouse input comes to the page itself.
   if (IsMouseMessage(message)) tips_.Relay(window, message, wparam, lparam);
   if (message == WM_DESTROY) tips_.Destroy();
-  // NOTE: a page message that the page leaves answers 0, so that the host
-  // hands it on to the next page. Left to the dialog manager, the first two
-  // would be its own DM_SETDEFID and DM_REPOSITION (same numbers), which
-  // answer non-zero.
-  if (IsPageMessage(message)) return Handled(0);
   return Dialog::HandleMessage(window, message, wparam, lparam);
 }
 

@@ -96,16 +96,13 @@ TEST_F(JobConfigTest, SetterRefusals) {
       {"huge buffer", [](JobConfig& c) { return c.SetBufferSize(4294967295u); },
        L"SETTING ERROR[BUFFER SIZE]!---: size[4294967295] > max[268435456]\n"
        L"system will use the default buffer size[4194304]!\n"},
-      {"picked at max", [](JobConfig& c) { return c.SetPickedStartTime(57600000); },
-       L"SETTING ERROR[PICKED START TIME]!---: start_time[16:00:00.000] >= max_pts[16:00:00.000]\n"
-       L"system will use the default setting start time[00:00:00.000]!\n"},
   };
   for (const Case& c : cases) {
     JobConfig config;
     console_.Clear();
     EXPECT_FALSE(c.set(config)) << c.name;
     EXPECT_EQ(console_.Errors(), c.message) << c.name;
-    for (int i = 0; i <= 10; ++i) EXPECT_EQ(config.SettingOrder(i), 0) << c.name;
+    for (int i = 0; i < int(JobConfig::kSettingCount); ++i) EXPECT_EQ(config.SettingOrder(i), 0) << c.name;
     EXPECT_EQ(config.SplitStart(), 0u);
     EXPECT_EQ(config.SplitEnd(), 57600000u);
     EXPECT_EQ(config.BufferSize(), 4194304u);
@@ -155,15 +152,6 @@ TEST_F(JobConfigTest, BuildRefusesAStartPastMaxPts) {
             L"BUILD ERROR ---: start_time[02:00:00.000] >= max_pts[01:00:00.000]\n");
 }
 
-TEST_F(JobConfigTest, BuildRefusesAPickedStartPastMaxPts) {
-  ASSERT_TRUE(config_.SetParseFilePath(source_.c_str()));
-  ASSERT_TRUE(config_.SetPickedStartTime(7200000));
-  config_.SetMaxPts(3600000);
-  EXPECT_FALSE(config_.Build());
-  EXPECT_EQ(console_.Errors(),
-            L"BUILD ERROR ---: picked_start[02:00:00.000] >= max_pts[01:00:00.000]\n");
-}
-
 TEST_F(JobConfigTest, SettingOrderMarks) {
   EXPECT_TRUE(config_.SetIncludeExtensionList(L"mp3"));
   EXPECT_TRUE(config_.SetExcludeExtensionList(L""));  // an empty text is accepted
@@ -174,7 +162,7 @@ TEST_F(JobConfigTest, SettingOrderMarks) {
   EXPECT_EQ(config_.SettingOrder(4), 2);
   EXPECT_TRUE(config_.SetIncludeExtensionList(L"flac"));
   EXPECT_EQ(config_.SettingOrder(2), 3);
-  EXPECT_EQ(config_.SettingOrder(11), -1);
+  EXPECT_EQ(config_.SettingOrder(10), -1);
   EXPECT_EQ(config_.SettingOrder(-1), -1);
 }
 

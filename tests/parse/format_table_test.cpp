@@ -14,7 +14,7 @@ std::vector<FormatId> Ids(const FormatSet& set) {
   return ids;
 }
 
-TEST(FormatTableTest, HasThirtySixRowsOfLowerCaseItemsAndAnEndRow) {
+TEST(FormatTableTest, HasOneRowOfLowerCaseItemsPerFormatAndAnEndRow) {
   EXPECT_EQ(kFormatTable[kFormatTableRows].id, FORMAT_END);
   for (unsigned row = 0; row < kFormatTableRows; ++row) {
     const std::wstring list = kFormatTable[row].extension_list;
@@ -23,9 +23,13 @@ TEST(FormatTableTest, HasThirtySixRowsOfLowerCaseItemsAndAnEndRow) {
     for (wchar_t c : list) EXPECT_FALSE(c >= L'A' && c <= L'Z') << row;
   }
   EXPECT_EQ(kFormatTable[10].id, FORMAT_MPEG_AUDIO);
-  EXPECT_EQ(kFormatTable[25].id, FORMAT_FLAC);
-  EXPECT_EQ(kFormatTable[29].id, FORMAT_WAVE);
-  EXPECT_EQ(kFormatTable[35].id, FORMAT_NONE);
+  EXPECT_EQ(kFormatTable[23].id, FORMAT_FLAC);
+  EXPECT_EQ(kFormatTable[27].id, FORMAT_WAVE);
+  EXPECT_EQ(kFormatTable[33].id, FORMAT_NONE);
+  for (unsigned row = 0; row < kFormatTableRows; ++row) {
+    for (unsigned other = row + 1; other < kFormatTableRows; ++other)
+      EXPECT_NE(kFormatTable[row].id, kFormatTable[other].id) << row << " and " << other;
+  }
 }
 
 TEST(FormatTableTest, DisplayNameOfTheFirstRowWithTheId) {
@@ -35,9 +39,9 @@ TEST(FormatTableTest, DisplayNameOfTheFirstRowWithTheId) {
   EXPECT_STREQ(FormatDisplayName(FORMAT_REALAUDIO), L"Real Audio(RA)");
   EXPECT_STREQ(FormatDisplayName(FORMAT_ADTS_AAC), L"Advanced Audio Codec(AAC)");
   EXPECT_STREQ(FormatDisplayName(FORMAT_NONE), L"None(NONE)");
-  EXPECT_STREQ(FormatDisplayName(24), L"Sony OpenMG Audio(OMA)");
-  EXPECT_EQ(FormatDisplayName(29), nullptr);  // .avi has no name
-  EXPECT_EQ(FormatDisplayName(31), nullptr);  // no row
+  EXPECT_STREQ(FormatDisplayName(FORMAT_OPENMG), L"Sony OpenMG Audio(OMA)");
+  EXPECT_EQ(FormatDisplayName(FORMAT_AVI), nullptr);  // .avi has no name
+  EXPECT_EQ(FormatDisplayName(31), nullptr);          // no row
   EXPECT_EQ(FormatDisplayName(FORMAT_END), nullptr);
 }
 
