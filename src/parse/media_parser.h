@@ -192,10 +192,11 @@ class MediaParser {
   FrameIndex* JumpThroughIndex(uint64_t first_frame, uint64_t slice_start, FrameIndex::Mark* at);
   // Tells the control that the slice ran to the end of the media.
   void MarkMediaEnded();
-  // Moves the cursor over bytes that are no frame before the first frame,
-  // with an information line (CopyFrames begins with it; a format that
-  // prints the first frame's line calls it before). Gives true also when no
-  // frame was found: the walk then reports what stands at the cursor.
+  // Moves the cursor over the bytes before the first confirmed frame (one
+  // followed by a frame of the same stream), with an information line
+  // (CopyFrames begins with it; a format that prints the first frame's line
+  // calls it before). Gives true also when no frame was found: the walk then
+  // reports what stands at the cursor.
   [[nodiscard]] bool FindFirstFrame();
   // For the signature test of a frame format whose cursor test failed: a
   // confirmed frame (one followed by a frame of the same stream) within the

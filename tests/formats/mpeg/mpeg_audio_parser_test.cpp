@@ -154,6 +154,12 @@ TEST_F(MpegJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
       {"zeros_before", Concat({Bytes(215, 0), all}), all,
        L"0x00000000 : [MP3-] --- passed over 215 bytes before the first frame\n0x000000D7" +
            first_frame_line},
+      // A first frame cut short: its header gives 417 bytes, but the next
+      // header stands 200 bytes on.
+      {"first_frame_cut_short", Concat({Bytes(frames[0].begin(), frames[0].begin() + 200), all}),
+       all,
+       L"0x00000000 : [MP3-] --- passed over 200 bytes before the first frame\n0x000000C8" +
+           first_frame_line},
       {"stray_byte_after", Concat({all, Bytes(1, 0x0A)}), all,
        L"0x00000000" + first_frame_line + at_end + L"1 bytes after the last frame\n"},
       {"zeros_before_the_id3v1_tag", Concat({all, Bytes(100, 0), Id3v1Tag()}),
@@ -192,14 +198,15 @@ TEST_F(MpegJobTest, LastFrameCutShortIsLeftOut) {
 
 // The next frame's start time is known before it is read: a cut that ends
 // before the bytes that are no frame does not look at them. MPEG-1 Layer II
-// at 48000 Hz: 1152 samples, 24 ms a frame.
+// at 48000 Hz: 1152 samples, 24 ms a frame. The junk follows the second
+// frame: the first one is confirmed by the header right after it.
 TEST_F(MpegJobTest, CutEndingBeforeTheJunkDoesNotReadIt) {
   const uint8_t layer2[4] = {0xFF, 0xFD, 0xA4, 0x00};  // 192 kbit/s: 576 bytes
   std::vector<Bytes> frames;
   for (int i = 0; i < 5; ++i) frames.push_back(Frame(layer2, 576, uint8_t(i)));
-  const Bytes source = Concat({frames[0], Bytes(40, 0x55), Range(frames, 1, 5)});
-  ASSERT_TRUE(Cut(source, 0, 12).Saved());
-  EXPECT_EQ(Clip(), frames[0]);
+  const Bytes source = Concat({Range(frames, 0, 2), Bytes(40, 0x55), Range(frames, 2, 5)});
+  ASSERT_TRUE(Cut(source, 0, 36).Saved());
+  EXPECT_EQ(Clip(), Range(frames, 0, 2));
   EXPECT_EQ(Cut(source, 0, 60).status, FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
 }
 
@@ -282,6 +289,8 @@ TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
       // next one's header is looked for in the first 64 KiB.
       {"tag_padding_then_frame", Concat({Id3v2Tag(), Bytes(3, 0), Concat(frames)}), true},
       {"junk_then_frame", Concat({Bytes(1, 0x00), Concat(frames)}), true},
+      {"frame_cut_short_then_frames",
+       Concat({Bytes(frames[0].begin(), frames[0].begin() + 200), Concat(frames)}), true},
       {"64_KiB_then_frame", Concat({Bytes(65536, 0x20), Concat(frames)}), true},
       {"more_than_64_KiB_then_frame", Concat({Bytes(65537, 0x20), Concat(frames)}), false},
       {"lone_header_in_junk", Concat({Bytes(9, 0), frames[0], Bytes(900, 0x20)}), false},
@@ -861,6 +870,34 @@ INSTANTIATE_TEST_SUITE_P(Encoders, MpegEncoderTest, ::testing::ValuesIn(kEncoder
                          [](const ::testing::TestParamInfo<EncoderCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// lame's stream behind its own first 200 bytes, a first frame cut short
+// (whose header gives 417 bytes): those bytes are passed over, so the clips
+// are the stream's own clips, and ffmpeg decodes them.
+TEST(MpegEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
+  TRIMLET_REQUIRE_TOOL("lame --version");
+  TRIMLET_REQUIRE_TOOL("sox --version");
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  const EncoderFiles files;
+  ASSERT_FALSE(SweepWave().empty());
+  ASSERT_EQ(test::RunCommand("lame --quiet -b 128 -t " + test::ShellArg(SweepWave()) + " " +
+                             test::ShellArg(files.encoded)),
+            0);
+  const Bytes stream = test::ReadFileBytes(files.encoded);
+  ASSERT_GT(stream.size(), 1000u);
+  ASSERT_TRUE(test::WriteFileBytes(files.source,
+                                   Concat({Bytes(stream.begin(), stream.begin() + 200), stream})));
+  for (const auto& slice : format_test::kEncoderSlices) {
+    SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second));
+    ASSERT_TRUE(format_test::RunCut(files.encoded, files.clip, slice.first, slice.second).Saved());
+    const Bytes expected = test::ReadFileBytes(files.clip);
+    const test::JobResult outcome =
+        format_test::RunCut(files.source, files.clip, slice.first, slice.second);
+    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+    EXPECT_EQ(test::ReadFileBytes(files.clip), expected);
+    ExpectCleanDecode(files.clip);
+  }
+}
 
 TEST(MpegEncoderTagTest, ApeTagBeforeId3v1IsCarried) {
   TRIMLET_REQUIRE_TOOL("lame --version");
