@@ -43,7 +43,18 @@ bool MpegAudioParser::WriteMedia() {
       unsigned(header.BitRate()), header.SampleRate() / 1000.0, header.ChannelModeName());
   if (valid) ReadSourceHeaderFrame(header.FrameBytes());
   RCHECK(CopyFrames());
+  RCHECK(RequireAudioFrame());
   return RecordHeaderFramePatch();
+}
+
+// The walk copied at least one frame, but the source's header frame carries
+// no audio: a clip of it alone (a slice that ends before the first audio
+// frame starts, a source of no other frame) has nothing to play. The error
+// line names the source position after it, where the walk stopped.
+bool MpegAudioParser::RequireAudioFrame() {
+  if (clip_frames_.Count() != 0) return true;
+  Reader().SeekTo(clip_source_end_);
+  return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
 }
 
 bool MpegAudioParser::LookUp(const uint8_t* bytes, KnownHeader* header) const {

@@ -507,6 +507,43 @@ TEST_F(MpegJobTest, VbriFrameOfASliceFromTheStartIsPatched) {
   EXPECT_EQ(Clip().size(), 156 + Range(audio, 38, 76).size());
 }
 
+// The source's header frame takes the first 26 ms of the walk but holds no
+// audio: a slice that copies it alone fails as any slice without audio does,
+// its error line at the first byte after the header frame.
+TEST_F(MpegJobTest, SliceOfTheHeaderFrameAloneHasNoMedia) {
+  const std::vector<Bytes> audio = Frames(10);
+  Bytes vbri = mpeg_test::SilentFrame(kMpeg1Header, kMpeg1Bytes);
+  mpeg_test::VbriFields fields;
+  fields.frames = 10;
+  mpeg_test::PutVbri(vbri, fields, {});
+  const Bytes tag = Id3v2Tag();
+  const struct {
+    const char* name;
+    Bytes source;
+    uint32_t end_ms;
+    uint64_t error_at;
+  } cases[] = {
+      {"info_frame", Concat({SourceHeaderFrame("Info", true), Concat(audio)}), 10, 417},
+      // The first audio frame starts at 26.12 ms.
+      {"xing_frame_up_to_the_audio", Concat({SourceHeaderFrame("Xing", false), Concat(audio)}), 26,
+       417},
+      {"vbri_frame", Concat({vbri, Concat(audio)}), 1, 417},
+      {"after_a_tag", Concat({tag, SourceHeaderFrame("Xing", true), Concat(audio)}), 10,
+       tag.size() + 417},
+      {"no_audio_frame_at_all", SourceHeaderFrame("Xing", true), 60000, 417},
+  };
+  for (const auto& c : cases) {
+    const test::JobResult outcome = Cut(c.source, 0, c.end_ms);
+    EXPECT_FALSE(outcome.Saved()) << c.name;
+    EXPECT_EQ(outcome.errors, test::ErrorLine(c.error_at, STATUS_NO_MEDIA_DATA_TO_WRITE,
+                                              L"no media data to write!"))
+        << c.name;
+  }
+  // 27 ms holds the first audio frame: a clip.
+  ASSERT_TRUE(Cut(Concat({SourceHeaderFrame("Info", true), Concat(audio)}), 0, 27).Saved());
+  EXPECT_EQ(Clip().size(), 2 * kMpeg1Bytes);
+}
+
 // What is no header frame is copied as it stands: a Xing header whose
 // fields run past its frame; and Layer II frames, whose clips go without a
 // header frame even when their bit rate varies.
@@ -897,6 +934,39 @@ TEST(MpegEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
     EXPECT_EQ(test::ReadFileBytes(files.clip), expected);
     ExpectCleanDecode(files.clip);
   }
+}
+
+// lame's Xing frame takes the first 26 ms of a variable bit rate source: a
+// slice of it alone fails and leaves no clip; one that reaches two audio
+// frames is a clip that counts them and decodes. (ffmpeg reads no MP3 file
+// of one audio frame: it looks for the next frame's header.)
+TEST(MpegEncoderHeaderFrameTest, SliceOfTheXingFrameAloneFails) {
+  TRIMLET_REQUIRE_TOOL("lame --version");
+  TRIMLET_REQUIRE_TOOL("sox --version");
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  TRIMLET_REQUIRE_TOOL("ffprobe -version");
+  const EncoderFiles files;
+  ASSERT_FALSE(SweepWave().empty());
+  ASSERT_EQ(test::RunCommand("lame --quiet -V 5 " + test::ShellArg(SweepWave()) + " " +
+                             test::ShellArg(files.source)),
+            0);
+  const Bytes src = test::ReadFileBytes(files.source);
+  const std::vector<SourceFrame> frames = ProbeFrames(files.source, src);
+  ASSERT_GT(frames.size(), 3u);
+  ASSERT_EQ(ReadXing(src, 0, frames[0].size).tag, "Xing");
+
+  test::JobResult outcome = format_test::RunCut(files.source, files.clip, 0, 10);
+  EXPECT_FALSE(outcome.Saved());
+  EXPECT_EQ(outcome.errors, test::ErrorLine(frames[0].size, STATUS_NO_MEDIA_DATA_TO_WRITE,
+                                            L"no media data to write!"));
+  EXPECT_FALSE(platform::PathExists(files.clip));
+
+  outcome = format_test::RunCut(files.source, files.clip, 0, 53);  // 0, 26.12 and 52.24 ms
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  const Bytes clip = test::ReadFileBytes(files.clip);
+  EXPECT_EQ(clip.size(), frames[2].pos + frames[2].size);
+  EXPECT_EQ(ReadXing(clip, 0, frames[0].size).frames, 2u);
+  ExpectCleanDecode(files.clip);
 }
 
 TEST(MpegEncoderTagTest, ApeTagBeforeId3v1IsCarried) {
