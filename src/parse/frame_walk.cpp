@@ -73,7 +73,7 @@ bool MediaParser::CopyFrames() {
       RCHECK(BeforeFrameCopy(clock));
       copied_samples += frame->samples;
       reader_.SkipCopy(int64_t(frame->bytes));
-      if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+      RCHECK(ClipWriteSucceeded());
     } else {
       reader_.Skip(int64_t(frame->bytes));
     }

@@ -159,6 +159,9 @@ class MediaParser {
   // Fail, with the reason the clip could not be written (the system's
   // error text) after the message when the reader knows one.
   bool FailClip(StatusCode code);
+  // True while every write to the clip went through; else FailClip with
+  // status 0x25. For the writes that do not check as they go (SkipCopy).
+  [[nodiscard]] bool ClipWriteSucceeded();
 
   // A second look at the source for the signature tests of FLAC, MPEG audio
   // and ADTS AAC: 65536-byte buffer, cursor after the leading ID3v2 tags.

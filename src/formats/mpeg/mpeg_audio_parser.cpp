@@ -176,7 +176,7 @@ bool MpegAudioParser::PutHeaderFrameInFront(const MediaClock& clock) {
   if (!header_frame_.MakeXing(first)) return true;
   const uint64_t clip_position = Reader().ClipPosition();
   const uint64_t written = EmitClipBytes(header_frame_.Bytes(), header_frame_.Size());
-  if (Reader().ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+  RCHECK(ClipWriteSucceeded());
   if (written == 0) return true;  // a source too short to carry it
   if (written != header_frame_.Size()) return Fail(STATUS_FILE_BROKEN);
   header_clip_position_ = clip_position;

@@ -183,7 +183,7 @@ bool WaveParser::PadChunkEnd() {
   }
   if (source_pad) return CopyChecked(1);
   const uint64_t written = PadClip(2);
-  if (reader.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+  RCHECK(ClipWriteSucceeded());
   if (written != 1) return Fail(STATUS_FILE_BROKEN);
   return true;
 }
