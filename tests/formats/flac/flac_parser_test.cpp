@@ -1,5 +1,6 @@
 // FLAC cut jobs on real streams made at test time by the reference encoder
-// (and ffmpeg's), each clip checked with the reference decoder.
+// (and ffmpeg's), each clip checked with the reference decoder; and the
+// failed writes of a job on a hand-made stream.
 #include "formats/flac/flac_parser.h"
 
 #include <gtest/gtest.h>
