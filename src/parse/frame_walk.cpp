@@ -2,10 +2,13 @@
 // start time lies in the slice are copied, whole and unchanged.
 //
 // A frame's start time is the sum of the durations (samples / rate) of the
-// frames before it, kept exact by a MediaClock. Bytes that are no frame are
-// passed over before the first frame (up to 64 KiB, when a confirmed frame
-// follows) and after the last one (when no frame follows them before the
-// media data end); anywhere else they are damage, and the walk reports them.
+// frames before it, kept exact by a MediaClock. The first frame is the first
+// confirmed frame (one followed by a frame of the same stream): the bytes
+// before it are passed over (up to 64 KiB), even when they begin with what
+// looks like a frame header (a first frame cut short). Bytes that are no
+// frame after the last frame are passed over too (when no frame follows
+// them before the media data end); anywhere else they are damage, and the
+// walk reports them.
 #include <algorithm>
 
 #include "core/console_log.h"
@@ -70,7 +73,7 @@ bool MediaParser::CopyFrames() {
       RCHECK(BeforeFrameCopy(clock));
       copied_samples += frame->samples;
       reader_.SkipCopy(int64_t(frame->bytes));
-      if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+      RCHECK(ClipWriteSucceeded());
     } else {
       reader_.Skip(int64_t(frame->bytes));
     }
@@ -106,17 +109,15 @@ void MediaParser::MarkMediaEnded() {
   if (control_ != nullptr) control_->MarkMediaEnded();
 }
 
-// Without a frame header at the cursor, the first frame is the first place
-// within 64 KiB where a confirmed frame starts (zeros before an ISO test
-// stream, a stray byte after a tag). Without one there, the cursor stays and
-// the walk's first ReadFrame reports what stands at it.
+// The first frame is the first place within 64 KiB where a confirmed frame
+// starts: at the cursor, or after zeros (an ISO test stream), a stray byte
+// after a tag, or a frame cut short whose header alone looks right (its
+// length points into the next frame's bytes). Without one there, the cursor
+// stays and the walk's first ReadFrame reports what stands at it.
 bool MediaParser::FindFirstFrame() {
   const uint64_t position = reader_.Position();
   const uint64_t end = MediaDataEnd();
-  if (position >= end) return true;
-  FrameProbe probe;
-  const uint8_t* bytes = reader_.Peek(kProbeBytes);
-  if (bytes == nullptr || ProbeFrame(bytes, kProbeBytes, &probe)) return true;
+  if (position >= end || IsConfirmedFrame(reader_, position, end)) return true;
   const uint64_t limit = std::min(end, position + kLeadingJunkLimitBytes + 1);
   uint64_t found = 0;
   if (!FindConfirmedFrame(reader_, position + 1, limit, end, &found)) return true;

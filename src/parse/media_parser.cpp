@@ -74,6 +74,11 @@ bool MediaParser::FailClip(StatusCode code) {
   return false;
 }
 
+bool MediaParser::ClipWriteSucceeded() {
+  if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+  return true;
+}
+
 bool MediaParser::Detect() {
   bool recognised = CheckSignature();
   // The signature reader is not needed once the content was looked at.
@@ -218,7 +223,7 @@ bool MediaParser::CopyChecked(uint64_t n) {
     const uint64_t piece = std::min(remaining, kCopyPieceBytes);
     const uint64_t before = reader_.ClipPosition();
     reader_.SkipCopy(int64_t(piece));
-    if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+    RCHECK(ClipWriteSucceeded());
     PublishProgress();
     // The source ended inside the range: the rest cannot be copied.
     if (reader_.ClipPosition() - before != piece) break;

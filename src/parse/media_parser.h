@@ -159,6 +159,9 @@ class MediaParser {
   // Fail, with the reason the clip could not be written (the system's
   // error text) after the message when the reader knows one.
   bool FailClip(StatusCode code);
+  // True while every write to the clip went through; else FailClip with
+  // status 0x25. For the writes that do not check as they go (SkipCopy).
+  [[nodiscard]] bool ClipWriteSucceeded();
 
   // A second look at the source for the signature tests of FLAC, MPEG audio
   // and ADTS AAC: 65536-byte buffer, cursor after the leading ID3v2 tags.
@@ -192,10 +195,11 @@ class MediaParser {
   FrameIndex* JumpThroughIndex(uint64_t first_frame, uint64_t slice_start, FrameIndex::Mark* at);
   // Tells the control that the slice ran to the end of the media.
   void MarkMediaEnded();
-  // Moves the cursor over bytes that are no frame before the first frame,
-  // with an information line (CopyFrames begins with it; a format that
-  // prints the first frame's line calls it before). Gives true also when no
-  // frame was found: the walk then reports what stands at the cursor.
+  // Moves the cursor over the bytes before the first confirmed frame (one
+  // followed by a frame of the same stream), with an information line
+  // (CopyFrames begins with it; a format that prints the first frame's line
+  // calls it before). Gives true also when no frame was found: the walk then
+  // reports what stands at the cursor.
   [[nodiscard]] bool FindFirstFrame();
   // For the signature test of a frame format whose cursor test failed: a
   // confirmed frame (one followed by a frame of the same stream) within the

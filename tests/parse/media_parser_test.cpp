@@ -155,9 +155,17 @@ TEST_F(MediaParserTest, BytesThatAreNoFrameAroundTheFrames) {
   const size_t n = frames.size();  // 200
   Bytes header_like = test::BuildFrames(1);
   header_like.resize(10);  // a frame header cut short: the frame runs past the end
+  Bytes other_stream;      // a whole frame, but of another rate than the frames after it
+  test::AppendFrame(other_stream, 4, 480, 48000, 0xEE);
   const std::vector<JunkCase> cases = {
       {"zeros_before", Bytes(215, 0), {},
        L"0x00000000 : [TFRM] --- passed over 215 bytes before the first frame\n", 0, 0},
+      // The header's length points into the first whole frame: no header
+      // follows it there, so the frame is not confirmed.
+      {"frame_cut_short_before", header_like, {},
+       L"0x00000000 : [TFRM] --- passed over 10 bytes before the first frame\n", 0, 0},
+      {"frame_of_another_stream_before", other_stream, {},
+       L"0x00000000 : [TFRM] --- passed over 20 bytes before the first frame\n", 0, 0},
       {"64_KiB_before", Bytes(65536, 0x41), {},
        L"0x00000000 : [TFRM] --- passed over 65536 bytes before the first frame\n", 0, 0},
       {"more_than_64_KiB_before", Bytes(65537, 0), {}, L"", STATUS_FRAME_HEADER_INVALID, 0},

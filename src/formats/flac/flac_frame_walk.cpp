@@ -262,6 +262,7 @@ bool FlacFrameWalk::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
     if (done == 0) std::memcpy(bytes, header, header_bytes);
     if (done + piece == total) io::StoreU16BE(bytes + piece - FlacFrameHeader::kFooterBytes, crc);
     reader.SkipCopy(int64_t(piece));
+    RCHECK(ClipWriteSucceeded());
     done += piece;
   }
   *clip_bytes += total;

@@ -35,8 +35,7 @@ bool FlacParser::WriteHead() {
   // The marker was seen by the signature test; a tag that is skipped here
   // but was not there (or the reverse) would put something else in front.
   if (!io::HasTag(Reader().Peek(kMarkerBytes), "fLaC")) return Fail(FLAC_FILE_FORMAT);
-  Reader().SkipCopy(int64_t(kMarkerBytes));
-  return true;
+  return CopyChecked(kMarkerBytes);
 }
 
 // The metadata blocks, from the one after the marker up to the one flagged
@@ -105,8 +104,7 @@ bool FlacParser::ReadStreamInfo() {
   RCHECK(MarkField(L"total_sample"));
   std::memset(block + FlacStreamInfo::kClearedOffsetBytes, 0, FlacStreamInfo::kClearedBytes);
   reader.Poke(block, sizeof(block));
-  reader.SkipCopy(int64_t(sizeof(block)));
-  return true;
+  return CopyChecked(sizeof(block));
 }
 
 bool FlacParser::ReadVorbisComment(uint64_t length) {
@@ -157,8 +155,7 @@ bool FlacParser::WriteSeekTable(const FlacBlockHeader& header) {
                 kept * FlacSeekPoint::kBytes);
   }
   seek_table_clip_position_ = Reader().ClipPosition();
-  ReplaceCopy(block.data(), block.size(), FlacBlockHeader::kBytes + header.length);
-  return true;
+  return ReplaceCopy(block.data(), block.size(), FlacBlockHeader::kBytes + header.length);
 }
 
 // A CUESHEET does not fit a clip. Dropping the last block would leave the
@@ -173,17 +170,16 @@ bool FlacParser::DropCueSheet(const FlacBlockHeader& header) {
   uint8_t padding[FlacBlockHeader::kBytes];
   const FlacBlockHeader empty_padding = {true, FlacBlockHeader::PADDING, 0};
   empty_padding.Store(padding);
-  ReplaceCopy(padding, sizeof(padding), block_bytes);
-  return true;
+  return ReplaceCopy(padding, sizeof(padding), block_bytes);
 }
 
-void FlacParser::ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t source_count) {
+bool FlacParser::ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t source_count) {
   MediaReader& reader = Reader();
   if (count <= source_count) {
     reader.Poke(bytes, count);
     reader.SkipCopy(int64_t(count));
     reader.Skip(int64_t(source_count - count));
-    return;
+    return ClipWriteSucceeded();
   }
   // NOTE: only a source SEEKTABLE too short for one point gets here (the
   // clip's table always has one). The bytes behind the block lend their
@@ -194,15 +190,20 @@ void FlacParser::ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t sour
   reader.SkipCopy(int64_t(count));
   reader.Back(int64_t(count - source_count));
   reader.Poke(saved.data() + source_count, count - source_count);
+  return ClipWriteSucceeded();
 }
 
+// NOTE: this runs inside Process, before the base's Fix tells a failed
+// write: a copy that failed unchecked (a trailing tag's) is told here the
+// same way, before the patch is tried.
 bool FlacParser::SetFixValues() {
   if (!has_seek_table_) return true;
+  RCHECK(ClipWriteSucceeded());
   const uint32_t kept = seek_rebase_.Count();
   std::vector<uint8_t> points(std::max<uint64_t>(kept, 1) * FlacSeekPoint::kBytes, 0);
   seek_rebase_.Store(points.data());
   if (!Reader().PatchClip(seek_table_clip_position_ + FlacBlockHeader::kBytes, points.data(),
                           points.size()))
-    return Fail(STATUS_FIX_FILE);
+    return FailClip(STATUS_FIX_FILE);
   return true;
 }

@@ -43,7 +43,18 @@ bool MpegAudioParser::WriteMedia() {
       unsigned(header.BitRate()), header.SampleRate() / 1000.0, header.ChannelModeName());
   if (valid) ReadSourceHeaderFrame(header.FrameBytes());
   RCHECK(CopyFrames());
+  RCHECK(RequireAudioFrame());
   return RecordHeaderFramePatch();
+}
+
+// The walk copied at least one frame, but the source's header frame carries
+// no audio: a clip of it alone (a slice that ends before the first audio
+// frame starts, a source of no other frame) has nothing to play. The error
+// line names the source position after it, where the walk stopped.
+bool MpegAudioParser::RequireAudioFrame() {
+  if (clip_frames_.Count() != 0) return true;
+  Reader().SeekTo(clip_source_end_);
+  return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
 }
 
 bool MpegAudioParser::LookUp(const uint8_t* bytes, KnownHeader* header) const {
@@ -165,7 +176,7 @@ bool MpegAudioParser::PutHeaderFrameInFront(const MediaClock& clock) {
   if (!header_frame_.MakeXing(first)) return true;
   const uint64_t clip_position = Reader().ClipPosition();
   const uint64_t written = EmitClipBytes(header_frame_.Bytes(), header_frame_.Size());
-  if (Reader().ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+  RCHECK(ClipWriteSucceeded());
   if (written == 0) return true;  // a source too short to carry it
   if (written != header_frame_.Size()) return Fail(STATUS_FILE_BROKEN);
   header_clip_position_ = clip_position;

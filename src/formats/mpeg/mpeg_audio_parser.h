@@ -39,7 +39,8 @@ class MpegAudioParser : public MediaParser {
   // WriteHead, WriteMedia, WriteTail.
   [[nodiscard]] bool Process() override;
   // Prints the first frame's line, walks the frames (CopyFrames), then
-  // records the patch of the clip's header frame.
+  // records the patch of the clip's header frame. A slice without an audio
+  // frame fails, also when it holds the source's header frame.
   [[nodiscard]] bool WriteMedia() override;
   // FrameInfo bytes, samples and sample rate of the frame at the cursor;
   // consumes nothing. Free-format frames (no bit rate) are refused.
@@ -93,6 +94,9 @@ class MpegAudioParser : public MediaParser {
   // only on a stop request.
   [[nodiscard]] bool ClipIsVariableBitRate(const MediaClock& clock, bool* variable);
   [[nodiscard]] bool ClipFramesDiffer(const MediaClock& clock, bool* differ);
+  // Fails with status 0x04 when the walk copied no audio frame, only the
+  // source's header frame.
+  [[nodiscard]] bool RequireAudioFrame();
   // Whether a whole frame follows the clip's last frame in the source.
   [[nodiscard]] bool FrameFollowsClip();
   // The header frame's changed bytes into the fix list, 8 at a time.

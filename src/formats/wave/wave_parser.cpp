@@ -143,16 +143,17 @@ bool WaveParser::WriteOwnBytes(const uint8_t* bytes, uint64_t count) {
 
 bool WaveParser::WalkChunks() {
   // Every handled chunk moves the cursor on by its header and body, so the
-  // walk ends at the data chunk, the end of the media or a failure.
-  while (!AtMediaEnd()) {
-    RCHECK(PassPadByte());
-    if (AtMediaEnd()) break;
+  // walk ends at the data chunk, the end of the media or a failure. Each
+  // step begins where a chunk (or the data before the walk) ended: the last
+  // one in the clip gets its pad byte too.
+  for (;;) {
+    RCHECK(PadChunkEnd());
+    if (AtMediaEnd()) return true;
     RiffChunkHeader header;
     if (!PeekChunkHeader(&header)) return Fail(WAVE_CHUNK_HEADER_INVALID);
     if (header.Is("data")) return true;
     RCHECK(ReadChunk(header));
   }
-  return true;
 }
 
 bool WaveParser::ReadChunk(const RiffChunkHeader& header) {
@@ -167,14 +168,23 @@ bool WaveParser::ReadChunk(const RiffChunkHeader& header) {
 
 // RIFF chunks start on even offsets, so an odd-sized chunk is followed by a
 // zero pad byte that its size does not count (sox and ffmpeg write one after
-// odd 8-bit data). The pad is copied when the clip stands at an odd position
-// too, which keeps the clip's chunks aligned, and passed over otherwise (an
-// even slice of odd data needs none).
-bool WaveParser::PassPadByte() {
+// odd 8-bit data). The clip follows the rule on its own: it gets a pad byte
+// wherever a chunk of its own ends at an odd offset (an odd slice of even
+// data, a chunk from a source that left its pad out), and none after an even
+// slice of odd data. The source's pad is copied when the clip needs one and
+// passed over otherwise. The RIFF size, taken from the clip's length,
+// counts it.
+bool WaveParser::PadChunkEnd() {
   MediaReader& reader = Reader();
-  if (reader.Position() % 2 == 0 || reader.PeekU8() != 0) return true;
-  if (reader.ClipPosition() % 2 != 0) return CopyChecked(1);
-  reader.Skip(1);
+  const bool source_pad = !AtMediaEnd() && reader.Position() % 2 != 0 && reader.PeekU8() == 0;
+  if (reader.ClipPosition() % 2 == 0) {
+    if (source_pad) reader.Skip(1);
+    return true;
+  }
+  if (source_pad) return CopyChecked(1);
+  const uint64_t written = PadClip(2);
+  RCHECK(ClipWriteSucceeded());
+  if (written != 1) return Fail(STATUS_FILE_BROKEN);
   return true;
 }
 

@@ -11,6 +11,9 @@
 // than 32 bits is written as RF64 with a ds64 chunk, a smaller one as plain
 // RIFF (a ds64 chunk then turns into a JUNK chunk of the same size).
 //
+// Every odd-sized chunk of the clip is followed by its zero pad byte, the
+// source's or one of the clip's own, which the RIFF size counts.
+//
 // A data size that runs past the end of the file, or that a program writing
 // to a pipe left as a placeholder, means "to the end of the file, in whole
 // blocks". WAVE files carry no ID3 or APE tags here.
@@ -69,7 +72,9 @@ class WaveParser : public MediaParser {
   // Copies chunks until the data chunk header (left unread) or the end of
   // the media region.
   [[nodiscard]] bool WalkChunks();
-  [[nodiscard]] bool PassPadByte();
+  // Where a chunk ended: passes over the source's pad byte, and writes the
+  // clip's when the clip stands at an odd offset.
+  [[nodiscard]] bool PadChunkEnd();
   // Reads and tests the chunk header at the cursor; the cursor stays.
   [[nodiscard]] bool PeekChunkHeader(RiffChunkHeader* header);
   // The chunk's body size (from the ds64 table for a 32-bit 0xFFFFFFFF);

@@ -167,6 +167,24 @@ TEST_F(AdtsJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
       << outcome.info;
 }
 
+// A first frame cut short (its header says 200 bytes, 100 of them stand
+// there) is passed over like any bytes before the first confirmed frame,
+// after the ID3v2 tag, which the clip keeps.
+TEST_F(AdtsJobTest, FirstFrameCutShortIsPassedOver) {
+  const std::vector<Bytes> frames = Frames(20);
+  const Bytes cut_short(frames[0].begin(), frames[0].begin() + 100);
+  const Bytes source = Concat({Id3v2Tag(), cut_short, Concat(frames), Id3v1Tag()});
+  const test::JobResult outcome = Cut(source, 0, 60000);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Concat(frames), Id3v1Tag()}));
+  const size_t tag = Id3v2Tag().size();
+  EXPECT_NE(outcome.info.find(test::Hex8(tag) +
+                              L" : [ADTS] --- passed over 100 bytes before the first frame\n" +
+                              test::Hex8(tag + 100) + L" : [ADTS] --- id=MPEG4"),
+            std::wstring::npos)
+      << outcome.info;
+}
+
 // A long stream of header-only frames (8000 Hz, one raw data block: 1024
 // samples, 128 ms) to 16 hours, each with its index in 3 bytes after the
 // header. The first frame of a cut at S ms is the first k with
@@ -256,6 +274,8 @@ TEST(AdtsSignatureTest, AdifOrAdtsSyncAfterTheId3v2Tag) {
   const Case cases[] = {
       {"adts", frames, AdtsParser::kVariantAdts},
       {"tag_then_adts", Concat({Id3v2Tag(), frames}), AdtsParser::kVariantAdts},
+      {"frame_cut_short_then_adts", Concat({Bytes(frames.begin(), frames.begin() + 100), frames}),
+       AdtsParser::kVariantAdts},
       {"adif", adif, AdtsParser::kVariantAdif},
       {"tag_then_adif", Concat({Id3v2Tag(), adif}), AdtsParser::kVariantAdif},
       {"mp3_frame", mp3_frame, 0},
@@ -364,5 +384,32 @@ INSTANTIATE_TEST_SUITE_P(Encoders, AdtsEncoderTest, ::testing::ValuesIn(kEncoder
                          [](const ::testing::TestParamInfo<EncoderCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// ffmpeg's stream behind its own first 200 bytes, a first frame cut short:
+// those bytes are passed over, so the clips are the stream's own clips, and
+// ffmpeg decodes them.
+TEST(AdtsEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  test::TempDir dir;
+  const std::wstring stream = dir.File(L"stream.aac");
+  const std::wstring source = dir.File(L"source.aac");
+  const std::wstring clip = dir.File(L"clip.aac");
+  ASSERT_EQ(test::RunCommand(Replace(kEncoders[0].command, "OUT", test::ShellArg(stream))), 0);
+  const Bytes encoded = test::ReadFileBytes(stream);
+  const std::vector<SourceFrame> frames = WalkFrames(encoded, 0);
+  ASSERT_FALSE(frames.empty());
+  ASSERT_GT(frames[0].size, 200u) << "the first 200 bytes must lie inside one frame";
+  const Bytes cut_short(encoded.begin(), encoded.begin() + 200);
+  ASSERT_TRUE(test::WriteFileBytes(source, Concat({cut_short, encoded})));
+  for (const auto& slice : format_test::kEncoderSlices) {
+    SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second));
+    ASSERT_TRUE(format_test::RunCut(stream, clip, slice.first, slice.second).Saved());
+    const Bytes expected = test::ReadFileBytes(clip);
+    const test::JobResult outcome = format_test::RunCut(source, clip, slice.first, slice.second);
+    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+    EXPECT_EQ(test::ReadFileBytes(clip), expected);
+    ExpectCleanDecode(clip);
+  }
+}
 
 }  // namespace

@@ -477,6 +477,34 @@ inline Bytes VerbatimFrame(uint64_t number, const Bytes& data) {
   return f;
 }
 
+// `count` constant frames of `block_size` samples, frame i of value 100 x i.
+inline std::vector<Bytes> ConstantFrames(uint32_t count, uint32_t block_size = 4096) {
+  std::vector<Bytes> frames;
+  for (uint32_t i = 0; i < count; ++i) frames.push_back(ConstantFrame(i, block_size, int16_t(100 * i)));
+  return frames;
+}
+
+// A metadata block: the last-block flag, the type, the 24-bit length, the body.
+inline Bytes Block(uint8_t type, bool last, const Bytes& body) {
+  Bytes b = {uint8_t((last ? 0x80 : 0) | type)};
+  b.push_back(uint8_t(body.size() >> 16));
+  test::AppendU16BE(b, uint16_t(body.size()));
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+// "fLaC", STREAMINFO, the given blocks (the last one flagged), the frames.
+inline Bytes StreamWithBlocks(const HandStreamInfo& info, const std::vector<Bytes>& blocks,
+                              const std::vector<Bytes>& frames) {
+  Bytes out;
+  test::AppendBytes(out, "fLaC");
+  const Bytes si = StreamInfoBlock(info, blocks.empty());
+  out.insert(out.end(), si.begin(), si.end());
+  for (const auto& b : blocks) out.insert(out.end(), b.begin(), b.end());
+  for (const auto& f : frames) out.insert(out.end(), f.begin(), f.end());
+  return out;
+}
+
 // "fLaC", STREAMINFO flagged last, the frames.
 inline Bytes HandStream(const HandStreamInfo& info, const std::vector<Bytes>& frames) {
   Bytes out;

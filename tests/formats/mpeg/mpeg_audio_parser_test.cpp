@@ -154,6 +154,12 @@ TEST_F(MpegJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
       {"zeros_before", Concat({Bytes(215, 0), all}), all,
        L"0x00000000 : [MP3-] --- passed over 215 bytes before the first frame\n0x000000D7" +
            first_frame_line},
+      // A first frame cut short: its header gives 417 bytes, but the next
+      // header stands 200 bytes on.
+      {"first_frame_cut_short", Concat({Bytes(frames[0].begin(), frames[0].begin() + 200), all}),
+       all,
+       L"0x00000000 : [MP3-] --- passed over 200 bytes before the first frame\n0x000000C8" +
+           first_frame_line},
       {"stray_byte_after", Concat({all, Bytes(1, 0x0A)}), all,
        L"0x00000000" + first_frame_line + at_end + L"1 bytes after the last frame\n"},
       {"zeros_before_the_id3v1_tag", Concat({all, Bytes(100, 0), Id3v1Tag()}),
@@ -192,14 +198,15 @@ TEST_F(MpegJobTest, LastFrameCutShortIsLeftOut) {
 
 // The next frame's start time is known before it is read: a cut that ends
 // before the bytes that are no frame does not look at them. MPEG-1 Layer II
-// at 48000 Hz: 1152 samples, 24 ms a frame.
+// at 48000 Hz: 1152 samples, 24 ms a frame. The junk follows the second
+// frame: the first one is confirmed by the header right after it.
 TEST_F(MpegJobTest, CutEndingBeforeTheJunkDoesNotReadIt) {
   const uint8_t layer2[4] = {0xFF, 0xFD, 0xA4, 0x00};  // 192 kbit/s: 576 bytes
   std::vector<Bytes> frames;
   for (int i = 0; i < 5; ++i) frames.push_back(Frame(layer2, 576, uint8_t(i)));
-  const Bytes source = Concat({frames[0], Bytes(40, 0x55), Range(frames, 1, 5)});
-  ASSERT_TRUE(Cut(source, 0, 12).Saved());
-  EXPECT_EQ(Clip(), frames[0]);
+  const Bytes source = Concat({Range(frames, 0, 2), Bytes(40, 0x55), Range(frames, 2, 5)});
+  ASSERT_TRUE(Cut(source, 0, 36).Saved());
+  EXPECT_EQ(Clip(), Range(frames, 0, 2));
   EXPECT_EQ(Cut(source, 0, 60).status, FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID);
 }
 
@@ -282,6 +289,8 @@ TEST(MpegSignatureTest, NeedsAFrameRightAfterTheId3v2Tag) {
       // next one's header is looked for in the first 64 KiB.
       {"tag_padding_then_frame", Concat({Id3v2Tag(), Bytes(3, 0), Concat(frames)}), true},
       {"junk_then_frame", Concat({Bytes(1, 0x00), Concat(frames)}), true},
+      {"frame_cut_short_then_frames",
+       Concat({Bytes(frames[0].begin(), frames[0].begin() + 200), Concat(frames)}), true},
       {"64_KiB_then_frame", Concat({Bytes(65536, 0x20), Concat(frames)}), true},
       {"more_than_64_KiB_then_frame", Concat({Bytes(65537, 0x20), Concat(frames)}), false},
       {"lone_header_in_junk", Concat({Bytes(9, 0), frames[0], Bytes(900, 0x20)}), false},
@@ -496,6 +505,43 @@ TEST_F(MpegJobTest, VbriFrameOfASliceFromTheStartIsPatched) {
   // A later slice gets a new Xing frame.
   ASSERT_TRUE(Cut(source, 1000, 2000).Saved());
   EXPECT_EQ(Clip().size(), 156 + Range(audio, 38, 76).size());
+}
+
+// The source's header frame takes the first 26 ms of the walk but holds no
+// audio: a slice that copies it alone fails as any slice without audio does,
+// its error line at the first byte after the header frame.
+TEST_F(MpegJobTest, SliceOfTheHeaderFrameAloneHasNoMedia) {
+  const std::vector<Bytes> audio = Frames(10);
+  Bytes vbri = mpeg_test::SilentFrame(kMpeg1Header, kMpeg1Bytes);
+  mpeg_test::VbriFields fields;
+  fields.frames = 10;
+  mpeg_test::PutVbri(vbri, fields, {});
+  const Bytes tag = Id3v2Tag();
+  const struct {
+    const char* name;
+    Bytes source;
+    uint32_t end_ms;
+    uint64_t error_at;
+  } cases[] = {
+      {"info_frame", Concat({SourceHeaderFrame("Info", true), Concat(audio)}), 10, 417},
+      // The first audio frame starts at 26.12 ms.
+      {"xing_frame_up_to_the_audio", Concat({SourceHeaderFrame("Xing", false), Concat(audio)}), 26,
+       417},
+      {"vbri_frame", Concat({vbri, Concat(audio)}), 1, 417},
+      {"after_a_tag", Concat({tag, SourceHeaderFrame("Xing", true), Concat(audio)}), 10,
+       tag.size() + 417},
+      {"no_audio_frame_at_all", SourceHeaderFrame("Xing", true), 60000, 417},
+  };
+  for (const auto& c : cases) {
+    const test::JobResult outcome = Cut(c.source, 0, c.end_ms);
+    EXPECT_FALSE(outcome.Saved()) << c.name;
+    EXPECT_EQ(outcome.errors, test::ErrorLine(c.error_at, STATUS_NO_MEDIA_DATA_TO_WRITE,
+                                              L"no media data to write!"))
+        << c.name;
+  }
+  // 27 ms holds the first audio frame: a clip.
+  ASSERT_TRUE(Cut(Concat({SourceHeaderFrame("Info", true), Concat(audio)}), 0, 27).Saved());
+  EXPECT_EQ(Clip().size(), 2 * kMpeg1Bytes);
 }
 
 // What is no header frame is copied as it stands: a Xing header whose
@@ -861,6 +907,67 @@ INSTANTIATE_TEST_SUITE_P(Encoders, MpegEncoderTest, ::testing::ValuesIn(kEncoder
                          [](const ::testing::TestParamInfo<EncoderCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// lame's stream behind its own first 200 bytes, a first frame cut short
+// (whose header gives 417 bytes): those bytes are passed over, so the clips
+// are the stream's own clips, and ffmpeg decodes them.
+TEST(MpegEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
+  TRIMLET_REQUIRE_TOOL("lame --version");
+  TRIMLET_REQUIRE_TOOL("sox --version");
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  const EncoderFiles files;
+  ASSERT_FALSE(SweepWave().empty());
+  ASSERT_EQ(test::RunCommand("lame --quiet -b 128 -t " + test::ShellArg(SweepWave()) + " " +
+                             test::ShellArg(files.encoded)),
+            0);
+  const Bytes stream = test::ReadFileBytes(files.encoded);
+  ASSERT_GT(stream.size(), 1000u);
+  ASSERT_TRUE(test::WriteFileBytes(files.source,
+                                   Concat({Bytes(stream.begin(), stream.begin() + 200), stream})));
+  for (const auto& slice : format_test::kEncoderSlices) {
+    SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second));
+    ASSERT_TRUE(format_test::RunCut(files.encoded, files.clip, slice.first, slice.second).Saved());
+    const Bytes expected = test::ReadFileBytes(files.clip);
+    const test::JobResult outcome =
+        format_test::RunCut(files.source, files.clip, slice.first, slice.second);
+    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+    EXPECT_EQ(test::ReadFileBytes(files.clip), expected);
+    ExpectCleanDecode(files.clip);
+  }
+}
+
+// lame's Xing frame takes the first 26 ms of a variable bit rate source: a
+// slice of it alone fails and leaves no clip; one that reaches two audio
+// frames is a clip that counts them and decodes. (ffmpeg reads no MP3 file
+// of one audio frame: it looks for the next frame's header.)
+TEST(MpegEncoderHeaderFrameTest, SliceOfTheXingFrameAloneFails) {
+  TRIMLET_REQUIRE_TOOL("lame --version");
+  TRIMLET_REQUIRE_TOOL("sox --version");
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  TRIMLET_REQUIRE_TOOL("ffprobe -version");
+  const EncoderFiles files;
+  ASSERT_FALSE(SweepWave().empty());
+  ASSERT_EQ(test::RunCommand("lame --quiet -V 5 " + test::ShellArg(SweepWave()) + " " +
+                             test::ShellArg(files.source)),
+            0);
+  const Bytes src = test::ReadFileBytes(files.source);
+  const std::vector<SourceFrame> frames = ProbeFrames(files.source, src);
+  ASSERT_GT(frames.size(), 3u);
+  ASSERT_EQ(ReadXing(src, 0, frames[0].size).tag, "Xing");
+
+  test::JobResult outcome = format_test::RunCut(files.source, files.clip, 0, 10);
+  EXPECT_FALSE(outcome.Saved());
+  EXPECT_EQ(outcome.errors, test::ErrorLine(frames[0].size, STATUS_NO_MEDIA_DATA_TO_WRITE,
+                                            L"no media data to write!"));
+  EXPECT_FALSE(platform::PathExists(files.clip));
+
+  outcome = format_test::RunCut(files.source, files.clip, 0, 53);  // 0, 26.12 and 52.24 ms
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  const Bytes clip = test::ReadFileBytes(files.clip);
+  EXPECT_EQ(clip.size(), frames[2].pos + frames[2].size);
+  EXPECT_EQ(ReadXing(clip, 0, frames[0].size).frames, 2u);
+  ExpectCleanDecode(files.clip);
+}
 
 TEST(MpegEncoderTagTest, ApeTagBeforeId3v1IsCarried) {
   TRIMLET_REQUIRE_TOOL("lame --version");

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/cut_job_test.h"
+#include "io/byte_order.h"
 #include "job/job_config.h"
 #include "platform/file.h"
 #include "support/job_harness.h"
@@ -25,6 +27,7 @@ using format_test::Replace;
 using format_test::StatusCase;
 using test::Bytes;
 using test::Chunk;
+using test::Concat;
 using test::FormatBody;
 using test::ImaExtension;
 using test::PaddedChunk;
@@ -96,30 +99,69 @@ TEST_F(WaveJobTest, WholeFileCutIsTheSource) {
   EXPECT_EQ(Clip(), source);
 }
 
+struct PadCase {
+  const char* name;
+  Bytes source;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  Bytes clip;
+};
+
+// Every odd-sized chunk of the clip is followed by a zero pad byte, which
+// the RIFF size counts (the builder's sizes do), whether the source had one
+// there or not; an even slice of odd data needs none.
 TEST_F(WaveJobTest, PadBytesAfterOddChunksKeepTheClipAligned) {
-  // 8000 Hz mono 8-bit: one byte a sample, 8001 samples of data.
-  const Bytes format = Chunk("fmt ", FormatBody(1, 1, 8000, 1, 8));
+  // 11025 Hz mono 8-bit: one byte a sample; 500 ms is sample 5512, 503 ms
+  // sample 5545: that slice holds 33 bytes.
+  const Bytes format = Chunk("fmt ", FormatBody(1, 1, 11025, 1, 8));
   const Bytes list = PaddedChunk("LIST", Bytes(5, 'x'));
-  const Bytes data = Pattern(8001);
+  const Bytes odd_data = Pattern(11025);
+  const Bytes even_data = Pattern(22050);
   const Bytes smpl = Chunk("smpl", Bytes(36, 0x11));
-  const Bytes source = Wave({format, list, PaddedChunk("data", data), smpl});
+  const Bytes padded = Wave({format, list, PaddedChunk("data", odd_data), smpl});
+  const Bytes odd_slice(even_data.begin() + 5512, even_data.begin() + 5545);
+  const std::vector<PadCase> cases = {
+      {"even_slice_of_odd_data", padded, 0, 500,
+       Wave({format, list, Chunk("data", Bytes(odd_data.begin(), odd_data.begin() + 5512)), smpl})},
+      {"whole_odd_data", padded, 0, 57600000, padded},
+      // The source's data is even and has no pad to copy.
+      {"odd_slice_of_even_data", Wave({format, Chunk("data", even_data), list}), 500, 503,
+       Wave({format, PaddedChunk("data", odd_slice), list})},
+      {"odd_slice_ends_the_clip", Wave({format, Chunk("data", even_data)}), 500, 503,
+       Wave({format, PaddedChunk("data", odd_slice)})},
+      {"odd_slice_of_data_to_the_end", Wave({format, Chunk("data", even_data, 0xFFFFFFFF)}), 500,
+       503, Wave({format, PaddedChunk("data", odd_slice)})},
+      // Chunks written without their pad bytes are walked as they stand and
+      // get them in the clip.
+      {"source_without_pads",
+       Wave({format, Chunk("LIST", Bytes(5, 'x')), Chunk("data", odd_data), smpl}), 0, 57600000,
+       padded},
+  };
+  for (const PadCase& c : cases) {
+    const test::JobResult outcome = Cut(c.source, c.start_ms, c.end_ms);
+    ASSERT_TRUE(outcome.Saved()) << c.name << ": " << outcome.errors;
+    EXPECT_EQ(Clip(), c.clip) << c.name;
+  }
+}
 
-  // An even slice needs no pad after it: the source's is passed over.
-  test::JobResult outcome = Cut(source, 0, 500);
-  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  const Bytes slice(data.begin(), data.begin() + 4000);
-  EXPECT_EQ(Clip(), Wave({format, list, Chunk("data", slice), smpl}));
-
-  // The whole odd data keeps its pad: the clip is the source.
-  outcome = Cut(source, 0, 57600000);
-  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  EXPECT_EQ(Clip(), source);
-
-  // Chunks written without their pad bytes are still walked as they stand.
-  const Bytes unpadded = Wave({format, Chunk("LIST", Bytes(5, 'x')), Chunk("data", data), smpl});
-  outcome = Cut(unpadded, 0, 57600000);
-  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  EXPECT_EQ(Clip(), unpadded);
+// A full disk at the clip's own pad byte (after 33 bytes of data that the
+// source has no pad for) fails the job with the system's reason.
+TEST_F(WaveJobTest, FullDiskAtThePadByteNamesTheReason) {
+  const Bytes source =
+      Wave({Chunk("fmt ", FormatBody(1, 1, 11025, 1, 8)), Chunk("data", Pattern(22050))});
+  ASSERT_TRUE(test::WriteFileBytes(source_, source));
+  platform::WriteFault fault;
+  fault.accepted_bytes = 12 + 24 + 8 + 33;  // everything up to the pad byte
+  fault.error_number = ENOSPC;
+  platform::InjectWriteFault(fault);
+  const test::JobResult outcome = format_test::RunCut(source_, clip_, 500, 503);
+  platform::ClearWriteFault();
+  EXPECT_FALSE(outcome.Saved());
+  // The cursor stands at the end of the data, the end of the source.
+  EXPECT_EQ(outcome.errors,
+            test::ErrorLine(source.size(), STATUS_FILE_CREATE,
+                            L"file can't be created!---: [" + std::to_wstring(ENOSPC) + L"]" +
+                                platform::ErrorText(ENOSPC)));
 }
 
 Bytes PcmWithChunks(const std::vector<Bytes>& before, const std::vector<Bytes>& after) {
@@ -356,5 +398,51 @@ INSTANTIATE_TEST_SUITE_P(Encoders, WaveEncoderTest, ::testing::ValuesIn(kEncoder
                          [](const ::testing::TestParamInfo<EncoderCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// sox's 8-bit mono tone (even data) with a LIST chunk put after its data: a
+// slice of 33 bytes is followed by a pad byte, so the LIST chunk stays on an
+// even offset, where ffprobe finds its title.
+TEST(WavePadTest, OddSliceKeepsTheNextChunkOnAnEvenOffset) {
+  TRIMLET_REQUIRE_TOOL("sox --version");
+  TRIMLET_REQUIRE_TOOL("ffprobe -version");
+  test::TempDir dir;
+  const std::wstring tone = dir.File(L"tone.wav");
+  const std::wstring source = dir.File(L"source.wav");
+  const std::wstring clip = dir.File(L"clip.wav");
+  ASSERT_EQ(test::RunCommand("sox -n -r 11025 -c 1 -b 8 " + test::ShellArg(tone) +
+                             " synth 2 sine 440"),
+            0);
+  Bytes list_body;
+  test::AppendBytes(list_body, "INFOINAM");
+  test::AppendU32LE(list_body, 8);
+  test::AppendBytes(list_body, "Trimlet");
+  list_body.push_back(0);
+  Bytes src = Concat({test::ReadFileBytes(tone), Chunk("LIST", list_body)});
+  io::StoreU32LE(src.data() + 4, uint32_t(src.size() - 8));
+  const WaveFacts in = ScanWave(src);
+  ASSERT_EQ(in.ids, (std::vector<std::string>{"fmt ", "data", "LIST"}));
+  ASSERT_EQ(in.data_size % 2, 0u);
+  ASSERT_TRUE(test::WriteFileBytes(source, src));
+
+  // 500 ms is sample 5512, 503 ms sample 5545.
+  const test::JobResult outcome = format_test::RunCut(source, clip, 500, 503);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  ExpectCleanDecode(clip);
+  std::string title;
+  EXPECT_EQ(test::RunCommand("ffprobe -v error -show_entries format_tags=title -of csv=p=0 " +
+                                 test::ShellArg(clip),
+                             &title),
+            0);
+  EXPECT_EQ(title, "Trimlet\n");
+  const Bytes out = test::ReadFileBytes(clip);
+  const WaveFacts facts = ScanWave(out);
+  EXPECT_EQ(facts.data_size, 33u);
+  EXPECT_EQ(facts.ids, in.ids);
+  EXPECT_EQ(ReadLE(out, 4, 4), out.size() - 8);
+  // The data's 33 bytes, the pad, then the LIST chunk as the source has it.
+  const size_t list_at = facts.data_offset + 34;
+  ASSERT_GE(out.size(), list_at);
+  EXPECT_EQ(Bytes(out.begin() + list_at, out.end()), Chunk("LIST", list_body));
+}
 
 }  // namespace
