@@ -1,5 +1,4 @@
-// The window, the cursor and reading. The clip side of the reader (copies,
-// patches, Close) is in media_reader_clip.cpp.
+// The window, the cursor and reading.
 #include "io/media_reader.h"
 
 #include <cstdlib>
@@ -31,8 +30,13 @@ uint8_t* AllocateBuffer(uint64_t bytes) {
 }  // namespace
 
 MediaReader::~MediaReader() {
-  Discard();
+  Close();
   std::free(window_);
+}
+
+void MediaReader::Close() {
+  if (source_.IsOpen()) source_.Close();
+  EmptyWindow();
 }
 
 // --- Opening -------------------------------------------------------------
@@ -204,7 +208,7 @@ bool MediaReader::AtEnd() const {
 
 // --- Looking -------------------------------------------------------------
 
-uint8_t* MediaReader::PeekAt(uint64_t offset, uint64_t count) {
+const uint8_t* MediaReader::PeekAt(uint64_t offset, uint64_t count) {
   if (!EnsureWindow()) return nullptr;
   uint64_t need = count <= kNoLimit - offset ? offset + count : kNoLimit;
   if (need <= Available()) return window_ + cursor_ + offset;
@@ -257,12 +261,6 @@ void* MediaReader::CopyOut(void* destination, uint64_t count) {
   return destination;
 }
 
-uint8_t* MediaReader::Poke(const void* bytes, uint64_t count) {
-  uint8_t* p = Peek(count);
-  if (p != nullptr) std::memcpy(p, bytes, size_t(count));
-  return p;
-}
-
 bool MediaReader::Search(const uint8_t* pattern, uint64_t length, uint64_t limit) {
   if (pattern == nullptr || length == 0 || !EnsureWindow()) return false;
   while (limit > 0) {
@@ -305,43 +303,51 @@ uint64_t Magnitude(int64_t count) {
 
 void MediaReader::Skip(int64_t count) {
   if (count >= 0)
-    Advance(count, false);
+    Advance(count);
   else
     Back(Opposite(count));
 }
 
 void MediaReader::Back(int64_t count) {
   if (count >= 0 && window_ != nullptr && uint64_t(count) <= cursor_) {
-    cursor_ -= uint64_t(count);  // still the window's own (maybe changed) bytes
+    cursor_ -= uint64_t(count);
     return;
   }
-  Advance(Opposite(count), false);
+  Advance(Opposite(count));
 }
 
-// The one move behind Skip, Back, SkipCopy and BackCopy.
-void MediaReader::Advance(int64_t count, bool copy) {
+// The one move behind Skip and Back.
+void MediaReader::Advance(int64_t count) {
   if (window_ == nullptr && !Fill(0, window_capacity_)) return;
   if (count >= 0) {
     if (SourceExhausted()) return;  // nothing to move over
     uint64_t forward = uint64_t(count);
     if (forward <= Available()) {
-      if (copy) WriteClip(cursor_, forward);
       cursor_ += forward;
-    } else if (copy) {
-      ForwardCopy(forward);
     } else {
       ForwardJump(forward);
     }
     return;
   }
   uint64_t back = Magnitude(count);
-  if (copy) MoveClipBack(back);
   if (back <= cursor_) {
     cursor_ -= back;
     return;
   }
   uint64_t position = Position();
   ReloadAround(back < position ? position - back : 0);
+}
+
+const uint8_t* MediaReader::Take(uint64_t max, uint64_t* got) {
+  *got = 0;
+  if (max == 0 || !EnsureWindow()) return nullptr;
+  if (Available() == 0 && (!MoreSource() || !RefillFrom(cursor_) || Available() == 0)) {
+    return nullptr;
+  }
+  const uint8_t* bytes = window_ + cursor_;
+  *got = Smaller(Available(), max);
+  cursor_ += *got;
+  return bytes;
 }
 
 // Forward past the window: seek the source to the target (at most its end)

@@ -1,5 +1,6 @@
 // MediaReader: the window over the source file, with a cursor and 64-bit
-// positions, that also owns the clip file.
+// positions. It only reads: the clip is written by the ClipWriter
+// (io/clip_writer.h), which takes source bytes at the cursor with Take.
 //
 // The window holds the source bytes [read_position - window_bytes,
 // read_position) at its start; every byte after them up to the end of the
@@ -9,11 +10,8 @@
 //
 //   Position() = read_position - window_bytes + cursor
 //
-// The clip is written only by the copy moves: SkipCopy writes the source
-// bytes the cursor passes over, as they stand in the window (a parser may
-// change them first through Peek or Poke). The reader sets no status: a
-// failure prints one line on the error stream and gives false; the calling
-// stage sets the code.
+// The reader sets no status: a failure prints one line on the error stream
+// and gives false; the calling stage sets the code.
 #pragma once
 
 #include <cstdint>
@@ -54,38 +52,12 @@ class MediaReader {
   // measures its size; the window stays empty until the first read. Failure
   // prints "File[%ls] not exist OR can't be opend!\n".
   [[nodiscard]] bool OpenSource(const std::wstring& path);
-  // Starts the clip at `path` (finishing one already open). The clip is
-  // written to a new temporary file beside `path`, created without
-  // following links; nothing at `path` is touched until Close. Failure
-  // prints "Can't create file[%ls]!\n": the temporary file cannot be
-  // created, `path` is the open source itself (by file identity), or
-  // something other than a regular file or a link stands at `path` (a
-  // folder, a FIFO, a device), which the clip must never replace.
-  [[nodiscard]] bool CreateClip(const std::wstring& path);
-  // Finishes the clip, then closes the source: the temporary file is flushed
-  // and closed and takes the place of the clip path in one step (a link
-  // there is replaced, never written through), so that the path holds the
-  // whole clip or what it held before. A clip with a failed write, a failed
-  // flush or close ("Flush file failed!\n"), a clip path that has become
-  // the source, no regular file, or cannot be replaced ("Can't create
-  // file[%ls]!\n"), or a source that changed while it was read fails: the
-  // temporary file is removed and the source stays open. The window stays
-  // allocated until the reader dies.
-  [[nodiscard]] bool Close();
-  // Closes both files and removes the unfinished clip; the clip path is
-  // left as it was. The destructor discards.
-  void Discard();
+  // Closes the source and empties the window; the window stays allocated
+  // until the reader dies.
+  void Close();
   bool HasSource() const { return source_.IsOpen(); }
-  bool HasClip() const { return clip_.IsOpen(); }
-
-  // Steps of making a clip at which a test may act as another process could
-  // (plant a link, move the source), to play a race out in a fixed order;
-  // the path is the clip path, except at BEFORE_DISCARD, where it is the
-  // closed unfinished clip that is about to be removed (a test may read it).
-  enum class ClipStep { BEFORE_CREATE, BEFORE_RENAME, BEFORE_DISCARD };
-  using ClipStepHook = void (*)(ClipStep step, const std::wstring& path);
-  // For tests: `hook` is called at every step from then on; none to stop.
-  static void SetClipStepHook(ClipStepHook hook);
+  // The identity of the open source (unknown without one).
+  const platform::FileIdentity& SourceIdentity() const { return source_identity_; }
 
   // --- Positions --------------------------------------------------------
   // Source position of the cursor; 0 without a source.
@@ -107,15 +79,14 @@ class MediaReader {
   // Pointer to cursor + offset with `count` bytes from there in the window,
   // refilling when needed. A look larger than the window grows the window
   // for it, so the pointer is always backed by `count` readable bytes (zeros
-  // past the end of the source). Valid until the next move or refill; the
-  // bytes are writable and a later SkipCopy copies them as they then are.
+  // past the end of the source). Valid until the next move or refill.
   // NOTE: once the window exists (after a Seek that succeeded or a look
   // that gave a pointer), a look of at most WindowCapacity() bytes (never
   // less than 64512) cannot fail, and its result needs no check. Only the
   // first look, which allocates the window, and a larger look, which grows
   // it, can give none (after the "Memory not enough" line).
-  uint8_t* PeekAt(uint64_t offset, uint64_t count);
-  uint8_t* Peek(uint64_t count) { return PeekAt(0, count); }
+  const uint8_t* PeekAt(uint64_t offset, uint64_t count);
+  const uint8_t* Peek(uint64_t count) { return PeekAt(0, count); }
   // Values at the cursor; 0 when the window cannot be had.
   uint8_t PeekU8();
   uint16_t PeekU16BE();
@@ -127,9 +98,6 @@ class MediaReader {
   uint64_t PeekBits(uint32_t bit_offset, uint32_t bit_count);
   // Copies count bytes from the cursor into caller storage; gives it.
   void* CopyOut(void* destination, uint64_t count);
-  // Copies caller bytes over the window bytes at the cursor (the source file
-  // is not changed) and gives the pointer; the cursor does not move.
-  uint8_t* Poke(const void* bytes, uint64_t count);
   // Looks for the pattern at and after the cursor, at most `limit` start
   // positions; a match lies wholly inside the source. Match: the cursor
   // rests on it, true. Else the cursor has moved past every examined
@@ -151,25 +119,12 @@ class MediaReader {
   uint16_t ReadU16BE();
   uint32_t ReadU32LE();
 
-  // --- The clip -----------------------------------------------------------
-  // The clip's write position, 0 without a clip.
-  uint64_t ClipPosition();
-  // Moves forward by count and writes the bytes passed over to the clip
-  // straight from the window (count < 0: BackCopy(-count)). Stops at the end
-  // of the source. Write results are not checked here: compare
-  // ClipPosition() before and after.
-  void SkipCopy(int64_t count);
-  // Moves back by count and moves the clip's write position back as well
-  // (not below 0), so the next copy overwrites what was copied last.
-  void BackCopy(int64_t count);
-  // Writes `count` bytes at absolute clip `offset` (the fix list's patches);
-  // the clip's write position is restored afterwards. False on failure.
-  [[nodiscard]] bool PatchClip(uint64_t offset, const uint8_t* bytes, uint64_t count);
-  // True once the clip could not be made or a write to it failed; the copies
-  // write nothing more from then on. The reason: the system's error number
-  // and text ("[28]No space left on device"), or what was found.
-  bool ClipFailed() const { return clip_error_ != 0 || clip_refusal_ != ClipRefusal::NONE; }
-  std::wstring ClipFailureReason() const;
+  // --- Taking bytes --------------------------------------------------------
+  // The source bytes at the cursor, as many as the window holds up to `max`
+  // (refilled from the cursor when it holds none), with the cursor moved past
+  // them; *got tells how many. None (and 0) at the end of the source. Valid
+  // until the next move or refill.
+  const uint8_t* Take(uint64_t max, uint64_t* got);
 
  private:
   [[nodiscard]] bool Fill(uint64_t keep, uint64_t count);
@@ -184,21 +139,9 @@ class MediaReader {
   uint64_t Available() const { return window_bytes_ - cursor_; }
   void EmptyWindow();
   void ParkAt(uint64_t position);
-  void Advance(int64_t count, bool copy);
+  void Advance(int64_t count);
   void ForwardJump(uint64_t count);
-  void ForwardCopy(uint64_t count);
   void ReloadAround(uint64_t target);
-  void MoveClipBack(uint64_t count);
-  void WriteClip(uint64_t window_offset, uint64_t count);
-  [[nodiscard]] bool FinishClip();
-  void DiscardClip();
-  // Why the clip cannot take its path, found by a look at the path (links
-  // not followed) and at the source; NONE when it can.
-  enum class ClipRefusal { NONE, IS_SOURCE, IS_FOLDER, NOT_A_FILE, SOURCE_CHANGED };
-  ClipRefusal RefusalOf(const std::wstring& path);
-  // Keeps the first refusal; gives whether the clip has failed.
-  bool Refuse(ClipRefusal refusal);
-  void RecordClipError(int error_number);
   // The same move the other way: -count, INT64_MAX for INT64_MIN.
   static int64_t Opposite(int64_t count) { return count == INT64_MIN ? INT64_MAX : -count; }
 
@@ -206,12 +149,6 @@ class MediaReader {
   platform::FileIdentity source_identity_;
   platform::FileStamp source_stamp_;  // at the open
   bool source_changed_ = false;        // a read ended early, or the stamp changed
-  platform::File clip_;
-  platform::TemporaryFileLock clip_lock_;  // held on the temporary file
-  std::wstring clip_path_;       // where the finished clip goes
-  std::wstring clip_temp_path_;  // the temporary file written meanwhile
-  int clip_error_ = 0;           // the first failure's error number
-  ClipRefusal clip_refusal_ = ClipRefusal::NONE;
   uint8_t* window_ = nullptr;         // allocated_ bytes, owned
   uint64_t cursor_ = 0;               // offset of the next unread byte
   uint64_t buffer_size_ = kDefaultBufferSize;

@@ -40,7 +40,7 @@ bool MediaParser::CopyFrames() {
   if (layout->media_start == 0) layout->media_start = reader_.Position();
   RCHECK(FindFirstFrame());
 
-  const uint64_t clip_start = reader_.ClipPosition();
+  const uint64_t clip_start = clip_.Position();
   const uint32_t slice_start = config_->SplitStart();
   const uint32_t slice_end = config_->SplitEnd();
   const uint64_t first_frame = reader_.Position();
@@ -72,8 +72,9 @@ bool MediaParser::CopyFrames() {
     if (clock.Reached(slice_start)) {
       RCHECK(BeforeFrameCopy(clock));
       copied_samples += frame->samples;
-      reader_.SkipCopy(int64_t(frame->bytes));
+      const uint64_t copied = CopyToClip(frame->bytes);
       RCHECK(ClipWriteSucceeded());
+      if (copied != frame->bytes) return Fail(STATUS_FILE_BROKEN);
     } else {
       reader_.Skip(int64_t(frame->bytes));
     }
@@ -82,7 +83,7 @@ bool MediaParser::CopyFrames() {
   }
   if (!reached_slice_end) MarkMediaEnded();
   frame->samples = copied_samples;
-  if (reader_.ClipPosition() <= clip_start) return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
+  if (clip_.Position() <= clip_start) return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
   return SeekToMediaDataEnd();
 }
 

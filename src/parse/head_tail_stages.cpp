@@ -72,7 +72,7 @@ bool MediaParser::Id3v2HeadStep() {
     if (PassOverTag(total)) continue;
     if (!tag.ValidateFrames()) return Fail(STATUS_ID3V2_TAG_FORMAT);
     tag.Print(total);
-    reader_.SkipCopy(int64_t(total));
+    RCHECK(CopyChecked(total));
   } while (tag.Check());
   return true;
 }
@@ -88,7 +88,7 @@ bool MediaParser::ApeHeadStep() {
   if (PassOverTag(total)) return true;
   if (!tag.ValidateItems(true)) return Fail(STATUS_APE_HEAD_TAG_FORMAT);
   tag.Print(total);
-  reader_.SkipCopy(int64_t(total));
+  RCHECK(CopyChecked(total));
   return true;
 }
 
@@ -178,7 +178,7 @@ bool MediaParser::ApeTailStep() {
     return Fail(STATUS_APE_TAIL_TAG_FORMAT);
   }
   tag.Print(total);
-  reader_.SkipCopy(int64_t(total));
+  RCHECK(CopyChecked(total));
   return true;
 }
 
@@ -193,7 +193,7 @@ bool MediaParser::Id3v1TailStep() {
   SetFlags(ID3V1_TAIL);
   if (PassOverTag(tag.Size())) return true;
   tag.Print();
-  reader_.SkipCopy(int64_t(tag.Size()));
+  RCHECK(CopyChecked(tag.Size()));
   return true;
 }
 
@@ -204,7 +204,7 @@ bool MediaParser::Id3v1TailStep() {
 // 32-bit fields; the arithmetic wraps like them.
 bool MediaParser::SetFixValues() {
   if (!HasFlags(RIFF_HEADER)) return true;
-  const uint32_t clip_end = uint32_t(reader_.ClipPosition());
+  const uint32_t clip_end = uint32_t(clip_.Position());
   const uint32_t media_start = uint32_t(Layout()->media_start);
   RCHECK(SetFieldHere(L"riff_size_^", uint32_t(clip_end - kRiffChunkHeaderBytes)));
   return SetFieldHere(L"data_size_^", uint32_t(clip_end - kRiffChunkHeaderBytes - media_start));

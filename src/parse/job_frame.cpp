@@ -41,7 +41,7 @@ JobOutcome MediaParser::Run() {
   } else {
     Discard();
   }
-  outcome.output_failed = reader_.ClipFailed() && !reader_.SourceChanged();
+  outcome.output_failed = clip_.Failed() && !reader_.SourceChanged();
   ScratchArena::Release();
 
   if (processed && closed) {

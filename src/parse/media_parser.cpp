@@ -50,7 +50,7 @@ StreamInfo* MediaDescriptor::Stream() {
 
 // --- Construction and the job's stages --------------------------------------
 
-MediaParser::MediaParser(JobConfig* config) : config_(config), fix_list_(&reader_) {}
+MediaParser::MediaParser(JobConfig* config) : config_(config), fix_list_(&clip_) {}
 
 MediaParser::~MediaParser() = default;
 
@@ -69,20 +69,25 @@ bool MediaParser::Fail(StatusCode code) {
 bool MediaParser::FailClip(StatusCode code) {
   if (reader_.SourceChanged()) return Fail(code);
   Fail(code);
-  const std::wstring reason = reader_.ClipFailureReason();
+  const std::wstring reason = clip_.FailureReason();
   if (!reason.empty()) AppendErrorText(L"---: %ls", reason.c_str());
   return false;
 }
 
 bool MediaParser::ClipWriteSucceeded() {
-  if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+  if (clip_.Failed()) return FailClip(STATUS_FILE_CREATE);
+  return true;
+}
+
+bool MediaParser::WriteClipBytes(const void* bytes, uint64_t n) {
+  if (!clip_.Write(bytes, n)) return FailClip(STATUS_FILE_CREATE);
   return true;
 }
 
 bool MediaParser::Detect() {
   bool recognised = CheckSignature();
   // The signature reader is not needed once the content was looked at.
-  (void)detection_reader_.Close();
+  detection_reader_.Close();
   if (!recognised) return false;
   const wchar_t* name = FormatDisplayName(descriptor_.format_id);
   ConsoleLog::Info(L"%ls File detected!\n", name != nullptr ? name : L"");
@@ -99,7 +104,7 @@ bool MediaParser::Open() {
   const wchar_t* source = config_->ParseFilePath();
   if (!reader_.OpenSource(source != nullptr ? source : L"")) return Fail(STATUS_FILE_OPEN);
   const wchar_t* clip = config_->StoreFilePath();
-  if (!reader_.CreateClip(clip != nullptr ? clip : L"")) return FailClip(STATUS_FILE_CREATE);
+  if (!clip_.Create(clip != nullptr ? clip : L"", &reader_)) return FailClip(STATUS_FILE_CREATE);
   if (!fix_list_.SelectTemplate(descriptor_.format_id)) return Fail(STATUS_FIX_FORMAT);
   // The records every stage uses: made here, so that no stage has to ask.
   if (Layout() == nullptr || Stream() == nullptr || Frame() == nullptr) {
@@ -113,20 +118,24 @@ bool MediaParser::Open() {
 // before the header fields are patched.
 bool MediaParser::Fix() {
   if (reader_.SourceChanged()) return Fail(STATUS_READ_FILE);
-  if (reader_.ClipFailed()) return FailClip(STATUS_FILE_CREATE);
+  if (clip_.Failed()) return FailClip(STATUS_FILE_CREATE);
   if (!fix_list_.Apply()) return FailClip(STATUS_FIX_FILE);
   return true;
 }
 
+// The source stays open until the clip has taken its path: its identity
+// and its stamp are checked once more just before the rename.
 bool MediaParser::Close() {
-  (void)detection_reader_.Close();
-  if (!reader_.Close()) return FailClip(STATUS_CLOSE_FILE);
+  detection_reader_.Close();
+  if (!clip_.Finish()) return FailClip(STATUS_CLOSE_FILE);
+  reader_.Close();
   return true;
 }
 
 void MediaParser::Discard() {
-  (void)detection_reader_.Close();
-  reader_.Discard();
+  detection_reader_.Close();
+  clip_.Discard();
+  reader_.Close();
 }
 
 bool MediaParser::AtMediaDataEnd() {
@@ -216,20 +225,17 @@ bool MediaParser::CopySlice() {
 }
 
 bool MediaParser::CopyChecked(uint64_t n) {
-  const uint64_t clip_start = reader_.ClipPosition();
   uint64_t remaining = n;
   while (remaining > 0) {
     if (StopCheck()) return false;
     const uint64_t piece = std::min(remaining, kCopyPieceBytes);
-    const uint64_t before = reader_.ClipPosition();
-    reader_.SkipCopy(int64_t(piece));
+    const uint64_t copied = CopyToClip(piece);
     RCHECK(ClipWriteSucceeded());
     PublishProgress();
     // The source ended inside the range: the rest cannot be copied.
-    if (reader_.ClipPosition() - before != piece) break;
+    if (copied != piece) return Fail(STATUS_FILE_BROKEN);
     remaining -= piece;
   }
-  if (reader_.ClipPosition() != clip_start + n) return Fail(STATUS_FILE_BROKEN);
   return true;
 }
 
@@ -243,53 +249,9 @@ bool MediaParser::SeekToMediaDataEnd() {
 
 uint64_t MediaParser::PadClip(uint64_t n) {
   if (n == 0) return 0;
-  const uint64_t misalignment = reader_.ClipPosition() & (n - 1);
+  const uint64_t misalignment = clip_.Position() & (n - 1);
   if (misalignment == 0) return 0;
-  return EmitClipBytes(nullptr, n - misalignment);
-}
-
-// The bytes are source bytes changed in the window just before they are
-// copied again: step back, overwrite, copy forward. The cursor ends where it
-// was. Near the start of the source the steps are as long as the bytes
-// before the cursor allow.
-uint64_t MediaParser::EmitClipBytes(const uint8_t* bytes, uint64_t n) {
-  if (reader_.Position() == 0) return EmitClipBytesAhead(bytes, n);
-  uint64_t written = 0;
-  while (written < n) {
-    const uint64_t step = std::min(n - written, reader_.Position());
-    if (step == 0) break;
-    reader_.Back(int64_t(step));
-    uint8_t* window = reader_.Peek(step);
-    if (window == nullptr) break;
-    if (bytes == nullptr)
-      std::memset(window, 0, size_t(step));
-    else
-      std::memcpy(window, bytes + written, size_t(step));
-    const uint64_t before = reader_.ClipPosition();
-    reader_.SkipCopy(int64_t(step));
-    written += reader_.ClipPosition() - before;
-    if (reader_.ClipPosition() - before != step) break;
-  }
-  return written;
-}
-
-// At the start of the source nothing lies behind the cursor: the bytes
-// ahead of it carry ours, and get their own back once copied.
-uint64_t MediaParser::EmitClipBytesAhead(const uint8_t* bytes, uint64_t n) {
-  const uint64_t position = reader_.Position();
-  if (n > reader_.FileSize() - std::min(reader_.FileSize(), position)) return 0;
-  std::vector<uint8_t> kept(size_t(n), 0);
-  uint8_t* window = reader_.Peek(n);
-  if (window == nullptr) return 0;
-  std::memcpy(kept.data(), window, size_t(n));
-  if (bytes == nullptr)
-    std::memset(window, 0, size_t(n));
-  else
-    std::memcpy(window, bytes, size_t(n));
-  const uint64_t before = reader_.ClipPosition();
-  reader_.SkipCopy(int64_t(n));
-  const uint64_t written = reader_.ClipPosition() - before;
-  reader_.SeekTo(position);
-  (void)reader_.Poke(kept.data(), n);
-  return written;
+  const uint64_t before = clip_.Position();
+  (void)clip_.Write(nullptr, n - misalignment);
+  return clip_.Position() - before;
 }

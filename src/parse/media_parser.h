@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/status.h"
+#include "io/clip_writer.h"
 #include "io/fix_list.h"
 #include "io/frame_info.h"
 #include "io/media_reader.h"
@@ -135,8 +136,8 @@ class MediaParser {
                                         FrameProbe* probe) const;
   // Called by the frame walk for each frame it is about to copy, with the
   // cursor on the frame, FrameInfo filled and `clock` at the frame's start
-  // time. A format may look at the frame's bytes, or put bytes of its own
-  // in front of it (EmitClipBytes); the cursor must end on the frame. The
+  // time. A format may look at the frame's bytes, or write bytes of its own
+  // in front of it (WriteClipBytes); the cursor must end on the frame. The
   // base does nothing and gives true.
   [[nodiscard]] virtual bool BeforeFrameCopy(const MediaClock& clock);
   // What the format's ReadFrame has learnt of the frames walked so far that
@@ -150,6 +151,7 @@ class MediaParser {
   virtual const wchar_t* FrameLineName() const { return L"----"; }
 
   MediaReader& Reader() { return reader_; }
+  ClipWriter& Clip() { return clip_; }
   MediaDescriptor& Descriptor() { return descriptor_; }
   JobConfig* Config() const { return config_; }
 
@@ -160,8 +162,15 @@ class MediaParser {
   // error text) after the message when the reader knows one.
   bool FailClip(StatusCode code);
   // True while every write to the clip went through; else FailClip with
-  // status 0x25. For the writes that do not check as they go (SkipCopy).
+  // status 0x25.
   [[nodiscard]] bool ClipWriteSucceeded();
+  // Appends bytes of the parser's own to the clip (zeros when `bytes` is
+  // none); a failed write fails with status 0x25 and its reason.
+  [[nodiscard]] bool WriteClipBytes(const void* bytes, uint64_t n);
+  // Copies the n source bytes at the cursor to the clip, the cursor moving
+  // past them; gives the number copied (fewer at the end of the source or
+  // after a failed write). Unchecked: see CopyChecked.
+  uint64_t CopyToClip(uint64_t n) { return clip_.CopyFrom(reader_, n); }
 
   // A second look at the source for the signature tests of FLAC, MPEG audio
   // and ADTS AAC: 65536-byte buffer, cursor after the leading ID3v2 tags.
@@ -176,17 +185,9 @@ class MediaParser {
   [[nodiscard]] bool CopyChecked(uint64_t n);
   [[nodiscard]] bool SeekToMediaDataEnd();
   // Zero bytes up to the next multiple of n (a power of two) in the clip;
-  // gives their number. The source cursor ends where it was; the window no
-  // longer holds the source bytes just before it.
+  // gives their number (the clip has failed when it wrote fewer). The source
+  // cursor stays where it is.
   uint64_t PadClip(uint64_t n);
-  // Writes n bytes of the parser's own (zeros when `bytes` is none) to the
-  // clip, through the window: the source bytes just before the cursor are
-  // stepped back over, overwritten in the window and copied forward, so the
-  // cursor ends where it was and those window bytes are no longer the
-  // source's. At the start of the source the bytes at the cursor are used
-  // instead and given back afterwards. Gives the number written: n, or less
-  // when the source has too few bytes to carry them.
-  uint64_t EmitClipBytes(const uint8_t* bytes, uint64_t n);
   [[nodiscard]] bool Rewind();
   [[nodiscard]] bool RequireSourceEnd();
   // Publishes the reader's position to the control for a progress display.
@@ -236,7 +237,6 @@ class MediaParser {
   [[nodiscard]] bool FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to,
                                         uint64_t media_end, uint64_t* found) const;
   void PrintPassedOver(uint64_t position, uint64_t bytes, const wchar_t* where) const;
-  uint64_t EmitClipBytesAhead(const uint8_t* bytes, uint64_t n);
 
   [[nodiscard]] bool Id3v2HeadStep();
   [[nodiscard]] bool ApeHeadStep();
@@ -249,6 +249,7 @@ class MediaParser {
   JobConfig* config_;
   JobControl* control_ = nullptr;
   MediaReader reader_;
+  ClipWriter clip_;
   MediaDescriptor descriptor_;
   FrameInfoHolder frame_info_;
   RecordList records_;

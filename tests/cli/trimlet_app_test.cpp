@@ -71,12 +71,12 @@ TEST(TrimletAppTest, AnInterruptStopsTheRun) {
   test::TempDir dir;
   const std::wstring source = dir.File(L"tone.wav");
   ASSERT_TRUE(test::WriteFileBytes(source, ShortWave()));
-  for (MediaReader::ClipStep step :
-       {MediaReader::ClipStep::BEFORE_CREATE, MediaReader::ClipStep::BEFORE_RENAME}) {
-    const std::wstring out = dir.File(step == MediaReader::ClipStep::BEFORE_CREATE ? L"a" : L"b");
+  for (ClipWriter::Step step :
+       {ClipWriter::Step::BEFORE_CREATE, ClipWriter::Step::BEFORE_RENAME}) {
+    const std::wstring out = dir.File(step == ClipWriter::Step::BEFORE_CREATE ? L"a" : L"b");
     ASSERT_TRUE(platform::MakeDirectory(out));
     bool interrupted = false;
-    test::ClipWatch interrupt([&](MediaReader::ClipStep at, const std::wstring&) {
+    test::ClipWatch interrupt([&](ClipWriter::Step at, const std::wstring&) {
       if (at == step && !interrupted) {
         interrupted = true;
         platform::RaiseInterrupt();
@@ -86,7 +86,7 @@ TEST(TrimletAppTest, AnInterruptStopsTheRun) {
                           out}),
               EXIT_JOB_FAILED);
     // The first clip is saved only when the stop came after its last check.
-    const size_t saved = step == MediaReader::ClipStep::BEFORE_RENAME ? 1u : 0u;
+    const size_t saved = step == ClipWriter::Step::BEFORE_RENAME ? 1u : 0u;
     EXPECT_EQ(platform::ListDirectory(out).size(), saved);
   }
 }

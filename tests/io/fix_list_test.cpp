@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "io/clip_writer.h"
 #include "io/media_reader.h"
 #include "io/reader_fixture.h"
 #include "support/test_support.h"
@@ -19,29 +20,31 @@ constexpr uint32_t kWave = 9;
 constexpr uint32_t kFlac = 18;
 constexpr uint32_t kRealMedia = 26;
 
-// A clip of `clip_size` pattern bytes copied from a source, with the cursor
-// and clip position left at `clip_at`.
+// A clip of `clip_size` pattern bytes copied from a source: the first
+// `clip_at` now, so that fields are recorded there, the rest when the list
+// is applied.
 class FixListTest : public ::testing::Test {
  protected:
   void CopyClip(uint64_t clip_size, uint64_t clip_at) {
     source_ = test::WritePatternFile(dir_, L"source.bin", clip_size);
-    clip_ = dir_.File(L"clip.bin");
+    clip_path_ = dir_.File(L"clip.bin");
     ASSERT_TRUE(reader_.OpenSource(source_));
-    ASSERT_TRUE(reader_.CreateClip(clip_));
-    reader_.SkipCopy(int64_t(clip_size));
-    reader_.BackCopy(int64_t(clip_size - clip_at));
+    ASSERT_TRUE(clip_.Create(clip_path_, &reader_));
+    ASSERT_EQ(clip_.CopyFrom(reader_, clip_at), clip_at);
   }
-  // The clip's bytes after Apply and Close.
+  // The clip's bytes after Apply and Finish.
   Bytes ApplyAndRead(bool expect_ok = true) {
+    (void)clip_.CopyFrom(reader_, reader_.FileSize() - reader_.Position());
     EXPECT_EQ(fixes_.Apply(), expect_ok);
-    EXPECT_TRUE(reader_.Close());
-    return test::ReadFileBytes(clip_);
+    EXPECT_TRUE(clip_.Finish());
+    return test::ReadFileBytes(clip_path_);
   }
 
   test::TempDir dir_;
-  std::wstring source_, clip_;
+  std::wstring source_, clip_path_;
   MediaReader reader_;
-  FixList fixes_{&reader_};
+  ClipWriter clip_;
+  FixList fixes_{&clip_};
 };
 
 TEST_F(FixListTest, WaveRiffSizeIsLittleEndianAtFour) {
@@ -180,15 +183,15 @@ TEST_F(FixListTest, ApplyWithNothingSetWritesNothing) {
   CopyClip(32, 0);
   EXPECT_EQ(ApplyAndRead(), PatternBytes(0, 32));  // no template, no records
 
-  FixList unset(&reader_);
+  FixList unset(&clip_);
   ASSERT_TRUE(reader_.OpenSource(source_));
-  ASSERT_TRUE(reader_.CreateClip(clip_));
-  reader_.SkipCopy(32);
+  ASSERT_TRUE(clip_.Create(clip_path_, &reader_));
+  ASSERT_EQ(clip_.CopyFrom(reader_, 32), 32u);
   ASSERT_TRUE(unset.SelectTemplate(kWave));
   ASSERT_TRUE(unset.MarkField(L"riff_size"));
   EXPECT_TRUE(unset.Apply());
-  EXPECT_TRUE(reader_.Close());
-  EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(0, 32));
+  EXPECT_TRUE(clip_.Finish());
+  EXPECT_EQ(test::ReadFileBytes(clip_path_), PatternBytes(0, 32));
 }
 
 TEST_F(FixListTest, TemplateSelection) {

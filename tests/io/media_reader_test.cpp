@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "io/clip_writer.h"
 #include "io/reader_fixture.h"
 #include "platform/file.h"
 #include "support/test_support.h"
@@ -107,19 +108,33 @@ TEST_F(MediaReaderTest, SourceOfExactlyWholeWindowsEndsWithoutAFurtherRead) {
   EXPECT_EQ(reader_.Position(), 2 * kSmallCapacity);
 }
 
-TEST_F(MediaReaderTest, BackInsideTheWindowKeepsChangedBytes) {
-  OpenPattern(5000);
+// Take gives what the window holds at the cursor, refilling from the cursor
+// when it holds nothing, and moves past it; none at the end.
+TEST_F(MediaReaderTest, TakeGivesTheBytesAtTheCursorAndMovesPastThem) {
+  OpenPattern(3 * kSmallCapacity);
   reader_.Skip(100);
-  const uint8_t changed[4] = {1, 2, 3, 4};
-  reader_.Poke(changed, 4);
-  reader_.Skip(400);
-  reader_.Skip(-400);
-  EXPECT_EQ(reader_.Position(), 100u);
-  EXPECT_EQ(std::memcmp(reader_.Peek(4), changed, 4), 0);
-  reader_.SeekTo(2000);
-  reader_.SeekTo(100);
-  EXPECT_EQ(std::memcmp(reader_.Peek(4), changed, 4), 0);
-  EXPECT_EQ(test::ReadFileBytes(path_), PatternBytes(0, 5000));  // the source is untouched
+  uint64_t got = 0;
+  const uint8_t* bytes = reader_.Take(50, &got);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(got, 50u);
+  EXPECT_EQ(Bytes(bytes, bytes + got), PatternBytes(100, 50));
+  EXPECT_EQ(reader_.Position(), 150u);
+  // The rest of the window, then the next one from the cursor on.
+  bytes = reader_.Take(10 * kSmallCapacity, &got);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(Bytes(bytes, bytes + got), PatternBytes(150, got));
+  const uint64_t at = reader_.Position();
+  EXPECT_EQ(at, 150 + got);
+  bytes = reader_.Take(kSmallCapacity, &got);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(got, kSmallCapacity);
+  EXPECT_EQ(Bytes(bytes, bytes + got), PatternBytes(at, got));
+  reader_.SeekTo(3 * kSmallCapacity - 3);
+  bytes = reader_.Take(100, &got);
+  EXPECT_EQ(got, 3u);
+  EXPECT_EQ(reader_.Take(100, &got), nullptr);
+  EXPECT_EQ(got, 0u);
+  EXPECT_TRUE(reader_.AtEnd());
 }
 
 TEST_F(MediaReaderTest, SeekFromTheEnd) {
@@ -140,17 +155,23 @@ TEST_F(MediaReaderTest, SeekInsideTheWindowMovesTheCursorOnly) {
   OpenPattern(3 * kSmallCapacity);
   ASSERT_TRUE(reader_.Seek(0, SeekFrom::FROM_START));  // the window is [0, capacity)
   ASSERT_TRUE(reader_.Seek(10, SeekFrom::FROM_START));
+  // The file changes under the window: a seek inside it reads nothing.
   const uint8_t changed[2] = {0xAA, 0x55};
-  reader_.Poke(changed, 2);
+  {
+    platform::File file;
+    ASSERT_TRUE(file.Open(path_, platform::FileMode::READ_WRITE));
+    ASSERT_TRUE(file.Seek(10, platform::SeekOrigin::FROM_START));
+    ASSERT_EQ(file.Write(changed, 2), 2u);
+  }
   ASSERT_TRUE(reader_.Seek(5000, SeekFrom::FROM_START));
   ASSERT_TRUE(reader_.Seek(10, SeekFrom::FROM_START));
-  EXPECT_EQ(std::memcmp(reader_.Peek(2), changed, 2), 0);
-  // Just past the window: the window is read again, and the change is gone
+  ExpectPatternAt(10, 2);
+  // Just past the window: the window is read again, and the change shows
   // once the start is read again too.
   ASSERT_TRUE(reader_.Seek(int64_t(kSmallCapacity), SeekFrom::FROM_START));
   ExpectPatternAt(kSmallCapacity, 8);
   ASSERT_TRUE(reader_.Seek(10, SeekFrom::FROM_START));
-  ExpectPatternAt(10, 2);
+  EXPECT_EQ(std::memcmp(reader_.Peek(2), changed, 2), 0);
 }
 
 TEST_F(MediaReaderTest, SeekPastTheEndRestsAtTheEnd) {
@@ -234,7 +255,9 @@ TEST_F(MediaReaderTest, WindowThatCannotBeAllocated) {
   EXPECT_EQ(console_.Errors(), L"Memory not enough[0x12345]!\n");
   EXPECT_EQ(reader_.Peek(4), nullptr);
   EXPECT_EQ(reader_.ReadU8(), 0);
-  reader_.SkipCopy(10);
+  uint64_t got = 1;
+  EXPECT_EQ(reader_.Take(10, &got), nullptr);
+  EXPECT_EQ(got, 0u);
   const uint8_t byte = 1;
   EXPECT_FALSE(reader_.Search(&byte, 1, 10));
   EXPECT_EQ(reader_.Position(), 0u);
@@ -451,16 +474,13 @@ TEST_F(LargeSourceTest, SeekSkipAndPeekPastFourGiB) {
 
 TEST_F(LargeSourceTest, CopiesAcrossFourGiB) {
   std::wstring clip_path = dir_.File(L"clip.bin");
-  ASSERT_TRUE(reader_.CreateClip(clip_path));
+  ClipWriter clip;
+  ASSERT_TRUE(clip.Create(clip_path, &reader_));
   ASSERT_TRUE(reader_.Seek(int64_t(0xFFFFFFF0ull), SeekFrom::FROM_START));
-  reader_.SkipCopy(0x100);  // more than is left
+  EXPECT_EQ(clip.CopyFrom(reader_, 0x100), 0x16u);  // more than is left
   EXPECT_TRUE(reader_.AtEnd());
-  EXPECT_EQ(reader_.ClipPosition(), 0x16u);
-  reader_.BackCopy(1);
-  EXPECT_EQ(reader_.Position(), kMarkAt);
-  EXPECT_EQ(reader_.ClipPosition(), 0x15u);
-  reader_.SkipCopy(1);
-  ASSERT_TRUE(reader_.Close());
+  EXPECT_EQ(clip.Position(), 0x16u);
+  ASSERT_TRUE(clip.Finish());
   Bytes expected(0x16, 0);
   expected.back() = kMark;
   EXPECT_EQ(test::ReadFileBytes(clip_path), expected);

@@ -189,19 +189,19 @@ TEST_F(JobRunnerTest, ClipPathThatBecomesTheSourceFailsTheJob) {
   const Bytes frames = test::BuildFrames(4);
   const std::wstring reason = L"the clip path names the source file";
   struct Case {
-    MediaReader::ClipStep step;
+    ClipWriter::Step step;
     StatusCode status;
     uint64_t position;
     const wchar_t* message;
   } cases[] = {
-      {MediaReader::ClipStep::BEFORE_CREATE, STATUS_FILE_CREATE, 0, L"file can't be created!"},
-      {MediaReader::ClipStep::BEFORE_RENAME, STATUS_CLOSE_FILE, 80, L"close file failed!"},
+      {ClipWriter::Step::BEFORE_CREATE, STATUS_FILE_CREATE, 0, L"file can't be created!"},
+      {ClipWriter::Step::BEFORE_RENAME, STATUS_CLOSE_FILE, 80, L"close file failed!"},
   };
   job_.TestChangesTheClipPath();
   for (const Case& c : cases) {
     job_.SetSource(L"song.mp3", frames);
     platform::RemoveFile(job_.ClipPath());
-    test::ClipWatch link([&](MediaReader::ClipStep step, const std::wstring& path) {
+    test::ClipWatch link([&](ClipWriter::Step step, const std::wstring& path) {
       if (step == c.step) {
         ASSERT_TRUE(platform::MakeHardLink(job_.SourcePath(), path));
       }
@@ -225,8 +225,8 @@ TEST_F(JobRunnerTest, SourceThatChangesDuringTheJobFailsIt) {
   for (uint64_t new_size : {uint64_t(0), uint64_t(45), uint64_t(200)}) {
     SCOPED_TRACE(new_size);
     job_.SetSource(L"song.mp3", frames);
-    test::ClipWatch cut([&](MediaReader::ClipStep step, const std::wstring&) {
-      if (step == MediaReader::ClipStep::BEFORE_CREATE) test::ResizeFile(job_.SourcePath(), new_size);
+    test::ClipWatch cut([&](ClipWriter::Step step, const std::wstring&) {
+      if (step == ClipWriter::Step::BEFORE_CREATE) test::ResizeFile(job_.SourcePath(), new_size);
     });
     const test::JobResult outcome = job_.Run();
     EXPECT_FALSE(outcome.Saved());

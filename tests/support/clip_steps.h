@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "io/media_reader.h"
+#include "io/clip_writer.h"
 #include "platform/file.h"
 #include "support/test_support.h"
 
 namespace test {
 
-using ClipStepAction = std::function<void(MediaReader::ClipStep, const std::wstring&)>;
+using ClipStepAction = std::function<void(ClipWriter::Step, const std::wstring&)>;
 
 // Installs itself as the clip writer's step hook while it lives; watches
 // made while one lives see the steps too (the newest first).
@@ -23,11 +23,11 @@ class ClipWatch {
   explicit ClipWatch(ClipStepAction action = nullptr)
       : action_(std::move(action)), previous_(Current()) {
     Current() = this;
-    MediaReader::SetClipStepHook(&Call);
+    ClipWriter::SetStepHook(&Call);
   }
   ~ClipWatch() {
     Current() = previous_;
-    if (previous_ == nullptr) MediaReader::SetClipStepHook(nullptr);
+    if (previous_ == nullptr) ClipWriter::SetStepHook(nullptr);
   }
   ClipWatch(const ClipWatch&) = delete;
   ClipWatch& operator=(const ClipWatch&) = delete;
@@ -41,13 +41,13 @@ class ClipWatch {
     static ClipWatch* current = nullptr;
     return current;
   }
-  static void Call(MediaReader::ClipStep step, const std::wstring& path) {
+  static void Call(ClipWriter::Step step, const std::wstring& path) {
     for (ClipWatch* watch = Current(); watch != nullptr; watch = watch->previous_) {
       watch->OnStep(step, path);
     }
   }
-  void OnStep(MediaReader::ClipStep step, const std::wstring& path) {
-    if (step == MediaReader::ClipStep::BEFORE_DISCARD) {
+  void OnStep(ClipWriter::Step step, const std::wstring& path) {
+    if (step == ClipWriter::Step::BEFORE_DISCARD) {
       discarded_ = true;
       unfinished_ = ReadFileBytes(path);
     }

@@ -136,10 +136,10 @@ class TestFrameParser : public MediaParser {
     }
     if (options_.riff) {
       RCHECK(MarkField(L"riff_size"));
-      Reader().SkipCopy(kTestRiffHeaderBytes);
+      (void)CopyToClip(kTestRiffHeaderBytes);
       Layout()->media_start = Reader().Position();
       RCHECK(MarkField(L"data_size"));
-      Reader().SkipCopy(kTestDataChunkHeaderBytes);
+      (void)CopyToClip(kTestDataChunkHeaderBytes);
     }
     RCHECK(WriteMedia());
     if (options_.pad_to != 0) PadClip(options_.pad_to);

@@ -27,7 +27,7 @@ bool FlacFrameWalk::WriteMedia() {
 
   frames_written_ = 0;
   samples_written_ = 0;
-  const uint64_t clip_start = reader.ClipPosition();
+  const uint64_t clip_start = Clip().Position();
   uint64_t clip_bytes = 0;  // of the frames copied so far
   bool past_end = false;
   while (!AtMediaDataEnd()) {
@@ -59,7 +59,7 @@ bool FlacFrameWalk::WriteMedia() {
   if (!past_end) MarkMediaEnded();
   info->samples = samples_written_;
   if (frames_written_ == 0) return Fail(FLAC_NO_MEDIA_DATA);
-  if (reader.ClipPosition() != clip_start + clip_bytes) return Fail(FLAC_FILE_BROKEN);
+  if (Clip().Position() != clip_start + clip_bytes) return Fail(FLAC_FILE_BROKEN);
   RCHECK(SetFieldHere(L"total_sample_^",
                       samples_written_ | (uint64_t(stream_info_.BitsPerSample() - 1)
                                           << FlacStreamInfo::kTotalSampleFixShiftBits)));
@@ -229,11 +229,7 @@ bool FlacFrameWalk::NumbersSamples() const {
 
 // Copies the frame at the cursor with `number` as its coded number: the
 // new header, the body unchanged, and the CRC-16 of both in place of the
-// source's (re-based from the source's CRC-16, FlacFrameCrc). The new header
-// is never longer than the source's: it goes over the tail of the source
-// header in the window, and the frame is copied from there in one piece (in
-// several only when it is larger than half the window; the last piece
-// always holds the whole CRC-16).
+// source's (re-based from the source's CRC-16, FlacFrameCrc).
 bool FlacFrameWalk::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
   MediaReader& reader = Reader();
   const uint64_t frame_bytes = Frame()->bytes;
@@ -251,21 +247,15 @@ bool FlacFrameWalk::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
   const uint16_t crc =
       FlacFrameCrc::Rebase(source_crc, old_header, old_bytes, header, header_bytes, body);
 
-  reader.Skip(int64_t(old_bytes - header_bytes));
-  const uint64_t total = frame_bytes - (old_bytes - header_bytes);
-  // Pieces that fit the window: their looks cannot fail.
-  const uint64_t piece_limit = reader.WindowCapacity() / 2;
-  for (uint64_t done = 0; done < total;) {
-    uint64_t piece = total - done;
-    if (piece > piece_limit) piece = std::min(piece_limit, piece - FlacFrameHeader::kFooterBytes);
-    uint8_t* bytes = reader.Peek(piece);
-    if (done == 0) std::memcpy(bytes, header, header_bytes);
-    if (done + piece == total) io::StoreU16BE(bytes + piece - FlacFrameHeader::kFooterBytes, crc);
-    reader.SkipCopy(int64_t(piece));
-    RCHECK(ClipWriteSucceeded());
-    done += piece;
-  }
-  *clip_bytes += total;
+  // The new header, the body as it stands, the new CRC-16.
+  uint8_t footer_bytes[FlacFrameHeader::kFooterBytes];
+  io::StoreU16BE(footer_bytes, crc);
+  reader.Skip(int64_t(old_bytes));
+  RCHECK(WriteClipBytes(header, header_bytes));
+  RCHECK(CopyChecked(body));
+  RCHECK(WriteClipBytes(footer_bytes, sizeof footer_bytes));
+  reader.Skip(int64_t(FlacFrameHeader::kFooterBytes));
+  *clip_bytes += header_bytes + body + FlacFrameHeader::kFooterBytes;
   return true;
 }
 

@@ -103,8 +103,8 @@ bool FlacParser::ReadStreamInfo() {
 
   RCHECK(MarkField(L"total_sample"));
   std::memset(block + FlacStreamInfo::kClearedOffsetBytes, 0, FlacStreamInfo::kClearedBytes);
-  reader.Poke(block, sizeof(block));
-  return CopyChecked(sizeof(block));
+  reader.Skip(int64_t(sizeof(block)));
+  return WriteClipBytes(block, sizeof(block));
 }
 
 bool FlacParser::ReadVorbisComment(uint64_t length) {
@@ -154,7 +154,7 @@ bool FlacParser::WriteSeekTable(const FlacBlockHeader& header) {
     std::memcpy(block.data() + FlacBlockHeader::kBytes, Records().SlotData(kSeekPointSlot),
                 kept * FlacSeekPoint::kBytes);
   }
-  seek_table_clip_position_ = Reader().ClipPosition();
+  seek_table_clip_position_ = Clip().Position();
   return ReplaceCopy(block.data(), block.size(), FlacBlockHeader::kBytes + header.length);
 }
 
@@ -173,24 +173,11 @@ bool FlacParser::DropCueSheet(const FlacBlockHeader& header) {
   return ReplaceCopy(padding, sizeof(padding), block_bytes);
 }
 
+// The clip takes `bytes` where the source has the `source_count` bytes at
+// the cursor, which it passes over.
 bool FlacParser::ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t source_count) {
-  MediaReader& reader = Reader();
-  if (count <= source_count) {
-    reader.Poke(bytes, count);
-    reader.SkipCopy(int64_t(count));
-    reader.Skip(int64_t(source_count - count));
-    return ClipWriteSucceeded();
-  }
-  // NOTE: only a source SEEKTABLE too short for one point gets here (the
-  // clip's table always has one). The bytes behind the block lend their
-  // place in the window for the copy and are put back afterwards.
-  std::vector<uint8_t> saved(count);
-  reader.CopyOut(saved.data(), count);
-  reader.Poke(bytes, count);
-  reader.SkipCopy(int64_t(count));
-  reader.Back(int64_t(count - source_count));
-  reader.Poke(saved.data() + source_count, count - source_count);
-  return ClipWriteSucceeded();
+  Reader().Skip(int64_t(source_count));
+  return WriteClipBytes(bytes, count);
 }
 
 // NOTE: this runs inside Process, before the base's Fix tells a failed
@@ -202,8 +189,8 @@ bool FlacParser::SetFixValues() {
   const uint32_t kept = seek_rebase_.Count();
   std::vector<uint8_t> points(std::max<uint64_t>(kept, 1) * FlacSeekPoint::kBytes, 0);
   seek_rebase_.Store(points.data());
-  if (!Reader().PatchClip(seek_table_clip_position_ + FlacBlockHeader::kBytes, points.data(),
-                          points.size()))
+  if (!Clip().Patch(seek_table_clip_position_ + FlacBlockHeader::kBytes, points.data(),
+                    points.size()))
     return FailClip(STATUS_FIX_FILE);
   return true;
 }

@@ -43,7 +43,7 @@ class FlacParser : public FlacFrameWalk {
   [[nodiscard]] bool WriteSeekTable(const FlacBlockHeader& header);
   [[nodiscard]] bool DropCueSheet(const FlacBlockHeader& header);
   // Writes `bytes` (count) to the clip in place of the next `source_count`
-  // source bytes, through the window; false when the write failed.
+  // source bytes; false when the write failed.
   [[nodiscard]] bool ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t source_count);
 
   bool has_seek_table_ = false;

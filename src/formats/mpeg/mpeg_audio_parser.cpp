@@ -149,7 +149,7 @@ bool MpegAudioParser::BeforeFrameCopy(const MediaClock& clock) {
     if (position == source_header_position_) {
       // The clip starts with the source's header frame: it is copied and
       // patched at the end; it counts no audio.
-      header_clip_position_ = Reader().ClipPosition();
+      header_clip_position_ = Clip().Position();
       sum_music_ = header_frame_.HasLameTag();
       return true;
     }
@@ -174,13 +174,8 @@ bool MpegAudioParser::PutHeaderFrameInFront(const MediaClock& clock) {
     return Fail(MPEG_FRAME_HEADER_INVALID);
   // Layers I and II have no place for a Xing header: their clips go without.
   if (!header_frame_.MakeXing(first)) return true;
-  const uint64_t clip_position = Reader().ClipPosition();
-  const uint64_t written = EmitClipBytes(header_frame_.Bytes(), header_frame_.Size());
-  RCHECK(ClipWriteSucceeded());
-  if (written == 0) return true;  // a source too short to carry it
-  if (written != header_frame_.Size()) return Fail(STATUS_FILE_BROKEN);
-  header_clip_position_ = clip_position;
-  return true;
+  header_clip_position_ = Clip().Position();
+  return WriteClipBytes(header_frame_.Bytes(), header_frame_.Size());
 }
 
 bool MpegAudioParser::ClipIsVariableBitRate(const MediaClock& clock, bool* variable) {

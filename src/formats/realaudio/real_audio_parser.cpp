@@ -166,9 +166,10 @@ bool RealAudioParser::WriteFooter() {
   if (!RealAudioFooter::IsFooterAt(footer, at)) return Fail(REALAUDIO_FOOTER_ERROR);
   SetFlags(RA_FOOTER);
   Stream()->header_bytes = PadClip(alignment);
-  RealAudioFooter::SetPosition(footer, uint32_t(reader.ClipPosition()));
-  reader.Poke(footer, sizeof footer);
-  return CopyChecked(sizeof footer);
+  RCHECK(ClipWriteSucceeded());
+  RealAudioFooter::SetPosition(footer, uint32_t(Clip().Position()));
+  reader.Skip(int64_t(sizeof footer));
+  return WriteClipBytes(footer, sizeof footer);
 }
 
 // L is the clip's length and H the header's: version 3 data size L - H;
@@ -177,7 +178,7 @@ bool RealAudioParser::WriteFooter() {
 bool RealAudioParser::SetFixValues() {
   const MediaLayout* layout = Layout();
   const StreamInfo* stream = Stream();
-  const uint32_t clip_length = uint32_t(Reader().ClipPosition());
+  const uint32_t clip_length = uint32_t(Clip().Position());
   const uint32_t header_length = uint32_t(layout->media_start);
   if (header_.Version() == 3) {
     return SetFieldHere(L"data_size_v3_^", uint32_t(clip_length - header_length));

@@ -108,7 +108,7 @@ bool WaveParser::InsertDs64Chunk() {
   std::memcpy(chunk + RiffChunkHeader::kIdOffsetBytes, "ds64", 4);
   io::StoreU32LE(chunk + RiffChunkHeader::kSizeOffsetBytes, Ds64Chunk::kMinimumBodyBytes);
   RCHECK(MarkDs64Fields());
-  return WriteOwnBytes(chunk, sizeof chunk);
+  return WriteClipBytes(chunk, sizeof chunk);
 }
 
 // Recorded at the chunk header's first clip byte.
@@ -116,27 +116,6 @@ bool WaveParser::MarkDs64Fields() {
   clip_has_ds64_ = true;
   return MarkField(L"ds64_id") && MarkField(L"ds64_riff_size") &&
          MarkField(L"ds64_data_size") && MarkField(L"ds64_sample_count");
-}
-
-// The clip takes only bytes that the cursor passes over, so the bytes are
-// laid into the window just behind the cursor and copied forward again, in
-// steps as long as the bytes before the cursor allow (as PadClip writes its
-// zeros). The cursor ends where it was; the window no longer holds the
-// source bytes just before it, which were copied already.
-bool WaveParser::WriteOwnBytes(const uint8_t* bytes, uint64_t count) {
-  MediaReader& reader = Reader();
-  uint64_t written = 0;
-  while (written < count) {
-    const uint64_t step = std::min(count - written, reader.Position());
-    if (step == 0) return Fail(STATUS_FILE_BROKEN);
-    reader.Back(int64_t(step));
-    std::memcpy(reader.Peek(step), bytes + written, size_t(step));
-    const uint64_t before = reader.ClipPosition();
-    reader.SkipCopy(int64_t(step));
-    if (reader.ClipPosition() - before != step) return Fail(STATUS_FILE_BROKEN);
-    written += step;
-  }
-  return true;
 }
 
 // --- The chunk walk -------------------------------------------------------------
@@ -177,7 +156,7 @@ bool WaveParser::ReadChunk(const RiffChunkHeader& header) {
 bool WaveParser::PadChunkEnd() {
   MediaReader& reader = Reader();
   const bool source_pad = !AtMediaEnd() && reader.Position() % 2 != 0 && reader.PeekU8() == 0;
-  if (reader.ClipPosition() % 2 == 0) {
+  if (Clip().Position() % 2 == 0) {
     if (source_pad) reader.Skip(1);
     return true;
   }
@@ -389,7 +368,7 @@ bool WaveParser::SetFixValues() {
   // A fact chunk after the data was read after the slice was computed.
   slice_.Recount(stream->total_samples);
   frame->samples = slice_.Samples();
-  const WaveClipSizes sizes(Reader().ClipPosition(), frame->bytes, frame->samples,
+  const WaveClipSizes sizes(Clip().Position(), frame->bytes, frame->samples,
                             clip_has_ds64_);
   // These replace what the base set: "_^" sets the last record of a name.
   RCHECK(SetFieldHere(L"riff_size_^", sizes.RiffSize32()));

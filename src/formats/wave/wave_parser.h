@@ -66,8 +66,6 @@ class WaveParser : public MediaParser {
   // has none but may give a clip past 4 GiB.
   [[nodiscard]] bool InsertDs64Chunk();
   [[nodiscard]] bool MarkDs64Fields();
-  // Writes bytes of our own into the clip at its current position.
-  [[nodiscard]] bool WriteOwnBytes(const uint8_t* bytes, uint64_t count);
 
   // Copies chunks until the data chunk header (left unread) or the end of
   // the media region.

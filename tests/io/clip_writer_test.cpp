@@ -1,3 +1,5 @@
+#include "io/clip_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -27,10 +29,10 @@ class ClipWriterTest : public ::testing::Test {
     clip_ = dir_.File(L"clip.bin");
     ASSERT_TRUE(reader_.SetBufferSize(kSmallBuffer));
     ASSERT_TRUE(reader_.OpenSource(source_));
-    ASSERT_TRUE(reader_.CreateClip(clip_));
+    ASSERT_TRUE(writer_.Create(clip_, &reader_));
   }
-  Bytes CloseAndReadClip() {
-    EXPECT_TRUE(reader_.Close());
+  Bytes FinishAndReadClip() {
+    EXPECT_TRUE(writer_.Finish());
     return test::ReadFileBytes(clip_);
   }
 
@@ -38,64 +40,27 @@ class ClipWriterTest : public ::testing::Test {
   std::wstring source_;
   std::wstring clip_;
   MediaReader reader_;
+  ClipWriter writer_;
   test::ConsoleCapture console_;
 };
 
 TEST_F(ClipWriterTest, CopyOfZeroWritesNothing) {
   Open(100);
   reader_.Skip(10);
-  reader_.SkipCopy(0);
+  EXPECT_EQ(writer_.CopyFrom(reader_, 0), 0u);
   EXPECT_EQ(reader_.Position(), 10u);
-  EXPECT_EQ(reader_.ClipPosition(), 0u);
-  EXPECT_TRUE(CloseAndReadClip().empty());
+  EXPECT_EQ(writer_.Position(), 0u);
+  EXPECT_TRUE(FinishAndReadClip().empty());
 }
 
 TEST_F(ClipWriterTest, CopyPastTheEndCopiesWhatExists) {
   Open(1000);
   reader_.Skip(900);
-  reader_.SkipCopy(5000);
+  EXPECT_EQ(writer_.CopyFrom(reader_, 5000), 100u);
   EXPECT_TRUE(reader_.AtEnd());
   EXPECT_EQ(reader_.Position(), 1000u);
-  EXPECT_EQ(reader_.ClipPosition(), 100u);
-  EXPECT_EQ(CloseAndReadClip(), PatternBytes(900, 100));
-}
-
-TEST_F(ClipWriterTest, BackCopyInsideTheWindowRewritesTheSameBytes) {
-  Open(5000);
-  reader_.SkipCopy(100);
-  reader_.SkipCopy(300);
-  reader_.BackCopy(300);
-  EXPECT_EQ(reader_.Position(), 100u);
-  EXPECT_EQ(reader_.ClipPosition(), 100u);
-  reader_.SkipCopy(300);
-  EXPECT_EQ(reader_.ClipPosition(), 400u);
-  EXPECT_EQ(CloseAndReadClip(), PatternBytes(0, 400));
-}
-
-TEST_F(ClipWriterTest, PokedBytesReachTheClipOnly) {
-  Open(1000);
-  reader_.Skip(10);
-  const uint8_t poked[4] = {0xDE, 0xAD, 0xBE, 0xEF};
-  reader_.Poke(poked, 4);
-  EXPECT_EQ(reader_.Position(), 10u);
-  reader_.SkipCopy(4);
-  EXPECT_EQ(CloseAndReadClip(), Bytes(poked, poked + 4));
-  EXPECT_EQ(test::ReadFileBytes(source_), PatternBytes(0, 1000));
-}
-
-// Changed bytes ahead of the cursor survive a copy that has to refill: the
-// unread bytes are moved, not read again.
-TEST_F(ClipWriterTest, ChangesAheadOfTheCursorSurviveARefill) {
-  Open(3 * kSmallCapacity);
-  reader_.Skip(int64_t(kSmallCapacity - 10));
-  const uint8_t poked[4] = {1, 2, 3, 4};
-  reader_.Poke(poked, 4);
-  reader_.SkipCopy(1000);  // past the end of the first window
-  Bytes expected = PatternBytes(kSmallCapacity - 10, 1000);
-  std::copy(poked, poked + 4, expected.begin());
-  reader_.BackCopy(1000);  // still in memory: the clip gets the change again
-  reader_.SkipCopy(1000);
-  EXPECT_EQ(CloseAndReadClip(), expected);
+  EXPECT_EQ(writer_.Position(), 100u);
+  EXPECT_EQ(FinishAndReadClip(), PatternBytes(900, 100));
 }
 
 TEST_F(ClipWriterTest, CopySpanningManyWindows) {
@@ -103,105 +68,97 @@ TEST_F(ClipWriterTest, CopySpanningManyWindows) {
   Open(size);
   reader_.Skip(77);
   const uint64_t count = 15 * kSmallCapacity + 4321;
-  reader_.SkipCopy(int64_t(count));
+  EXPECT_EQ(writer_.CopyFrom(reader_, count), count);
   EXPECT_EQ(reader_.Position(), 77 + count);
-  EXPECT_EQ(reader_.ClipPosition(), count);
-  reader_.SkipCopy(10);
-  EXPECT_EQ(CloseAndReadClip(), PatternBytes(77, count + 10));
+  EXPECT_EQ(writer_.Position(), count);
+  EXPECT_EQ(writer_.CopyFrom(reader_, 10), 10u);
+  EXPECT_EQ(FinishAndReadClip(), PatternBytes(77, count + 10));
 }
 
-TEST_F(ClipWriterTest, BackCopyBeyondTheWindowReadsAgain) {
-  Open(6 * kSmallCapacity);
-  reader_.SkipCopy(int64_t(4 * kSmallCapacity));
-  reader_.BackCopy(int64_t(3 * kSmallCapacity));
-  EXPECT_EQ(reader_.Position(), kSmallCapacity);
-  EXPECT_EQ(reader_.ClipPosition(), kSmallCapacity);
-  reader_.SkipCopy(100);
-  // Further back than the clip has bytes: the clip goes back to 0.
-  reader_.Skip(int64_t(kSmallCapacity));
-  reader_.BackCopy(int64_t(2 * kSmallCapacity));
+// Bytes of the parser's own go in wherever it writes them, whatever the
+// source holds around the cursor: at the very start of the source, in the
+// middle of copies, zeros, and past the end of the source.
+TEST_F(ClipWriterTest, OwnBytesGoInAnywhere) {
+  Open(100);
+  const uint8_t own[3] = {0xDE, 0xAD, 0xBE};
+  ASSERT_TRUE(writer_.Write(own, 3));
+  (void)writer_.CopyFrom(reader_, 10);
+  ASSERT_TRUE(writer_.Write(nullptr, 5000));  // zeros, in several pieces
+  (void)writer_.CopyFrom(reader_, 1000);
+  ASSERT_TRUE(writer_.Write(own, 3));
   EXPECT_EQ(reader_.Position(), 100u);
-  EXPECT_EQ(reader_.ClipPosition(), 0u);
-  reader_.SkipCopy(10);
-  Bytes expected = PatternBytes(100, 10);
-  Bytes rest = PatternBytes(10, kSmallCapacity + 100 - 10);
-  expected.insert(expected.end(), rest.begin(), rest.end());
-  Bytes clip = CloseAndReadClip();
-  // The clip keeps its length; its first bytes are rewritten.
-  EXPECT_EQ(clip.size(), 4 * kSmallCapacity);
-  EXPECT_EQ(Bytes(clip.begin(), clip.begin() + ptrdiff_t(expected.size())), expected);
+  EXPECT_EQ(test::ReadFileBytes(source_), PatternBytes(0, 100));  // the source is untouched
+  const Bytes expected = test::Concat({Bytes(own, own + 3), PatternBytes(0, 10), Bytes(5000, 0),
+                                       PatternBytes(10, 90), Bytes(own, own + 3)});
+  EXPECT_EQ(writer_.Position(), expected.size());
+  EXPECT_EQ(FinishAndReadClip(), expected);
 }
 
-// Random copies, skips and back-copies against a model of the clip.
-TEST_F(ClipWriterTest, RandomCopiesMatchAModel) {
+// Random copies, skips and writes of own bytes against a model of the clip.
+TEST_F(ClipWriterTest, RandomCopiesAndWritesMatchAModel) {
   const uint64_t size = 12 * kSmallCapacity + 5;
   Open(size);
   Bytes model;
   uint64_t position = 0;
-  uint64_t clip_position = 0;
   std::mt19937_64 random(99);
   for (int step = 0; step < 400; ++step) {
-    uint64_t kind = random() % 4;
-    uint64_t count = random() % (kind == 3 && step % 2 ? 300 : 2 * kSmallCapacity);
+    const uint64_t kind = random() % 4;
+    const uint64_t count = random() % (step % 2 ? 300 : 2 * kSmallCapacity);
     if (kind <= 1) {
-      uint64_t copied = std::min(count, size - position);
-      reader_.SkipCopy(int64_t(count));
-      Bytes bytes = PatternBytes(position, copied);
-      if (model.size() < clip_position + copied) model.resize(size_t(clip_position + copied));
-      std::copy(bytes.begin(), bytes.end(), model.begin() + ptrdiff_t(clip_position));
+      const uint64_t copied = std::min(count, size - position);
+      ASSERT_EQ(writer_.CopyFrom(reader_, count), copied);
+      test::Append(model, PatternBytes(position, copied));
       position += copied;
-      clip_position += copied;
     } else if (kind == 2) {
       reader_.Skip(int64_t(count));
       position = std::min(position + count, size);
     } else {
-      reader_.BackCopy(int64_t(count));
-      position = count > position ? 0 : position - count;
-      clip_position = count > clip_position ? 0 : clip_position - count;
+      const Bytes own(size_t(count % 64), uint8_t(step));
+      ASSERT_TRUE(writer_.Write(own.data(), own.size()));
+      test::Append(model, own);
     }
     ASSERT_EQ(reader_.Position(), position) << "step " << step;
-    ASSERT_EQ(reader_.ClipPosition(), clip_position) << "step " << step;
+    ASSERT_EQ(writer_.Position(), model.size()) << "step " << step;
   }
-  EXPECT_EQ(CloseAndReadClip(), model);
+  EXPECT_EQ(FinishAndReadClip(), model);
 }
 
-TEST_F(ClipWriterTest, WithoutAClipCopiesOnlyMove) {
+TEST_F(ClipWriterTest, WithoutAClipNothingIsWritten) {
   source_ = test::WritePatternFile(dir_, L"source.bin", 1000);
   ASSERT_TRUE(reader_.OpenSource(source_));
-  reader_.SkipCopy(600);
-  EXPECT_EQ(reader_.Position(), 600u);
-  reader_.BackCopy(100);
-  EXPECT_EQ(reader_.Position(), 500u);
-  EXPECT_EQ(reader_.ClipPosition(), 0u);
+  EXPECT_EQ(writer_.CopyFrom(reader_, 600), 0u);
   const uint8_t byte = 1;
-  EXPECT_FALSE(reader_.PatchClip(0, &byte, 1));
-  EXPECT_TRUE(reader_.Close());
-  EXPECT_TRUE(reader_.Close());
-  EXPECT_FALSE(reader_.HasSource());
-  EXPECT_EQ(reader_.Position(), 0u);
+  EXPECT_FALSE(writer_.Write(&byte, 1));
+  EXPECT_FALSE(writer_.Patch(0, &byte, 1));
+  EXPECT_EQ(writer_.Position(), 0u);
+  EXPECT_FALSE(writer_.Finish());
+  writer_.Discard();
+  EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"source.bin"}));
 }
 
-TEST_F(ClipWriterTest, PatchWritesAtAnOffsetAndRestoresThePosition) {
+TEST_F(ClipWriterTest, PatchWritesAtAnOffsetAndKeepsThePosition) {
   Open(100);
-  reader_.SkipCopy(50);
+  (void)writer_.CopyFrom(reader_, 50);
   const uint8_t patch[3] = {0xA1, 0xA2, 0xA3};
-  ASSERT_TRUE(reader_.PatchClip(10, patch, 3));
-  EXPECT_EQ(reader_.ClipPosition(), 50u);
-  reader_.SkipCopy(10);
+  ASSERT_TRUE(writer_.Patch(10, patch, 3));
+  EXPECT_EQ(writer_.Position(), 50u);
+  (void)writer_.CopyFrom(reader_, 10);
   Bytes expected = PatternBytes(0, 60);
   std::copy(patch, patch + 3, expected.begin() + 10);
-  EXPECT_EQ(CloseAndReadClip(), expected);
+  EXPECT_EQ(FinishAndReadClip(), expected);
 }
 
-TEST_F(ClipWriterTest, SecondClipClosesTheFirst) {
+// A clip started while another is unfinished discards the first.
+TEST_F(ClipWriterTest, SecondClipDiscardsTheFirst) {
   Open(100);
-  reader_.SkipCopy(20);
+  (void)writer_.CopyFrom(reader_, 20);
   std::wstring second = dir_.File(L"second.bin");
-  ASSERT_TRUE(reader_.CreateClip(second));
-  reader_.SkipCopy(5);
-  ASSERT_TRUE(reader_.Close());
-  EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(0, 20));
+  ASSERT_TRUE(writer_.Create(second, &reader_));
+  (void)writer_.CopyFrom(reader_, 5);
+  ASSERT_TRUE(writer_.Finish());
+  EXPECT_FALSE(platform::PathExists(clip_));
   EXPECT_EQ(test::ReadFileBytes(second), PatternBytes(20, 5));
+  EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"second.bin", L"source.bin"}));
 }
 
 // Paths that cannot be created print the create line with the path.
@@ -216,15 +173,14 @@ TEST_F(ClipWriterTest, ClipThatCannotBeCreated) {
   if (platform::IsDirectory(L"/proc")) paths.push_back(L"/proc/clip.mp3");
   for (const std::wstring& path : paths) {
     console_.Clear();
-    EXPECT_FALSE(reader_.CreateClip(path));
+    EXPECT_FALSE(writer_.Create(path, &reader_));
     EXPECT_EQ(console_.Errors(), L"Can't create file[" + path + L"]!\n");
-    EXPECT_FALSE(reader_.HasClip());
-    EXPECT_EQ(reader_.ClipPosition(), 0u);
+    EXPECT_FALSE(writer_.IsOpen());
+    EXPECT_EQ(writer_.Position(), 0u);
   }
   ASSERT_TRUE(reader_.OpenSource(source_));
-  reader_.SkipCopy(5);  // moves, writes nothing
-  EXPECT_EQ(reader_.Position(), 5u);
-  EXPECT_TRUE(reader_.Close());
+  EXPECT_EQ(writer_.CopyFrom(reader_, 5), 0u);  // writes nothing
+  EXPECT_FALSE(writer_.Finish());
 }
 
 // A folder, a FIFO or a device at the clip path is never replaced by the
@@ -251,24 +207,25 @@ TEST_F(ClipWriterTest, ClipPathThatIsNoRegularFileIsLeftAlone) {
       clip_ = dir_.File(L"clip.bin");
       if (!planted_while_writing && !c.make(clip_)) continue;  // none of these here
       bool made = !planted_while_writing;
-      test::ClipWatch plant([&](MediaReader::ClipStep step, const std::wstring& path) {
-        if (planted_while_writing && step == MediaReader::ClipStep::BEFORE_RENAME)
+      test::ClipWatch plant([&](ClipWriter::Step step, const std::wstring& path) {
+        if (planted_while_writing && step == ClipWriter::Step::BEFORE_RENAME)
           made = c.make(path);
       });
       MediaReader reader;
+      ClipWriter writer;
       ASSERT_TRUE(reader.OpenSource(source_));
-      const bool created = reader.CreateClip(clip_);
+      const bool created = writer.Create(clip_, &reader);
       EXPECT_EQ(created, planted_while_writing);
-      reader.SkipCopy(300);
+      (void)writer.CopyFrom(reader, 300);
       if (created) {
-        const bool closed = reader.Close();  // plants the node
+        const bool closed = writer.Finish();  // plants the node
         EXPECT_EQ(closed, !made);
       }
       if (made) {
         EXPECT_EQ(platform::EntryKindOf(clip_), c.kind);
-        EXPECT_EQ(reader.ClipFailureReason(), c.reason);
+        EXPECT_EQ(writer.FailureReason(), c.reason);
       }
-      reader.Discard();
+      writer.Discard();
       // The source and what stands at the clip path (the node, or the clip
       // where none could be planted), and no temporary file.
       EXPECT_EQ(SortedNames(dir_.Path()).size(), 2u);
@@ -284,10 +241,10 @@ TEST_F(ClipWriterTest, ClipPathThatIsNoRegularFileIsLeftAlone) {
 
 TEST_F(ClipWriterTest, ClipAppearsAtItsPathOnlyWhenClosed) {
   Open(1000);
-  reader_.SkipCopy(600);
+  (void)writer_.CopyFrom(reader_, 600);
   EXPECT_FALSE(platform::PathExists(clip_));
   EXPECT_EQ(SortedNames(dir_.Path()).size(), 2u);  // the source and the unfinished clip
-  EXPECT_EQ(CloseAndReadClip(), PatternBytes(0, 600));
+  EXPECT_EQ(FinishAndReadClip(), PatternBytes(0, 600));
   EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"clip.bin", L"source.bin"}));
 }
 
@@ -300,12 +257,13 @@ TEST_F(ClipWriterTest, DiscardLeavesTheClipPathAsItWas) {
     }
     {
       MediaReader reader;
+      ClipWriter writer;
       Open(1000);
-      reader_.SkipCopy(600);
-      reader_.Discard();
+      (void)writer_.CopyFrom(reader_, 600);
+      writer_.Discard();
       ASSERT_TRUE(reader.OpenSource(source_));  // a reader that dies unfinished
-      ASSERT_TRUE(reader.CreateClip(clip_));
-      reader.SkipCopy(10);
+      ASSERT_TRUE(writer.Create(clip_, &reader));
+      (void)writer.CopyFrom(reader, 10);
     }
     EXPECT_EQ(platform::PathExists(clip_), existing);
     if (existing) {
@@ -323,13 +281,13 @@ TEST_F(ClipWriterTest, ClipPathThatIsTheSourceIsRefused) {
   ASSERT_TRUE(reader_.OpenSource(source_));
   for (const std::wstring& path : {source_, hard_link}) {
     console_.Clear();
-    EXPECT_FALSE(reader_.CreateClip(path));
+    EXPECT_FALSE(writer_.Create(path, &reader_));
     EXPECT_EQ(console_.Errors(), L"Can't create file[" + path + L"]!\n");
-    EXPECT_TRUE(reader_.ClipFailed());
-    EXPECT_EQ(reader_.ClipFailureReason(), L"the clip path names the source file");
+    EXPECT_TRUE(writer_.Failed());
+    EXPECT_EQ(writer_.FailureReason(), L"the clip path names the source file");
   }
-  reader_.SkipCopy(100);
-  EXPECT_TRUE(reader_.Close());
+  EXPECT_EQ(writer_.CopyFrom(reader_, 100), 0u);
+  EXPECT_FALSE(writer_.Finish());
   EXPECT_EQ(test::ReadFileBytes(source_), PatternBytes(0, 100));
   EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"second name.bin", L"source.bin"}));
 }
@@ -344,19 +302,20 @@ TEST_F(ClipWriterTest, LinkAtTheClipPathIsReplacedNeverWrittenThrough) {
   clip_ = dir_.File(L"clip.bin");
   if (!platform::MakeSymbolicLink(victim, clip_)) GTEST_SKIP() << "no symbolic links here";
   for (const std::wstring& target : {victim, source_}) {
-    for (MediaReader::ClipStep planted_at :
-         {MediaReader::ClipStep::BEFORE_CREATE, MediaReader::ClipStep::BEFORE_RENAME}) {
+    for (ClipWriter::Step planted_at :
+         {ClipWriter::Step::BEFORE_CREATE, ClipWriter::Step::BEFORE_RENAME}) {
       platform::RemoveFile(clip_);
-      test::ClipWatch plant([&](MediaReader::ClipStep step, const std::wstring& path) {
+      test::ClipWatch plant([&](ClipWriter::Step step, const std::wstring& path) {
         if (step == planted_at) {
           ASSERT_TRUE(platform::MakeSymbolicLink(target, path));
         }
       });
       MediaReader reader;
+      ClipWriter writer;
       ASSERT_TRUE(reader.OpenSource(source_));
-      ASSERT_TRUE(reader.CreateClip(clip_));
-      reader.SkipCopy(300);
-      EXPECT_TRUE(reader.Close());
+      ASSERT_TRUE(writer.Create(clip_, &reader));
+      (void)writer.CopyFrom(reader, 300);
+      EXPECT_TRUE(writer.Finish());
       EXPECT_EQ(platform::EntryKindOf(clip_), platform::PathKind::REGULAR);
       EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(0, 300));
       EXPECT_EQ(test::ReadFileBytes(victim), (Bytes{7, 7, 7}));
@@ -370,15 +329,15 @@ TEST_F(ClipWriterTest, LinkAtTheClipPathIsReplacedNeverWrittenThrough) {
 // the job fails and the source, under both names, keeps its bytes.
 TEST_F(ClipWriterTest, ClipPathThatBecameTheSourceBeforeTheRenameIsRefused) {
   Open(1000);
-  test::ClipWatch move([this](MediaReader::ClipStep step, const std::wstring& path) {
-    if (step == MediaReader::ClipStep::BEFORE_RENAME) {
+  test::ClipWatch move([this](ClipWriter::Step step, const std::wstring& path) {
+    if (step == ClipWriter::Step::BEFORE_RENAME) {
       ASSERT_TRUE(platform::MakeHardLink(source_, path));
     }
   });
-  reader_.SkipCopy(300);
-  EXPECT_FALSE(reader_.Close());
+  (void)writer_.CopyFrom(reader_, 300);
+  EXPECT_FALSE(writer_.Finish());
   EXPECT_EQ(console_.Errors(), L"Can't create file[" + clip_ + L"]!\n");
-  EXPECT_EQ(reader_.ClipFailureReason(), L"the clip path names the source file");
+  EXPECT_EQ(writer_.FailureReason(), L"the clip path names the source file");
   EXPECT_TRUE(reader_.HasSource());
   EXPECT_EQ(test::ReadFileBytes(source_), PatternBytes(0, 1000));
   EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(0, 1000));
@@ -390,15 +349,16 @@ TEST_F(ClipWriterTest, ClipPathThatBecameTheSourceBeforeTheRenameIsRefused) {
 TEST_F(ClipWriterTest, TwoWritersOfOnePath) {
   Open(1000);
   MediaReader other;
+  ClipWriter other_writer;
   ASSERT_TRUE(other.OpenSource(source_));
-  ASSERT_TRUE(other.CreateClip(clip_));
+  ASSERT_TRUE(other_writer.Create(clip_, &other));
   other.Skip(500);
-  reader_.SkipCopy(200);
-  other.SkipCopy(300);
-  reader_.SkipCopy(200);
-  ASSERT_TRUE(reader_.Close());
+  (void)writer_.CopyFrom(reader_, 200);
+  (void)other_writer.CopyFrom(other, 300);
+  (void)writer_.CopyFrom(reader_, 200);
+  ASSERT_TRUE(writer_.Finish());
   EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(0, 400));
-  ASSERT_TRUE(other.Close());
+  ASSERT_TRUE(other_writer.Finish());
   EXPECT_EQ(test::ReadFileBytes(clip_), PatternBytes(500, 300));
   EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"clip.bin", L"source.bin"}));
 }
@@ -412,24 +372,24 @@ TEST_F(ClipWriterTest, SourceThatChangesWhileReadFailsTheClip) {
   for (Change change : {Change::CUT_SHORT, Change::GROWN}) {
     SCOPED_TRACE(change == Change::CUT_SHORT ? "cut short" : "grown");
     Open(8 * kSmallCapacity);
-    reader_.SkipCopy(int64_t(kSmallCapacity) / 2);
+    (void)writer_.CopyFrom(reader_, int64_t(kSmallCapacity) / 2);
     if (change == Change::CUT_SHORT) {
       test::ResizeFile(source_, 2 * kSmallCapacity);
     } else {
       test::ResizeFile(source_, 9 * kSmallCapacity);
     }
     EXPECT_TRUE(reader_.SourceChanged());
-    reader_.SkipCopy(int64_t(10 * kSmallCapacity));
+    (void)writer_.CopyFrom(reader_, int64_t(10 * kSmallCapacity));
     EXPECT_TRUE(reader_.AtEnd());
     if (change == Change::CUT_SHORT) {
       EXPECT_EQ(reader_.Position(), 2 * kSmallCapacity);
       EXPECT_EQ(reader_.FileSize(), 2 * kSmallCapacity);
     }
     console_.Clear();
-    EXPECT_FALSE(reader_.Close());
+    EXPECT_FALSE(writer_.Finish());
     EXPECT_EQ(console_.Errors(), L"Source file changed while it was read!\n");
-    EXPECT_EQ(reader_.ClipFailureReason(), L"the source file changed while it was read");
-    reader_.Discard();
+    EXPECT_EQ(writer_.FailureReason(), L"the source file changed while it was read");
+    writer_.Discard();
     EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"source.bin"}));
   }
 }
@@ -442,15 +402,15 @@ TEST_F(ClipWriterTest, FailedWriteIsKeptWithItsReason) {
   fault.accepted_bytes = 1000;
   fault.error_number = ENOSPC;
   platform::InjectWriteFault(fault);
-  reader_.SkipCopy(500);
-  EXPECT_FALSE(reader_.ClipFailed());
-  reader_.SkipCopy(int64_t(3 * kSmallCapacity));
+  (void)writer_.CopyFrom(reader_, 500);
+  EXPECT_FALSE(writer_.Failed());
+  (void)writer_.CopyFrom(reader_, int64_t(3 * kSmallCapacity));
   platform::ClearWriteFault();
-  EXPECT_TRUE(reader_.ClipFailed());
-  EXPECT_EQ(reader_.ClipFailureReason(), L"[" + std::to_wstring(ENOSPC) + L"]" +
+  EXPECT_TRUE(writer_.Failed());
+  EXPECT_EQ(writer_.FailureReason(), L"[" + std::to_wstring(ENOSPC) + L"]" +
                                              platform::ErrorText(ENOSPC));
-  reader_.SkipCopy(100);
-  EXPECT_FALSE(reader_.Close());
+  (void)writer_.CopyFrom(reader_, 100);
+  EXPECT_FALSE(writer_.Finish());
   EXPECT_EQ(console_.Errors(), L"Can't create file[" + clip_ + L"]!\n");
   EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"source.bin"}));
 }
@@ -459,15 +419,15 @@ TEST_F(ClipWriterTest, FailedFlushFinishesNothing) {
   const Bytes kept = {1, 2, 3};
   ASSERT_TRUE(test::WriteFileBytes(dir_.File(L"clip.bin"), kept));
   Open(1000);
-  reader_.SkipCopy(1000);
+  (void)writer_.CopyFrom(reader_, 1000);
   platform::WriteFault fault;
   fault.fail_flush = true;
   fault.error_number = EIO;
   platform::InjectWriteFault(fault);
-  EXPECT_FALSE(reader_.Close());
+  EXPECT_FALSE(writer_.Finish());
   platform::ClearWriteFault();
   EXPECT_EQ(console_.Errors(), L"Flush file failed!\n");
-  EXPECT_EQ(reader_.ClipFailureReason(),
+  EXPECT_EQ(writer_.FailureReason(),
             L"[" + std::to_wstring(EIO) + L"]" + platform::ErrorText(EIO));
   EXPECT_EQ(test::ReadFileBytes(clip_), kept);
   EXPECT_EQ(SortedNames(dir_.Path()), (Names{L"clip.bin", L"source.bin"}));
