@@ -206,6 +206,6 @@ bool MediaParser::SetFixValues() {
   if (!HasFlags(RIFF_HEADER)) return true;
   const uint32_t clip_end = uint32_t(clip_.Position());
   const uint32_t media_start = uint32_t(Layout()->media_start);
-  RCHECK(SetFieldHere(L"riff_size_^", uint32_t(clip_end - kRiffChunkHeaderBytes)));
-  return SetFieldHere(L"data_size_^", uint32_t(clip_end - kRiffChunkHeaderBytes - media_start));
+  RCHECK(SetField(riff_size_field_, uint32_t(clip_end - kRiffChunkHeaderBytes)));
+  return SetField(data_size_field_, uint32_t(clip_end - kRiffChunkHeaderBytes - media_start));
 }

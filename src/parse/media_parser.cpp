@@ -50,7 +50,7 @@ StreamInfo* MediaDescriptor::Stream() {
 
 // --- Construction and the job's stages --------------------------------------
 
-MediaParser::MediaParser(JobConfig* config) : config_(config), fix_list_(&clip_) {}
+MediaParser::MediaParser(JobConfig* config) : config_(config), header_fields_(&clip_) {}
 
 MediaParser::~MediaParser() = default;
 
@@ -105,7 +105,6 @@ bool MediaParser::Open() {
   if (!reader_.OpenSource(source != nullptr ? source : L"")) return Fail(STATUS_FILE_OPEN);
   const wchar_t* clip = config_->StoreFilePath();
   if (!clip_.Create(clip != nullptr ? clip : L"", &reader_)) return FailClip(STATUS_FILE_CREATE);
-  if (!fix_list_.SelectTemplate(descriptor_.format_id)) return Fail(STATUS_FIX_FORMAT);
   // The records every stage uses: made here, so that no stage has to ask.
   if (Layout() == nullptr || Stream() == nullptr || Frame() == nullptr) {
     return Fail(STATUS_LOAD_MEDIA_FILE);
@@ -119,7 +118,7 @@ bool MediaParser::Open() {
 bool MediaParser::Fix() {
   if (reader_.SourceChanged()) return Fail(STATUS_READ_FILE);
   if (clip_.Failed()) return FailClip(STATUS_FILE_CREATE);
-  if (!fix_list_.Apply()) return FailClip(STATUS_FIX_FILE);
+  if (!header_fields_.Apply()) return FailClip(STATUS_FIX_FILE);
   return true;
 }
 
@@ -156,19 +155,17 @@ bool MediaParser::ReadFrame() { return false; }
 
 bool MediaParser::BeforeFrameCopy(const MediaClock&) { return true; }
 
-bool MediaParser::MarkField(const wchar_t* name) {
-  if (!fix_list_.MarkField(name)) return Fail(STATUS_FIX_FILE_DATA);
+MediaParser::FieldHandle MediaParser::RecordField(const HeaderField& field) {
+  return header_fields_.Record(field, clip_.Position());
+}
+
+bool MediaParser::SetField(FieldHandle field, uint64_t value) {
+  if (!header_fields_.Set(field, value)) return Fail(STATUS_FIX_FILE_DATA);
   return true;
 }
 
-bool MediaParser::SetField(const wchar_t* name, uint64_t value, uint64_t clip_position) {
-  if (!fix_list_.SetField(name, value, clip_position)) return Fail(STATUS_FIX_FILE_DATA);
-  return true;
-}
-
-bool MediaParser::SetFieldHere(const wchar_t* name, uint64_t value) {
-  if (!fix_list_.SetFieldHere(name, value)) return Fail(STATUS_FIX_FILE_DATA);
-  return true;
+void MediaParser::SetFieldBytes(uint64_t clip_position, const uint8_t* bytes, size_t count) {
+  header_fields_.SetBytes(clip_position, bytes, count);
 }
 
 // --- Helpers for the signature tests -----------------------------------------

@@ -11,7 +11,7 @@
 
 #include "core/status.h"
 #include "io/clip_writer.h"
-#include "io/fix_list.h"
+#include "io/header_fields.h"
 #include "io/frame_info.h"
 #include "io/media_reader.h"
 #include "io/record_list.h"
@@ -86,6 +86,10 @@ class MediaDescriptor {
 
 class MediaParser {
  public:
+  // The size of a RIFF chunk (the RIFF header is one), after its four-byte
+  // id.
+  static constexpr HeaderField kRiffChunkSizeField{4, 4, ByteOrder::LITTLE_ENDIAN_FIRST};
+
   explicit MediaParser(JobConfig* config);
   virtual ~MediaParser();
   MediaParser(const MediaParser&) = delete;
@@ -217,13 +221,24 @@ class MediaParser {
   MediaLayout* Layout() { return descriptor_.Layout(); }
   StreamInfo* Stream() { return descriptor_.Stream(); }
   RecordList& Records() { return records_; }
-  // The header fields of the clip, through the fix list (FixList::MarkField,
-  // SetField and SetFieldHere). A name that records or sets nothing (one the
-  // template lacks, or a suffixed name without a record) fails with status
-  // 0x03: the clip would otherwise be saved with a stale header field.
-  [[nodiscard]] bool MarkField(const wchar_t* name);
-  [[nodiscard]] bool SetField(const wchar_t* name, uint64_t value, uint64_t clip_position);
-  [[nodiscard]] bool SetFieldHere(const wchar_t* name, uint64_t value);
+  // The header fields of the clip (io/header_fields.h). RecordField
+  // records `field` of the structure that starts at the clip's write
+  // position (the structure about to be written); SetField gives it its
+  // value, patched in by Fix. Setting a field that was never recorded fails
+  // with status 0x03: the clip would otherwise keep a stale header field.
+  using FieldHandle = HeaderFieldList::Handle;
+  FieldHandle RecordField(const HeaderField& field);
+  [[nodiscard]] bool SetField(FieldHandle field, uint64_t value);
+  // Bytes put over the clip at `clip_position` by Fix (a structure patched
+  // whole).
+  void SetFieldBytes(uint64_t clip_position, const uint8_t* bytes, size_t count);
+  // The size fields of a RIFF source that the base's SetFixValues sets: the
+  // RIFF header's, recorded at the RIFF header, and the data chunk's,
+  // recorded at the data chunk header.
+  void RecordRiffSizeField() { riff_size_field_ = RecordField(kRiffChunkSizeField); }
+  void RecordDataSizeField() { data_size_field_ = RecordField(kRiffChunkSizeField); }
+  FieldHandle RiffSizeField() const { return riff_size_field_; }
+  FieldHandle DataSizeField() const { return data_size_field_; }
   // The reader of OpenForDetection (the signature tests look at its cursor).
   MediaReader& DetectionReader() { return detection_reader_; }
 
@@ -253,6 +268,8 @@ class MediaParser {
   MediaDescriptor descriptor_;
   FrameInfoHolder frame_info_;
   RecordList records_;
-  FixList fix_list_;
+  HeaderFieldList header_fields_;
+  FieldHandle riff_size_field_;
+  FieldHandle data_size_field_;
   MediaReader detection_reader_;
 };

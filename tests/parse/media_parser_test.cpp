@@ -295,22 +295,19 @@ TEST_F(ByteRangeTest, RangeRunningPastTheEndIsABrokenFile) {
   EXPECT_EQ(outcome.unfinished_clip, expected);
 }
 
-// A header field whose name the template lacks, or a "_^" without a record,
-// would leave the clip's header unpatched: the job fails before Fix.
-TEST_F(ByteRangeTest, FieldThatRecordsOrSetsNothingFailsTheJob) {
+// A header field set without a record would leave the clip's header
+// unpatched: the job fails before Fix.
+TEST_F(ByteRangeTest, FieldSetWithoutARecordFailsTheJob) {
   const Bytes source = test::BuildRiffSource(CountingPayload(100));
-  for (const wchar_t* name : {L"riff_sise", L"total_sample_^"}) {
-    Factory().options.extra_field = name;
-    Factory().options.slice_bytes = 100;
-    job_.SetSource(L"song.wav", source);
-    const test::JobResult outcome = job_.Run();
-    EXPECT_EQ(outcome.info, job_.FailureLines(kWave, L"")) << name;
-    EXPECT_EQ(outcome.errors,
-              ErrorLine(source.size(), STATUS_FIX_FILE_DATA, L"fix file data failed!"))
-        << name;
-    EXPECT_FALSE(outcome.clip_exists) << name;
-    EXPECT_EQ(outcome.unfinished_clip, source) << name;  // the sizes as they stand: no Fix
-  }
+  Factory().options.set_unrecorded_field = true;
+  Factory().options.slice_bytes = 100;
+  job_.SetSource(L"song.wav", source);
+  const test::JobResult outcome = job_.Run();
+  EXPECT_EQ(outcome.info, job_.FailureLines(kWave, L""));
+  EXPECT_EQ(outcome.errors,
+            ErrorLine(source.size(), STATUS_FIX_FILE_DATA, L"fix file data failed!"));
+  EXPECT_FALSE(outcome.clip_exists);
+  EXPECT_EQ(outcome.unfinished_clip, source);  // the sizes as they stand: no Fix
 }
 
 TEST_F(MediaParserTest, PadClipWritesZerosUpToTheMultipleAndKeepsTheCursor) {

@@ -84,8 +84,8 @@ struct TestParserOptions {
   // of the source, as a format that knows its data size would set it.
   uint64_t media_end_before_end = 0;
   bool recognise_anything = false;  // CheckSignature gives true for any content
-  // When set, given to SetFieldHere (value 0) after SetFixValues.
-  const wchar_t* extra_field = nullptr;
+  // When set, a field that was never recorded is set after SetFixValues.
+  bool set_unrecorded_field = false;
 };
 
 // How the parsers of TestParsers behave, and a log of what it built.
@@ -135,17 +135,17 @@ class TestFrameParser : public MediaParser {
       Layout()->media_end = Reader().FileSize() - options_.media_end_before_end;
     }
     if (options_.riff) {
-      RCHECK(MarkField(L"riff_size"));
+      RecordRiffSizeField();
       (void)CopyToClip(kTestRiffHeaderBytes);
       Layout()->media_start = Reader().Position();
-      RCHECK(MarkField(L"data_size"));
+      RecordDataSizeField();
       (void)CopyToClip(kTestDataChunkHeaderBytes);
     }
     RCHECK(WriteMedia());
     if (options_.pad_to != 0) PadClip(options_.pad_to);
     RCHECK(WriteTail());
     RCHECK(SetFixValues());
-    return options_.extra_field == nullptr || SetFieldHere(options_.extra_field, 0);
+    return !options_.set_unrecorded_field || SetField(FieldHandle(), 0);
   }
 
   bool WriteMedia() override {

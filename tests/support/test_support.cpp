@@ -4,7 +4,6 @@
 #include <cwchar>
 #include <filesystem>
 
-#include "io/fix_list.h"
 #include "platform/file.h"
 #include "platform/path.h"
 
@@ -16,14 +15,6 @@ TempDir::~TempDir() { platform::RemoveTree(path_); }
 
 std::wstring TempDir::File(const std::wstring& name) const {
   return path_ + platform::kPathSeparator + name;
-}
-
-const FixTemplateRow* FixTemplateField(uint32_t format_id, const wchar_t* name) {
-  for (const FixTemplateRow* row = FindFixTemplate(format_id);
-       row != nullptr && row->name[0] != L'\0'; ++row) {
-    if (std::wcscmp(row->name, name) == 0) return row;
-  }
-  return nullptr;
 }
 
 bool WriteFileBytes(const std::wstring& path, const Bytes& bytes) {

@@ -8,7 +8,6 @@
 
 #include "core/console_log.h"
 
-struct FixTemplateRow;
 
 namespace test {
 
@@ -28,10 +27,6 @@ class TempDir {
  private:
   std::wstring path_;
 };
-
-// The row named `name` in the fix template of `format_id`, or none: the
-// tests check the template's offsets against the formats' own header maps.
-const FixTemplateRow* FixTemplateField(uint32_t format_id, const wchar_t* name);
 
 bool WriteFileBytes(const std::wstring& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::wstring& path);

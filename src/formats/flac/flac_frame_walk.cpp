@@ -60,9 +60,9 @@ bool FlacFrameWalk::WriteMedia() {
   info->samples = samples_written_;
   if (frames_written_ == 0) return Fail(FLAC_NO_MEDIA_DATA);
   if (Clip().Position() != clip_start + clip_bytes) return Fail(FLAC_FILE_BROKEN);
-  RCHECK(SetFieldHere(L"total_sample_^",
-                      samples_written_ | (uint64_t(stream_info_.BitsPerSample() - 1)
-                                          << FlacStreamInfo::kTotalSampleFixShiftBits)));
+  RCHECK(SetField(total_samples_field_,
+                  samples_written_ | (uint64_t(stream_info_.BitsPerSample() - 1)
+                                      << FlacStreamInfo::kTotalSampleFixShiftBits)));
   return SeekToMediaDataEnd();
 }
 

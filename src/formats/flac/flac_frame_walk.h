@@ -47,7 +47,8 @@ class FlacFrameWalk : public MediaParser {
   // header in frame_. The cursor stays on the frame.
   [[nodiscard]] bool ReadFrame() override;
   // Jumps close to the slice start, walks the frames and copies those of
-  // the slice renumbered from zero; sets "total_sample_^"; ends at media_end.
+  // the slice renumbered from zero; sets the clip's total sample count;
+  // ends at media_end.
   [[nodiscard]] bool WriteMedia() override;
 
  protected:
@@ -59,6 +60,8 @@ class FlacFrameWalk : public MediaParser {
   // The kept seek points re-based on the clip's frames, for the clip's
   // SEEKTABLE.
   FlacSeekRebase seek_rebase_;
+  // The clip's total sample count in its STREAMINFO.
+  FieldHandle total_samples_field_;
 
  private:
   [[nodiscard]] bool JumpToSeekPoint(uint64_t* first_sample);

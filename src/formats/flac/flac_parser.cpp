@@ -101,7 +101,7 @@ bool FlacParser::ReadStreamInfo() {
   stream->total_samples = stream_info_.TotalSamples();
   stream->max_frame_size = stream_info_.MaxFrameSize();
 
-  RCHECK(MarkField(L"total_sample"));
+  total_samples_field_ = RecordField(FlacStreamInfo::kTotalSamplesField);
   std::memset(block + FlacStreamInfo::kClearedOffsetBytes, 0, FlacStreamInfo::kClearedBytes);
   reader.Skip(int64_t(sizeof(block)));
   return WriteClipBytes(block, sizeof(block));

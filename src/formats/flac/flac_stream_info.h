@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io/header_fields.h"
+
 class FlacStreamInfo {
  public:
   static constexpr uint64_t kHeaderBytes = 4;
@@ -38,11 +40,12 @@ class FlacStreamInfo {
   // signature (the clip's audio differs from the source's).
   static constexpr uint64_t kClearedOffsetBytes = 18;
   static constexpr uint64_t kClearedBytes = 20;
-  // The clip's total sample count is patched through the fix list's
-  // "total_sample" row: 5 bytes at this offset, the low four bits of
+  // The clip's total sample count is patched over 5 bytes of the block
+  // (header included) at this offset, big-endian: the low four bits of
   // (bits per sample - 1) above the 36-bit count.
   static constexpr uint64_t kTotalSampleFixOffsetBytes = 17;
   static constexpr uint32_t kTotalSampleFixShiftBits = kTotalSamplesBits;
+  static constexpr HeaderField kTotalSamplesField{kTotalSampleFixOffsetBytes, 5, ByteOrder::BIG_ENDIAN_FIRST};
 
   // The frame header's sample rate codes top out at 655350 Hz (16 bits in
   // tens of Hz); the block is refused from there on.

@@ -235,15 +235,10 @@ bool MpegAudioParser::FrameFollowsClip() {
 bool MpegAudioParser::RecordHeaderFramePatch() {
   if (header_clip_position_ == kNoPosition) return true;
   header_frame_.Patch(clip_frames_, !FrameFollowsClip());
-  constexpr size_t kPieceBytes = 8;
   const size_t from = header_frame_.PatchedFrom();
   const size_t end = header_frame_.PatchedEnd();
-  if (end < from + kPieceBytes) return true;
-  for (size_t at = from; at < end; at += kPieceBytes) {
-    const size_t piece = std::min(at, end - kPieceBytes);
-    const uint64_t value = io::LoadU64BE(header_frame_.Bytes() + piece);
-    RCHECK(SetField(L"header_frame", value, header_clip_position_ + piece));
-    RCHECK(SetField(L"header_frame_^", value, 0));
+  if (end > from) {
+    SetFieldBytes(header_clip_position_ + from, header_frame_.Bytes() + from, end - from);
   }
   return true;
 }

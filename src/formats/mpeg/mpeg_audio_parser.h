@@ -99,7 +99,7 @@ class MpegAudioParser : public MediaParser {
   [[nodiscard]] bool RequireAudioFrame();
   // Whether a whole frame follows the clip's last frame in the source.
   [[nodiscard]] bool FrameFollowsClip();
-  // The header frame's changed bytes into the fix list, 8 at a time.
+  // The header frame's changed bytes, patched over the clip's copy at the end.
   [[nodiscard]] bool RecordHeaderFramePatch();
 
   MpegHeaderFrame header_frame_;

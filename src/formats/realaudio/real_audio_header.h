@@ -30,6 +30,8 @@
 
 #include <cstdint>
 
+#include "io/header_fields.h"
+
 class RealAudioHeader {
  public:
   // --- Both versions ------------------------------------------------------
@@ -58,6 +60,10 @@ class RealAudioHeader {
   static constexpr uint64_t kV4FlavorOffsetBytes = 22;
   static constexpr uint64_t kV4CodedFrameSizeOffsetBytes = 24;
   static constexpr uint64_t kV4AudioSizeOffsetBytes = 28;
+  // The sizes a clip's header gets patched in.
+  static constexpr HeaderField kV3DataSizeField{kV3DataSizeOffsetBytes, 4, ByteOrder::BIG_ENDIAN_FIRST};
+  static constexpr HeaderField kV4DataSizeField{kV4DataSizeOffsetBytes, 4, ByteOrder::BIG_ENDIAN_FIRST};
+  static constexpr HeaderField kV4AudioSizeField{kV4AudioSizeOffsetBytes, 4, ByteOrder::BIG_ENDIAN_FIRST};
   static constexpr uint64_t kV4SubPacketCountOffsetBytes = 40;
   static constexpr uint64_t kV4FrameSizeOffsetBytes = 42;
   static constexpr uint64_t kV4SampleRateOffsetBytes = 48;

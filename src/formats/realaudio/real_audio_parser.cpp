@@ -109,9 +109,14 @@ bool RealAudioParser::SetStreamProperties() {
   stream->block_bytes = block_bytes;
   layout->media_start = Reader().Position() + header_.MediaStart();
   layout->media_size = header_.MediaSize();
-  if (header_.Version() == 3) return MarkField(L"data_size_v3");
+  if (header_.Version() == 3) {
+    data_size_field_ = RecordField(RealAudioHeader::kV3DataSizeField);
+    return true;
+  }
   stream->header_bytes = 0;
-  return MarkField(L"data_size_v4") && MarkField(L"audio_size_v4");
+  data_size_field_ = RecordField(RealAudioHeader::kV4DataSizeField);
+  audio_size_field_ = RecordField(RealAudioHeader::kV4AudioSizeField);
+  return true;
 }
 
 bool RealAudioParser::WriteMedia() {
@@ -181,11 +186,11 @@ bool RealAudioParser::SetFixValues() {
   const uint32_t clip_length = uint32_t(Clip().Position());
   const uint32_t header_length = uint32_t(layout->media_start);
   if (header_.Version() == 3) {
-    return SetFieldHere(L"data_size_v3_^", uint32_t(clip_length - header_length));
+    return SetField(data_size_field_, uint32_t(clip_length - header_length));
   }
   const uint32_t tail = HasFlags(RA_FOOTER) ? kV4SizeBaseBytes + kFooterBytes : kV4SizeBaseBytes;
   const uint32_t data_size = clip_length - tail;
   const uint32_t audio_size =
       data_size - uint32_t(stream->header_bytes) - header_length + kV4SizeBaseBytes;
-  return SetFieldHere(L"data_size_v4_^", data_size) && SetFieldHere(L"audio_size_v4_^", audio_size);
+  return SetField(data_size_field_, data_size) && SetField(audio_size_field_, audio_size);
 }

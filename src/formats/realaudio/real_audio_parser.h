@@ -47,4 +47,7 @@ class RealAudioParser : public MediaParser {
   [[nodiscard]] bool WriteFooter();
 
   RealAudioHeader header_;
+  // The clip's data size (and version 4 audio size) in its header.
+  FieldHandle data_size_field_;
+  FieldHandle audio_size_field_;
 };

@@ -13,10 +13,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io/header_fields.h"
+
 class BextChunk {
  public:
   static constexpr size_t kTimeReferenceOffsetBytes = 338;
   static constexpr size_t kTimeReferenceBytes = 8;
+  // The body's field a clip's bext chunk gets patched in.
+  static constexpr HeaderField kTimeReferenceField{kTimeReferenceOffsetBytes,
+                                                   uint32_t(kTimeReferenceBytes), ByteOrder::LITTLE_ENDIAN_FIRST};
   // The body bytes up to and with the TimeReference: a shorter body has
   // none, and is copied as it stands.
   static constexpr size_t kLookBytes = kTimeReferenceOffsetBytes + kTimeReferenceBytes;

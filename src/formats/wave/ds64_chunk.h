@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io/header_fields.h"
+
 class Ds64Chunk {
  public:
   static constexpr size_t kRiffSizeOffsetBytes = 0;
@@ -20,6 +22,10 @@ class Ds64Chunk {
   static constexpr size_t kTableLengthOffsetBytes = 24;
   static constexpr size_t kTableOffsetBytes = 28;
   static constexpr size_t kTableEntryBytes = 12;
+  // The body's fields a clip's ds64 chunk gets patched in.
+  static constexpr HeaderField kRiffSizeField{kRiffSizeOffsetBytes, 8, ByteOrder::LITTLE_ENDIAN_FIRST};
+  static constexpr HeaderField kDataSizeField{kDataSizeOffsetBytes, 8, ByteOrder::LITTLE_ENDIAN_FIRST};
+  static constexpr HeaderField kSampleCountField{kSampleCountOffsetBytes, 8, ByteOrder::LITTLE_ENDIAN_FIRST};
   static constexpr size_t kTableIdOffsetBytes = 0;
   static constexpr size_t kTableSizeOffsetBytes = 4;
   // The body without a table: the three sizes and the table length.

@@ -12,11 +12,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io/header_fields.h"
+
 class RiffChunkHeader {
  public:
   static constexpr size_t kIdOffsetBytes = 0;
   static constexpr size_t kSizeOffsetBytes = 4;
   static constexpr size_t kHeaderBytes = 8;
+  // The fields a clip's chunk header gets patched in.
+  static constexpr HeaderField kIdField{kIdOffsetBytes, 4, ByteOrder::LITTLE_ENDIAN_FIRST};
+  static constexpr HeaderField kSizeField{kSizeOffsetBytes, 4, ByteOrder::LITTLE_ENDIAN_FIRST};
   // The size field of a chunk whose size is kept elsewhere (RF64) or was
   // never filled in (a file written to a pipe).
   static constexpr uint32_t kSizeUnknown = 0xFFFFFFFF;

@@ -11,12 +11,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io/header_fields.h"
+
 class RiffHeader {
  public:
   static constexpr size_t kRiffIdOffsetBytes = 0;
   static constexpr size_t kSizeOffsetBytes = 4;
   static constexpr size_t kFormTypeOffsetBytes = 8;
   static constexpr size_t kHeaderBytes = 12;
+  // The fields a clip's header gets patched in.
+  static constexpr HeaderField kIdField{kRiffIdOffsetBytes, 4, ByteOrder::LITTLE_ENDIAN_FIRST};
+  static constexpr HeaderField kSizeField{kSizeOffsetBytes, 4, ByteOrder::LITTLE_ENDIAN_FIRST};
   // The bytes of the "RIFF" id and the size field, which the size does not
   // count.
   static constexpr uint64_t kIdAndSizeBytes = 8;

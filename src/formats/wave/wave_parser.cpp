@@ -21,6 +21,8 @@ constexpr const char kLeftOutChunks[][5] = {"PEAK", "levl"};
 
 // The fact chunk body starts with the sample count (per channel).
 constexpr uint32_t kFactCountBytes = 4;
+// The fact chunk's sample count, the first field of its body.
+constexpr HeaderField kFactSampleCountField{0, kFactCountBytes, ByteOrder::LITTLE_ENDIAN_FIRST};
 
 // sox, writing to a pipe, declares the largest whole blocks below this as
 // the data size (and the RIFF size to match).
@@ -71,9 +73,9 @@ bool WaveParser::WriteHead() {
   }
   SetFlags(RIFF_HEADER);
   std::memcpy(riff_id_, riff.Id(), sizeof riff_id_);
-  RCHECK(MarkField(L"riff_size"));
+  RecordRiffSizeField();
   // Set only when the clip carries a ds64 chunk: "RIFF" or "RF64" by its size.
-  RCHECK(MarkField(L"riff_id"));
+  riff_id_field_ = RecordField(RiffHeader::kIdField);
   RCHECK(CopyChecked(RiffHeader::kHeaderBytes));
   if (riff.HasDs64()) return CopyDs64Chunk();
   // Without a ds64 chunk the sizes of a source past 4 GiB cannot be right
@@ -99,7 +101,7 @@ bool WaveParser::CopyDs64Chunk() {
   source_has_ds64_ = true;
   // The count of a file without a fact chunk; a fact chunk overrides it.
   stream->total_samples = ds64_.SampleCount();
-  RCHECK(MarkDs64Fields());
+  RecordDs64Fields();
   return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
 }
 
@@ -107,15 +109,18 @@ bool WaveParser::InsertDs64Chunk() {
   uint8_t chunk[RiffChunkHeader::kHeaderBytes + Ds64Chunk::kMinimumBodyBytes] = {};
   std::memcpy(chunk + RiffChunkHeader::kIdOffsetBytes, "ds64", 4);
   io::StoreU32LE(chunk + RiffChunkHeader::kSizeOffsetBytes, Ds64Chunk::kMinimumBodyBytes);
-  RCHECK(MarkDs64Fields());
+  RecordDs64Fields();
   return WriteClipBytes(chunk, sizeof chunk);
 }
 
 // Recorded at the chunk header's first clip byte.
-bool WaveParser::MarkDs64Fields() {
+void WaveParser::RecordDs64Fields() {
   clip_has_ds64_ = true;
-  return MarkField(L"ds64_id") && MarkField(L"ds64_riff_size") &&
-         MarkField(L"ds64_data_size") && MarkField(L"ds64_sample_count");
+  constexpr uint64_t kBody = RiffChunkHeader::kHeaderBytes;
+  ds64_id_field_ = RecordField(RiffChunkHeader::kIdField);
+  ds64_riff_size_field_ = RecordField(Ds64Chunk::kRiffSizeField.After(kBody));
+  ds64_data_size_field_ = RecordField(Ds64Chunk::kDataSizeField.After(kBody));
+  ds64_sample_count_field_ = RecordField(Ds64Chunk::kSampleCountField.After(kBody));
 }
 
 // --- The chunk walk -------------------------------------------------------------
@@ -231,8 +236,7 @@ bool WaveParser::ReadFactChunk(uint64_t body) {
   const uint32_t count = Reader().PeekU32LE();
   stream->total_samples =
       count == WaveClipSizes::kMax32 && source_has_ds64_ ? ds64_.SampleCount() : count;
-  RCHECK(MarkField(L"total_sample"));
-  has_fact_chunk_ = true;
+  fact_sample_count_field_ = RecordField(kFactSampleCountField);
   return CopyChecked(body);
 }
 
@@ -246,8 +250,7 @@ bool WaveParser::CopyBextChunk(const RiffChunkHeader& header, uint64_t body) {
     return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
   }
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
-  RCHECK(MarkField(L"time_reference"));
-  time_references_.push_back(bext.TimeReference());
+  bext_times_.push_back({RecordField(BextChunk::kTimeReferenceField), bext.TimeReference()});
   return CopyChecked(body);
 }
 
@@ -284,7 +287,7 @@ bool WaveParser::WriteMedia() {
     return Fail(WAVE_FORMAT_CHUNK_ERROR);
   }
   MediaLayout* layout = Layout();
-  RCHECK(MarkField(L"data_size"));
+  RecordDataSizeField();
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
   const uint64_t payload_start = Reader().Position();
   layout->media_size = DataBytes(header, payload_start, stream->block_bytes);
@@ -370,14 +373,15 @@ bool WaveParser::SetFixValues() {
   frame->samples = slice_.Samples();
   const WaveClipSizes sizes(Clip().Position(), frame->bytes, frame->samples,
                             clip_has_ds64_);
-  // These replace what the base set: "_^" sets the last record of a name.
-  RCHECK(SetFieldHere(L"riff_size_^", sizes.RiffSize32()));
-  RCHECK(SetFieldHere(L"data_size_^", sizes.DataSize32()));
+  // These replace what the base set.
+  RCHECK(SetField(RiffSizeField(), sizes.RiffSize32()));
+  RCHECK(SetField(DataSizeField(), sizes.DataSize32()));
   // Only a file with a fact chunk has a sample count to patch.
-  if (has_fact_chunk_) RCHECK(SetFieldHere(L"total_sample_^", sizes.Samples32()));
-  // "_<" sets the newest unset record first: the last bext chunk's.
-  for (auto it = time_references_.rbegin(); it != time_references_.rend(); ++it) {
-    RCHECK(SetFieldHere(L"time_reference_<", *it + slice_.FirstSample()));
+  if (fact_sample_count_field_.IsRecorded()) {
+    RCHECK(SetField(fact_sample_count_field_, sizes.Samples32()));
+  }
+  for (const BextTime& bext : bext_times_) {
+    RCHECK(SetField(bext.field, bext.source_value + slice_.FirstSample()));
   }
   if (!clip_has_ds64_) return true;
   return SetDs64Values(sizes.IsRf64(), sizes.RiffSize(), sizes.DataSize(), sizes.Samples());
@@ -390,9 +394,8 @@ bool WaveParser::SetDs64Values(bool rf64, uint64_t riff_size, uint64_t data_size
                                uint64_t samples) {
   uint32_t riff_id = IdValue("RIFF");
   if (rf64) riff_id = source_has_ds64_ ? IdValue(riff_id_) : IdValue("RF64");
-  return SetFieldHere(L"riff_id_^", riff_id) &&
-         SetFieldHere(L"ds64_id_^", rf64 ? IdValue("ds64") : IdValue("JUNK")) &&
-         SetFieldHere(L"ds64_riff_size_^", riff_size) &&
-         SetFieldHere(L"ds64_data_size_^", data_size) &&
-         SetFieldHere(L"ds64_sample_count_^", samples);
+  return SetField(riff_id_field_, riff_id) &&
+         SetField(ds64_id_field_, rf64 ? IdValue("ds64") : IdValue("JUNK")) &&
+         SetField(ds64_riff_size_field_, riff_size) && SetField(ds64_data_size_field_, data_size) &&
+         SetField(ds64_sample_count_field_, samples);
 }

@@ -7,7 +7,7 @@
 // "PEAK" and "levl" (measures of the whole data) left out, and any other
 // chunk copied unchanged. Of the data chunk's payload only the whole blocks
 // of the slice are copied. The clip's RIFF size, data size and fact count
-// are patched through the fix list at the end; a clip whose sizes need more
+// are patched as header fields at the end; a clip whose sizes need more
 // than 32 bits is written as RF64 with a ds64 chunk, a smaller one as plain
 // RIFF (a ds64 chunk then turns into a JUNK chunk of the same size).
 //
@@ -65,7 +65,7 @@ class WaveParser : public MediaParser {
   // A ds64 chunk of zeros written after the RIFF header of a source that
   // has none but may give a clip past 4 GiB.
   [[nodiscard]] bool InsertDs64Chunk();
-  [[nodiscard]] bool MarkDs64Fields();
+  void RecordDs64Fields();
 
   // Copies chunks until the data chunk header (left unread) or the end of
   // the media region.
@@ -100,14 +100,27 @@ class WaveParser : public MediaParser {
   [[nodiscard]] bool SetDs64Values(bool rf64, uint64_t riff_size, uint64_t data_size,
                                    uint64_t samples);
 
+  // A bext chunk copied: its TimeReference field and the source's value.
+  struct BextTime {
+    FieldHandle field;
+    uint64_t source_value;
+  };
+
   uint8_t riff_id_[4] = {};
   Ds64Chunk ds64_;
   bool source_has_ds64_ = false;
   bool clip_has_ds64_ = false;
   bool data_to_end_ = false;
-  // A fact chunk was copied: its sample count is patched at the end.
-  bool has_fact_chunk_ = false;
   WaveSlice slice_;
-  // The TimeReference of every bext chunk copied, in file order.
-  std::vector<uint64_t> time_references_;
+  // The clip's header fields beyond the two sizes of the base. The RIFF id
+  // and the ds64 fields are set only when the clip carries a ds64 chunk;
+  // the sample count only when a fact chunk was copied.
+  FieldHandle riff_id_field_;
+  FieldHandle ds64_id_field_;
+  FieldHandle ds64_riff_size_field_;
+  FieldHandle ds64_data_size_field_;
+  FieldHandle ds64_sample_count_field_;
+  FieldHandle fact_sample_count_field_;
+  // Every bext chunk copied, in file order.
+  std::vector<BextTime> bext_times_;
 };

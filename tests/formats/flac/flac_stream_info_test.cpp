@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "io/fix_list.h"
 #include "parse/format_table.h"
 #include "support/test_support.h"
 
@@ -108,16 +107,15 @@ TEST(FlacStreamInfoTest, RefusesImpossibleValues) {
   EXPECT_EQ(4u, info.BitsPerSample());
 }
 
-// The clip's total is patched through the fix template's "total_sample"
-// row, recorded at the block header: its offset and width must cover the
-// low four bits of bits-per-sample - 1 and the 36-bit total, big-endian.
-TEST(FlacStreamInfoTest, FixTemplateCoversTheTotalSamples) {
-  const FixTemplateRow* row = test::FixTemplateField(FORMAT_FLAC, L"total_sample");
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->offset, FlacStreamInfo::kTotalSampleFixOffsetBytes);
-  EXPECT_EQ(row->width * 8, 4 + FlacStreamInfo::kTotalSamplesBits);
-  EXPECT_EQ(row->offset * 8 + row->width * 8, 176u);  // the MD5 follows the total
-  EXPECT_EQ(row->flags & FIX_LITTLE_ENDIAN, 0u);
+// The clip's total is patched through kTotalSamplesField, recorded at the
+// block header: its offset and width must cover the low four bits of
+// bits-per-sample - 1 and the 36-bit total, big-endian, and end where the
+// MD5 begins.
+TEST(FlacStreamInfoTest, TotalSamplesFieldCoversTheTotal) {
+  constexpr HeaderField field = FlacStreamInfo::kTotalSamplesField;
+  EXPECT_EQ(field.width_bytes * 8, 4 + FlacStreamInfo::kTotalSamplesBits);
+  EXPECT_EQ(field.offset_bytes * 8 + field.width_bytes * 8, 176u);  // the MD5 follows the total
+  EXPECT_EQ(field.order, ByteOrder::BIG_ENDIAN_FIRST);
 }
 
 }  // namespace

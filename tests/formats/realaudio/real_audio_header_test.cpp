@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "io/fix_list.h"
 #include "parse/format_table.h"
 #include "support/test_support.h"
 
@@ -324,27 +323,6 @@ TEST(RealAudioHeaderTest, HeaderSizeAboveDataSizeDoesNotWrap) {
   SetU32(bytes, 12, 60);
   SetU32(bytes, 28, uint32_t(60u - 61u) & ~3u);
   EXPECT_FALSE(Parses(bytes));
-}
-
-// The clip's size fields are patched through the fix template: its offsets
-// must be the header's own.
-TEST(RealAudioHeaderTest, FixTemplateTakesTheHeaderOffsets) {
-  struct Field {
-    const wchar_t* name;
-    uint64_t offset;
-  };
-  const Field fields[] = {
-      {L"data_size_v3", RealAudioHeader::kV3DataSizeOffsetBytes},
-      {L"data_size_v4", RealAudioHeader::kV4DataSizeOffsetBytes},
-      {L"audio_size_v4", RealAudioHeader::kV4AudioSizeOffsetBytes},
-  };
-  for (const Field& field : fields) {
-    const FixTemplateRow* row = test::FixTemplateField(FORMAT_REALAUDIO, field.name);
-    ASSERT_NE(row, nullptr) << field.name;
-    EXPECT_EQ(row->offset, field.offset) << field.name;
-    EXPECT_EQ(row->width, 4u) << field.name;
-    EXPECT_EQ(row->flags & FIX_LITTLE_ENDIAN, 0u) << field.name;
-  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "formats/wave/riff_chunk_header.h"
 #include "formats/wave/riff_header.h"
-#include "io/fix_list.h"
 #include "parse/format_table.h"
 #include "support/test_support.h"
 
@@ -130,28 +129,6 @@ TEST(RiffChunkHeaderTest, ReadsIdSizeAndTotal) {
   EXPECT_EQ(header.TotalBytes(), 12u);
   EXPECT_EQ(header.IdCode(), 0x66616374u);  // "fact", first byte most significant
   EXPECT_FALSE(header.Parse(bytes.data(), bytes.size() - 1));
-}
-
-// The clip's sizes are patched through the fix template: "riff_size" is
-// recorded at the RIFF header, "data_size" at the data chunk's header and
-// "total_sample" at the fact chunk's body, whose first field is the count.
-TEST(RiffHeaderTest, FixTemplateTakesTheHeaderOffsets) {
-  struct Field {
-    const wchar_t* name;
-    uint64_t offset;
-  };
-  const Field fields[] = {
-      {L"riff_size", RiffHeader::kSizeOffsetBytes},
-      {L"data_size", RiffChunkHeader::kSizeOffsetBytes},
-      {L"total_sample", 0},
-  };
-  for (const Field& field : fields) {
-    const FixTemplateRow* row = test::FixTemplateField(FORMAT_WAVE, field.name);
-    ASSERT_NE(row, nullptr) << field.name;
-    EXPECT_EQ(row->offset, field.offset) << field.name;
-    EXPECT_EQ(row->width, 4u) << field.name;
-    EXPECT_EQ(row->flags & FIX_LITTLE_ENDIAN, uint32_t(FIX_LITTLE_ENDIAN)) << field.name;
-  }
 }
 
 }  // namespace
