@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "job/time_limits.h"
+
 struct CueSheet;
 struct CueTrack;
 
 struct ClipSlice {
   // The slice end a run leaves open: the job's default end (16 hours), cut
   // to --max-pts; the clip then runs to the end of the source.
-  static constexpr uint32_t kOpenEndMs = 57600000;
+  static constexpr uint32_t kOpenEndMs = kLargestTimestampMs;
 
   uint32_t from_ms = 0;
   uint32_t to_ms = kOpenEndMs;

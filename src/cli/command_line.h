@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/clip_slices.h"
+#include "job/time_limits.h"
 
 // How the clips of a run are given: one slice (--from, --to), a list of
 // slices (--slice, repeated), consecutive pieces (--every) or the tracks of
@@ -25,7 +26,7 @@ struct CliOptions {
   std::wstring cue_file;
   bool has_slice = false;  // --from or --to given
   uint32_t from_ms = 0;
-  uint32_t to_ms = 57600000;
+  uint32_t to_ms = kLargestTimestampMs;
   bool has_dir = false;
   std::wstring dir;
   bool has_name = false;

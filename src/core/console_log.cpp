@@ -3,6 +3,7 @@
 #include "core/console_log.h"
 
 #include <atomic>
+#include <cwchar>
 #include <string>
 
 #include "platform/system.h"
@@ -15,12 +16,9 @@ std::atomic<bool> information_enabled{true};
 
 }  // namespace
 
-int ConsoleLog::Print(ConsoleStream stream, const wchar_t* format, va_list args) {
-  if (stream == ConsoleStream::INFORMATION &&
-      !information_enabled.load(std::memory_order_relaxed)) {
-    return 0;
-  }
-  std::wstring text = platform::FormatWideV(format, args);
+namespace {
+
+int Emit(ConsoleStream stream, const std::wstring& text) {
   if (text.empty()) return 0;
   if (ConsoleSink* sink = installed_sink.load(std::memory_order_acquire)) {
     sink->Write(stream, text.data(), text.size());
@@ -28,6 +26,28 @@ int ConsoleLog::Print(ConsoleStream stream, const wchar_t* format, va_list args)
     platform::WriteStandardStream(stream == ConsoleStream::ERROR_STREAM, text.data(), text.size());
   }
   return static_cast<int>(text.size());
+}
+
+bool InformationEnabled() { return information_enabled.load(std::memory_order_relaxed); }
+
+}  // namespace
+
+int ConsoleLog::Print(ConsoleStream stream, const wchar_t* format, va_list args) {
+  if (stream == ConsoleStream::INFORMATION && !InformationEnabled()) return 0;
+  return Emit(stream, platform::FormatWideV(format, args));
+}
+
+int ConsoleLog::InfoLine(uint64_t position, const wchar_t* name, const wchar_t* format, ...) {
+  if (!InformationEnabled()) return 0;
+  wchar_t prefix[64];
+  std::swprintf(prefix, sizeof prefix / sizeof prefix[0], L"0x%08llX : [%ls] --- ",
+                static_cast<unsigned long long>(position), name);
+  std::wstring text = prefix;
+  va_list args;
+  va_start(args, format);
+  text += platform::FormatWideV(format, args);
+  va_end(args);
+  return Emit(ConsoleStream::INFORMATION, text + L"\n");
 }
 
 int ConsoleLog::Info(const wchar_t* format, ...) {

@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 
 enum class ConsoleStream { INFORMATION, ERROR_STREAM };
 
@@ -27,6 +28,11 @@ class ConsoleLog {
   // Prints on the error stream; returns the number of characters.
   static int Error(const wchar_t* format, ...);
   static int Print(ConsoleStream stream, const wchar_t* format, va_list args);
+  // An information line of a format or a tag, "0x%08llX : [NAME] --- "
+  // then the formatted text and "\n": the source position whole (eight
+  // hexadecimal digits at least, more past 4 GiB) and the four-character
+  // name of the structure. Returns the number of characters.
+  static int InfoLine(uint64_t position, const wchar_t* name, const wchar_t* format, ...);
 
   // Installs a sink (none: back to the standard streams). Returns the old one.
   static ConsoleSink* SetSink(ConsoleSink* sink);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "io/buffer_size.h"
+#include "job/time_limits.h"
 
 // Indexes of the setting order marks.
 enum SettingIndex : int {
@@ -30,7 +31,7 @@ class JobConfig {
   static constexpr uint32_t kDefaultBufferSize = io::kDefaultBufferBytes;
   static constexpr uint32_t kMinimumBufferSize = io::kMinimumBufferBytes;
   static constexpr uint32_t kMaximumBufferSize = 268435456;  // 256 MiB
-  static constexpr uint32_t kDefaultMaxPts = 57600000;  // 16 hours in ms
+  static constexpr uint32_t kDefaultMaxPts = kLargestTimestampMs;
   // Paths are refused past the system's longest path
   // (platform::kLongestPathChars); the format lists are cut to this.
   static constexpr unsigned kListMaxChars = 260;

@@ -201,6 +201,6 @@ bool MediaParser::DetectFrameAfterJunk() {
 }
 
 void MediaParser::PrintPassedOver(uint64_t position, uint64_t bytes, const wchar_t* where) const {
-  ConsoleLog::Info(L"0x%08X : [%ls] --- passed over %llu bytes %ls\n", unsigned(uint32_t(position)),
-                   FrameLineName(), static_cast<unsigned long long>(bytes), where);
+  ConsoleLog::InfoLine(position, FrameLineName(), L"passed over %llu bytes %ls",
+                       static_cast<unsigned long long>(bytes), where);
 }

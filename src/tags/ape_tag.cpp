@@ -98,8 +98,7 @@ int ApeTag::Print(uint64_t total_size) {
                                 : text.AppendUtf8(value_start, item.ValueBytes());
     const wchar_t* key = ansi ? text.AppendAnsi(key_start, size_t(key_bytes))
                               : text.AppendUtf8(key_start, size_t(key_bytes));
-    printed += ConsoleLog::Info(L"0x%08X : [APET] --- %ls=%ls\n",
-                                unsigned(uint32_t(reader_.Position())), key, value);
+    printed += ConsoleLog::InfoLine(reader_.Position(), L"APET", L"%ls=%ls", key, value);
     position += item.ItemBytes();
   }
   return printed;

@@ -9,17 +9,17 @@
 namespace {
 
 struct TextField {
-  const wchar_t* line;
+  const wchar_t* name;
   uint64_t offset_bytes;
   uint64_t length_bytes;
 };
 
 // The four fields printed the same way, in file order.
 constexpr TextField kTextFields[] = {
-    {L"0x%08X : [TAG-] --- title=%ls\n", Id3v1Tag::kTitleOffsetBytes, Id3v1Tag::kTitleBytes},
-    {L"0x%08X : [TAG-] --- artist=%ls\n", Id3v1Tag::kArtistOffsetBytes, Id3v1Tag::kArtistBytes},
-    {L"0x%08X : [TAG-] --- album=%ls\n", Id3v1Tag::kAlbumOffsetBytes, Id3v1Tag::kAlbumBytes},
-    {L"0x%08X : [TAG-] --- year=%ls\n", Id3v1Tag::kYearOffsetBytes, Id3v1Tag::kYearBytes},
+    {L"title", Id3v1Tag::kTitleOffsetBytes, Id3v1Tag::kTitleBytes},
+    {L"artist", Id3v1Tag::kArtistOffsetBytes, Id3v1Tag::kArtistBytes},
+    {L"album", Id3v1Tag::kAlbumOffsetBytes, Id3v1Tag::kAlbumBytes},
+    {L"year", Id3v1Tag::kYearOffsetBytes, Id3v1Tag::kYearBytes},
 };
 
 }  // namespace
@@ -31,24 +31,25 @@ bool Id3v1Tag::Check() {
 
 int Id3v1Tag::Print() {
   const uint8_t* bytes = reader_.Peek(kSizeBytes);
-  const unsigned position = unsigned(uint32_t(reader_.Position()));
+  const uint64_t position = reader_.Position();
+  const wchar_t* const kName = L"TAG-";
   ScratchText text;
   int printed = 0;
   for (const TextField& field : kTextFields) {
     const wchar_t* value = text.AppendAnsi(bytes + field.offset_bytes, size_t(field.length_bytes));
-    printed += ConsoleLog::Info(field.line, position, value);
+    printed += ConsoleLog::InfoLine(position, kName, L"%ls=%ls", field.name, value);
   }
   // ID3v1.1: a zero at byte 125 ends the comment and makes byte 126 the track.
   const bool has_track = bytes[kTrackMarkerOffsetBytes] == 0;
   const uint64_t comment_bytes = has_track ? kCommentWithTrackBytes : kCommentBytes;
   const wchar_t* comment = text.AppendAnsi(bytes + kCommentOffsetBytes, size_t(comment_bytes));
-  printed += ConsoleLog::Info(L"0x%08X : [TAG-] --- comment=%ls\n", position, comment);
+  printed += ConsoleLog::InfoLine(position, kName, L"comment=%ls", comment);
   const unsigned genre = bytes[kGenreOffsetBytes];
   if (has_track) {
-    printed += ConsoleLog::Info(L"0x%08X : [TAG-] --- track=%u, genre=%u\n", position,
-                                unsigned(bytes[kTrackOffsetBytes]), genre);
+    printed += ConsoleLog::InfoLine(position, kName, L"track=%u, genre=%u",
+                                    unsigned(bytes[kTrackOffsetBytes]), genre);
   } else {
-    printed += ConsoleLog::Info(L"0x%08X : [TAG-] --- genre=%u\n", position, genre);
+    printed += ConsoleLog::InfoLine(position, kName, L"genre=%u", genre);
   }
   return printed;
 }

@@ -12,12 +12,8 @@
 
 namespace {
 
-// One line format per understood major version, 2 to 4.
-constexpr const wchar_t* kFrameLines[] = {
-    L"0x%08X : [ID32] --- %ls=%ls\n",
-    L"0x%08X : [ID33] --- %ls=%ls\n",
-    L"0x%08X : [ID34] --- %ls=%ls\n",
-};
+// The name of the lines per understood major version, 2 to 4.
+constexpr const wchar_t* kLineNames[] = {L"ID32", L"ID33", L"ID34"};
 
 // Text encodings (ID3v2.4 structure document, section 4; 2.2 and 2.3 know
 // the first two): $00 ISO-8859-1, $01 UTF-16 with BOM, $02 UTF-16BE,
@@ -168,7 +164,7 @@ bool Id3v2Tag::PrintFrame(const Id3v2FrameHeader& header, uint8_t version, uint6
   ScratchText text;
   const wchar_t* value = ConvertValue(text, version, encoding, value_start, value_bytes);
   const wchar_t* name = text.FormatFourcc(header.Code());
-  *printed += ConsoleLog::Info(kFrameLines[version - kMinVersion],
-                               unsigned(uint32_t(reader_.Position())), name, value);
+  *printed += ConsoleLog::InfoLine(reader_.Position(), kLineNames[version - kMinVersion],
+                                   L"%ls=%ls", name, value);
   return true;
 }

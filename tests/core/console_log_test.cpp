@@ -36,6 +36,20 @@ TEST(ConsoleLogTest, QuietDropsInformationButNotErrors) {
   EXPECT_EQ(capture.Errors(), L"error\n");
 }
 
+// The information lines of the formats and tags print the source position
+// whole: eight digits at least, all of them past 4 GiB. One print call per
+// line, dropped when quiet.
+TEST(ConsoleLogTest, InfoLinesPrintThePositionWhole) {
+  test::ConsoleCapture capture;
+  EXPECT_EQ(ConsoleLog::InfoLine(0x1A1, L"MP3-", L"bit_rate=%ukbps", 128u), 41);
+  ConsoleLog::InfoLine(0x123456789ull, L"TAG-", L"title=%ls", L"x");
+  ConsoleLog::SetInformationEnabled(false);
+  EXPECT_EQ(ConsoleLog::InfoLine(0, L"TAG-", L"quiet"), 0);
+  ConsoleLog::SetInformationEnabled(true);
+  EXPECT_EQ(capture.Info(), L"0x000001A1 : [MP3-] --- bit_rate=128kbps\n"
+                            L"0x123456789 : [TAG-] --- title=x\n");
+}
+
 std::string StripCarriageReturns(const test::Bytes& bytes) {
   std::string text;
   for (uint8_t b : bytes) {

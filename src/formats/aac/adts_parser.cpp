@@ -39,9 +39,8 @@ bool AdtsParser::WriteMedia() {
   RCHECK(FindFirstFrame());
   AdtsFrameHeader header;
   (void)header.Parse(Reader().Peek(AdtsFrameHeader::kHeaderBytes), AdtsFrameHeader::kHeaderBytes);
-  ConsoleLog::Info(L"0x%08X : [ADTS] --- id=%ls, sample_rate=%.2fkHz, channel=%u\n",
-                   uint32_t(Reader().Position()), header.IdName(), header.SampleRate() / 1000.0,
-                   unsigned(header.Channels()));
+  ConsoleLog::InfoLine(Reader().Position(), L"ADTS", L"id=%ls, sample_rate=%.2fkHz, channel=%u",
+                       header.IdName(), header.SampleRate() / 1000.0, unsigned(header.Channels()));
   return CopyFrames();
 }
 

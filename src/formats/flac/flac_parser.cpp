@@ -89,9 +89,9 @@ bool FlacParser::ReadStreamInfo() {
   if (has_stream_info_ || !stream_info_.Parse(block, sizeof(block)))
     return Fail(FLAC_STREAM_INFO_ERROR);
   has_stream_info_ = true;
-  ConsoleLog::Info(L"0x%08X : [FLAC] --- sample_rate=%.2fkHz, sample_size=%ub, channel=%u\n",
-                   unsigned(position), stream_info_.SampleRate() / 1000.0,
-                   stream_info_.BitsPerSample(), stream_info_.Channels());
+  ConsoleLog::InfoLine(position, L"FLAC", L"sample_rate=%.2fkHz, sample_size=%ub, channel=%u",
+                       stream_info_.SampleRate() / 1000.0, stream_info_.BitsPerSample(),
+                       stream_info_.Channels());
 
   StreamInfo* stream = Stream();
   stream->sample_rate = stream_info_.SampleRate();

@@ -35,9 +35,9 @@ bool FlacVorbisComment::Check(uint64_t length) {
 void FlacVorbisComment::Print() {
   const uint64_t block = reader_.Position();
   reader_.Skip(int64_t(FlacBlockHeader::kBytes));
-  PrintString(L"0x%08X : [CMMT] --- vendor=%ls\n");
+  PrintString(L"vendor=%ls");
   reader_.Skip(int64_t(kLengthBytes));  // the comment count
-  for (uint32_t i = 0; i < comments_; ++i) PrintString(L"0x%08X : [CMMT] --- %ls\n");
+  for (uint32_t i = 0; i < comments_; ++i) PrintString(L"%ls");
   reader_.SeekTo(block);
 }
 
@@ -48,6 +48,6 @@ void FlacVorbisComment::PrintString(const wchar_t* format) {
   const wchar_t* text = scratch.Format(L"");
   const uint8_t* bytes = length <= kMaxPrintBytes ? reader_.Peek(length) : nullptr;
   if (bytes != nullptr) text = scratch.AppendUtf8(bytes, size_t(length));
-  ConsoleLog::Info(format, unsigned(position), text);
+  ConsoleLog::InfoLine(position, L"CMMT", format, text);
   reader_.Skip(int64_t(length));
 }

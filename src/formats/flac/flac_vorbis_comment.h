@@ -28,7 +28,7 @@ class FlacVorbisComment {
   // with R = length - V - 8, each of at most N comments while R > 0 must
   // have C <= R - 4, and R drops by C + 4; at the end R must be 0.
   [[nodiscard]] bool Check(uint64_t length);
-  // "0x%08X : [CMMT] --- vendor=%ls" and one "0x%08X : [CMMT] --- %ls" line
+  // "0x%08llX : [CMMT] --- vendor=%ls" and one "0x%08llX : [CMMT] --- %ls" line
   // per comment that Check walked, each with the source position of its
   // length field. Call after a successful Check.
   void Print();

@@ -36,11 +36,11 @@ bool MpegAudioParser::WriteMedia() {
   MpegFrameHeader header;
   const bool valid =
       header.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes);
-  ConsoleLog::Info(
-      L"0x%08X : [MP3-] --- version=%ls, layer=%ls, bit_rate=%ukbps, sample_rate=%.2fkHz, "
-      L"channel=%ls\n",
-      uint32_t(Reader().Position()), header.VersionName(), header.LayerName(),
-      unsigned(header.BitRate()), header.SampleRate() / 1000.0, header.ChannelModeName());
+  ConsoleLog::InfoLine(
+      Reader().Position(), L"MP3-",
+      L"version=%ls, layer=%ls, bit_rate=%ukbps, sample_rate=%.2fkHz, channel=%ls",
+      header.VersionName(), header.LayerName(), unsigned(header.BitRate()),
+      header.SampleRate() / 1000.0, header.ChannelModeName());
   if (valid) ReadSourceHeaderFrame(header.FrameBytes());
   RCHECK(CopyFrames());
   RCHECK(RequireAudioFrame());

@@ -24,11 +24,11 @@ constexpr unsigned kV3Channels = 1;
 constexpr uint32_t kV4SizeBaseBytes = uint32_t(RealAudioHeader::kV4SizeBaseBytes);
 constexpr uint32_t kFooterBytes = uint32_t(RealAudioFooter::kFooterBytes);
 
-const wchar_t* const kTextLines[RealAudioHeader::kTextCount] = {
-    L"0x%08X : [.RA%lc] --- title=%ls\n",
-    L"0x%08X : [.RA%lc] --- author=%ls\n",
-    L"0x%08X : [.RA%lc] --- copyright=%ls\n",
-    L"0x%08X : [.RA%lc] --- comment=%ls\n",
+const wchar_t* const kTextNames[RealAudioHeader::kTextCount] = {
+    L"title",
+    L"author",
+    L"copyright",
+    L"comment",
 };
 
 }  // namespace
@@ -75,23 +75,22 @@ bool RealAudioParser::WriteHead() {
 
 void RealAudioParser::PrintRaHeader(const uint8_t* bytes, uint64_t header_position) {
   ScratchText scratch;
-  const unsigned position = unsigned(header_position & 0xFFFFFFFFu);
+  const wchar_t* name = header_.Version() == 3 ? L".RA3" : L".RA4";
   if (header_.Version() == 3) {
-    ConsoleLog::Info(L"0x%08X : [.RA3] --- sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=lpcJ\n",
-                     position, kV3SampleRateKhz, kV3SampleSizeBits, kV3Channels);
+    ConsoleLog::InfoLine(header_position, name,
+                         L"sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=lpcJ",
+                         kV3SampleRateKhz, kV3SampleSizeBits, kV3Channels);
   } else {
-    ConsoleLog::Info(
-        L"0x%08X : [.RA4] --- sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=%ls\n",
-        position, header_.SampleRate() / 1000.0, unsigned(header_.SampleSize()),
-        unsigned(header_.Channels()), scratch.FormatFourcc(header_.Codec()));
+    ConsoleLog::InfoLine(header_position, name,
+                         L"sample_rate=%.2fkHz, sample_size=%ub, channels=%u, fcc=%ls",
+                         header_.SampleRate() / 1000.0, unsigned(header_.SampleSize()),
+                         unsigned(header_.Channels()), scratch.FormatFourcc(header_.Codec()));
   }
-  const wint_t digit = header_.Version() == 3 ? L'3' : L'4';
   for (unsigned i = 0; i < RealAudioHeader::kTextCount; ++i) {
     const RealAudioHeader::Text& text = header_.TextAt(i);
     const wchar_t* value =
         scratch.AppendAnsi(bytes + text.offset + RealAudioHeader::kTextLengthBytes, text.length);
-    ConsoleLog::Info(kTextLines[i], unsigned((header_position + text.offset) & 0xFFFFFFFFu), digit,
-                     value);
+    ConsoleLog::InfoLine(header_position + text.offset, name, L"%ls=%ls", kTextNames[i], value);
   }
 }
 

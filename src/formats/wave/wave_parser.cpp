@@ -198,10 +198,10 @@ bool WaveParser::ReadFormatChunk(uint64_t body) {
     return Fail(WAVE_FORMAT_CHUNK_ERROR);
   }
   RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
-  ConsoleLog::Info(
-      L"0x%08X : [WAVE] --- format=0x%04X, sample_rate=%.2fkHz, bit_rate=%.2fkbps, channel=%u\n",
-      uint32_t(Reader().Position()), unsigned(format.FormatTag()), format.SampleRate() / 1000.0,
-      format.AverageBytesPerSecond() * 8.0 / 1000.0, unsigned(format.Channels()));
+  ConsoleLog::InfoLine(Reader().Position(), L"WAVE",
+                       L"format=0x%04X, sample_rate=%.2fkHz, bit_rate=%.2fkbps, channel=%u",
+                       unsigned(format.FormatTag()), format.SampleRate() / 1000.0,
+                       format.AverageBytesPerSecond() * 8.0 / 1000.0, unsigned(format.Channels()));
   StreamInfo* stream = Stream();
   stream->sample_rate = format.SampleRate();
   stream->channels = format.Channels();
@@ -269,9 +269,9 @@ bool WaveParser::LeaveOutChunk(const RiffChunkHeader& header, uint64_t body) {
 // chunk header's source position.
 void WaveParser::PrintChunk(const RiffChunkHeader& header, uint64_t body, const wchar_t* action) {
   ScratchText scratch;
-  ConsoleLog::Info(L"0x%08X : [WAVE] --- chunk=%ls, size=%llu, %ls\n",
-                   uint32_t(Reader().Position()), scratch.FormatFourcc(header.IdCode()),
-                   static_cast<unsigned long long>(body), action);
+  ConsoleLog::InfoLine(Reader().Position(), L"WAVE", L"chunk=%ls, size=%llu, %ls",
+                       scratch.FormatFourcc(header.IdCode()), static_cast<unsigned long long>(body),
+                       action);
 }
 
 // --- The data chunk ---------------------------------------------------------------

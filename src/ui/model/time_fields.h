@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "job/time_limits.h"
+
 enum TimeField : unsigned {
   TIME_FIELD_HOURS = 0,
   TIME_FIELD_MINUTES = 1,
@@ -25,7 +27,7 @@ constexpr unsigned kTimeFieldStarts[kTimeFieldCount + 1] = {0, 3, 6, 9, 13};
 constexpr unsigned kTimeFieldLargest = 60;
 constexpr unsigned kTimeTextChars = 12;
 // The largest value a time box sets from milliseconds: 16 hours.
-constexpr uint32_t kTimeBoxLargestSetMs = 57600000;
+constexpr uint32_t kTimeBoxLargestSetMs = kLargestTimestampMs;
 
 struct TimeFields {
   unsigned value[kTimeFieldCount] = {0, 0, 0, 0};  // indexed by TimeField
