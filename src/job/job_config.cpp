@@ -130,30 +130,35 @@ void JobConfig::SetParseTags(uint32_t flag) {
 
 void JobConfig::SetMaxPts(uint32_t ms) {
   max_pts_ = ms;
-  split_end_ = std::min(split_end_, max_pts_);
+  slice_.end_ticks = std::min(slice_.end_ticks, TimeSlice::TicksOfMs(max_pts_));
   Accept(SETTING_MAX_PTS);
 }
 
-bool JobConfig::SetSplitStartTime(uint32_t ms) {
-  if (ms >= split_end_) {
-    ConsoleLog::Error(L"SETTING ERROR[SPLIT START TIME]!---: start[%u] >= slice_end[%u]\n"
+bool JobConfig::SetSplitStartTime(uint32_t ms) { return SetSliceStart(TimeSlice::TicksOfMs(ms)); }
+
+bool JobConfig::SetSplitEndTime(uint32_t ms) { return SetSliceEnd(TimeSlice::TicksOfMs(ms)); }
+
+// The messages give the times in whole milliseconds, the settings' unit.
+bool JobConfig::SetSliceStart(uint64_t ticks) {
+  if (ticks >= slice_.end_ticks) {
+    ConsoleLog::Error(L"SETTING ERROR[SPLIT START TIME]!---: start[%llu] >= slice_end[%u]\n"
                       L"system will used the default start time!\n",
-                      ms, split_end_);
+                      static_cast<unsigned long long>(TimeSlice::MsOf(ticks)), slice_.EndMs());
     return false;
   }
-  split_start_ = ms;
+  slice_.start_ticks = ticks;
   Accept(SETTING_SPLIT_START);
   return true;
 }
 
-bool JobConfig::SetSplitEndTime(uint32_t ms) {
-  if (ms <= split_start_) {
-    ConsoleLog::Error(L"SETTING ERROR[SPLIT END TIME]!---: end[%u] <= slice_start[%u]\n"
+bool JobConfig::SetSliceEnd(uint64_t ticks) {
+  if (ticks <= slice_.start_ticks) {
+    ConsoleLog::Error(L"SETTING ERROR[SPLIT END TIME]!---: end[%llu] <= slice_start[%u]\n"
                       L"system will used the default end time!\n",
-                      ms, split_start_);
+                      static_cast<unsigned long long>(TimeSlice::MsOf(ticks)), slice_.StartMs());
     return false;
   }
-  split_end_ = ms;
+  slice_.end_ticks = ticks;
   Accept(SETTING_SPLIT_END);
   return true;
 }
@@ -183,13 +188,14 @@ bool JobConfig::SetBufferSize(uint32_t bytes) {
 bool JobConfig::Build() {
   wchar_t storage[kTimeTextChars];
   ScratchText times(storage, kTimeTextChars);
-  if (split_start_ >= max_pts_) {
+  const uint64_t max_pts_ticks = TimeSlice::TicksOfMs(max_pts_);
+  if (slice_.start_ticks >= max_pts_ticks) {
     ConsoleLog::Error(L"BUILD ERROR ---: start_time[%ls] >= max_pts[%ls]\n",
-                      times.FormatPts(split_start_), times.FormatPts(max_pts_));
+                      times.FormatPts(slice_.StartMs()), times.FormatPts(max_pts_));
     return false;
   }
-  split_end_ = std::min(split_end_, max_pts_);
-  return DeriveClipPath(SliceSuffix(split_start_, split_end_));
+  slice_.end_ticks = std::min(slice_.end_ticks, max_pts_ticks);
+  return DeriveClipPath(SliceSuffix(slice_.StartMs(), slice_.EndMs()));
 }
 
 bool JobConfig::DeriveClipPath(const std::wstring& suffix) {

@@ -12,6 +12,7 @@
 
 #include "io/buffer_size.h"
 #include "job/time_limits.h"
+#include "job/time_slice.h"
 
 // Indexes of the setting order marks.
 enum SettingIndex : int {
@@ -54,12 +55,19 @@ class JobConfig {
   void SetMaxPts(uint32_t ms);
   bool SetSplitStartTime(uint32_t ms);
   bool SetSplitEndTime(uint32_t ms);
+  // The same in ticks of the slice (TimeSlice), for times that are no whole
+  // milliseconds (a command line TIME with more digits, a cue sheet frame).
+  bool SetSliceStart(uint64_t ticks);
+  bool SetSliceEnd(uint64_t ticks);
   bool SetBufferSize(uint32_t bytes);
 
   uint32_t BufferSize() const { return buffer_size_; }
   uint32_t MaxPts() const { return max_pts_; }
-  uint32_t SplitStart() const { return split_start_; }
-  uint32_t SplitEnd() const { return split_end_; }
+  // The slice in exact time, and its ends in whole milliseconds (rounded
+  // down), the settings' unit.
+  const TimeSlice& Slice() const { return slice_; }
+  uint32_t SplitStart() const { return slice_.StartMs(); }
+  uint32_t SplitEnd() const { return slice_.EndMs(); }
   uint32_t ParseTags() const { return parse_tags_; }
   // The texts, or none while unset.
   const wchar_t* ParseFilePath() const;
@@ -88,8 +96,7 @@ class JobConfig {
   bool text_set_[kTextSlots] = {};
   uint32_t buffer_size_ = kDefaultBufferSize;
   uint32_t max_pts_ = kDefaultMaxPts;
-  uint32_t split_start_ = 0;
-  uint32_t split_end_ = kDefaultMaxPts;
+  TimeSlice slice_;
   uint32_t parse_tags_ = 1;
   std::string locale_name_;
 };

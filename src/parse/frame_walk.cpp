@@ -41,11 +41,10 @@ bool MediaParser::CopyFrames() {
   RCHECK(FindFirstFrame());
 
   const uint64_t clip_start = clip_.Position();
-  const uint32_t slice_start = config_->SplitStart();
-  const uint32_t slice_end = config_->SplitEnd();
+  const TimeSlice& slice = config_->Slice();
   const uint64_t first_frame = reader_.Position();
   FrameIndex::Mark at;  // where the walk starts: the first frame or a mark
-  FrameIndex* index = JumpThroughIndex(first_frame, MediaClock::TicksOf(slice_start), &at);
+  FrameIndex* index = JumpThroughIndex(first_frame, slice.start_ticks, &at);
   if (reader_.Position() != first_frame) ResumeWalkState(at.state);
   MediaClock clock(at.time);  // the start time of the frame at the cursor
   uint64_t copied_samples = 0;
@@ -55,7 +54,7 @@ bool MediaParser::CopyFrames() {
   while (!AtMediaDataEnd()) {
     if (StopCheck()) return false;
     PublishProgress();
-    reached_slice_end = clock.Reached(slice_end);
+    reached_slice_end = slice.EndsBefore(clock.Ticks());
     if (reached_slice_end) break;
     bool ended = false;
     const uint32_t state_before = WalkState();
@@ -69,7 +68,7 @@ bool MediaParser::CopyFrames() {
       since_mark = 0;
       index->Note({reader_.Position(), clock.Ticks(), state_before});
     }
-    if (clock.Reached(slice_start)) {
+    if (slice.StartsBefore(clock.Ticks())) {
       RCHECK(BeforeFrameCopy(clock));
       copied_samples += frame->samples;
       const uint64_t copied = CopyToClip(frame->bytes);

@@ -1,6 +1,7 @@
 // MediaClock: the start time of the next frame of a frame walk, exact.
 //
-// Time is counted in ticks of 1/28,224,000 s. Every sample rate of MPEG audio
+// Time is counted in the slice's ticks of 1/28,224,000 s (job/time_slice.h).
+// Every sample rate of MPEG audio
 // (8 to 48 kHz, MPEG 2.5 included) and of ADTS AAC (8 to 96 kHz) divides
 // that tick rate, so a frame of n samples at r Hz lasts exactly
 // n x (28,224,000 / r) ticks and the sum stays exact over any number of
@@ -14,10 +15,12 @@
 
 #include <cstdint>
 
+#include "job/time_slice.h"
+
 class MediaClock {
  public:
-  static constexpr uint64_t kTicksPerSecond = 28224000;
-  static constexpr uint64_t kTicksPerMillisecond = kTicksPerSecond / 1000;
+  static constexpr uint64_t kTicksPerSecond = TimeSlice::kTicksPerSecond;
+  static constexpr uint64_t kTicksPerMillisecond = TimeSlice::kTicksPerMillisecond;
 
   MediaClock() = default;
   // A clock that starts at `ticks` (a walk that goes on from a known frame).
@@ -27,9 +30,8 @@ class MediaClock {
   // that does not divide the tick rate (none of MPEG audio or ADTS does)
   // counts to the nearest tick; a rate of 0 adds no time.
   void Advance(uint64_t samples, uint32_t sample_rate);
-  // The clock has reached `ms` milliseconds: its time is at or after it.
-  bool Reached(uint32_t ms) const { return ticks_ >= TicksOf(ms); }
-  static uint64_t TicksOf(uint32_t ms) { return uint64_t(ms) * kTicksPerMillisecond; }
+  // The clock has reached `ticks`: its time is at or after it.
+  bool Reached(uint64_t ticks) const { return ticks_ >= ticks; }
   uint64_t Ticks() const { return ticks_; }
 
  private:

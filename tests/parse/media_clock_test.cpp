@@ -70,10 +70,10 @@ TEST(MediaClockTest, FirstFrameOfEveryCutTimeForEveryFrameKind) {
       MediaClock clock;
       if (first > 0) {
         clock.Advance((first - 1) * kind.samples, kind.rate);  // the start of frame first - 1
-        EXPECT_FALSE(clock.Reached(ms)) << kind.name << " at " << ms << ": frame " << first - 1;
+        EXPECT_FALSE(clock.Reached(TimeSlice::TicksOfMs(ms))) << kind.name << " at " << ms << ": frame " << first - 1;
         clock.Advance(kind.samples, kind.rate);
       }
-      EXPECT_TRUE(clock.Reached(ms)) << kind.name << " at " << ms << ": frame " << first;
+      EXPECT_TRUE(clock.Reached(TimeSlice::TicksOfMs(ms))) << kind.name << " at " << ms << ": frame " << first;
     }
   }
 }
@@ -99,9 +99,9 @@ TEST(MediaClockTest, FirstFramesWorkedOutByHand) {
     EXPECT_EQ(FirstFrameAt(c.ms, c.kind), c.first) << c.ms;
     MediaClock before;
     for (uint64_t i = 0; i + 1 < c.first; ++i) before.Advance(c.kind.samples, c.kind.rate);
-    EXPECT_FALSE(before.Reached(c.ms)) << c.ms;
+    EXPECT_FALSE(before.Reached(TimeSlice::TicksOfMs(c.ms))) << c.ms;
     before.Advance(c.kind.samples, c.kind.rate);
-    EXPECT_TRUE(before.Reached(c.ms)) << c.ms;
+    EXPECT_TRUE(before.Reached(TimeSlice::TicksOfMs(c.ms))) << c.ms;
   }
 }
 
@@ -111,10 +111,10 @@ TEST(MediaClockTest, RateChangesKeepTheSumExact) {
   MediaClock clock;
   for (int i = 0; i < 100; ++i) clock.Advance(1152, 32000);
   for (int i = 0; i < 124; ++i) clock.Advance(1152, 48000);
-  EXPECT_FALSE(clock.Reached(6600));
+  EXPECT_FALSE(clock.Reached(TimeSlice::TicksOfMs(6600)));
   clock.Advance(1152, 48000);
-  EXPECT_TRUE(clock.Reached(6600));
-  EXPECT_FALSE(clock.Reached(6601));
+  EXPECT_TRUE(clock.Reached(TimeSlice::TicksOfMs(6600)));
+  EXPECT_FALSE(clock.Reached(TimeSlice::TicksOfMs(6601)));
   EXPECT_EQ(clock.Ticks(), 6600 * MediaClock::kTicksPerMillisecond);
 }
 
@@ -131,7 +131,7 @@ TEST(MediaClockTest, OddRatesZeroRatesAndSaturation) {
   full.Advance(std::numeric_limits<uint64_t>::max(), 8000);
   full.Advance(1152, 44100);
   EXPECT_EQ(full.Ticks(), std::numeric_limits<uint64_t>::max());
-  EXPECT_TRUE(full.Reached(std::numeric_limits<uint32_t>::max()));
+  EXPECT_TRUE(full.Reached(TimeSlice::TicksOfMs(std::numeric_limits<uint32_t>::max())));
 }
 
 }  // namespace

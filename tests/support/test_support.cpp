@@ -24,6 +24,13 @@ bool WriteFileBytes(const std::wstring& path, const Bytes& bytes) {
   return file.Close() && ok;
 }
 
+TimeSlice SliceMs(uint64_t start_ms, uint64_t end_ms) {
+  TimeSlice slice;
+  slice.start_ticks = TimeSlice::TicksOfMs(start_ms);
+  slice.end_ticks = TimeSlice::TicksOfMs(end_ms);
+  return slice;
+}
+
 void ResizeFile(const std::wstring& path, uint64_t size) {
   std::filesystem::resize_file(std::filesystem::path(path), size);
 }

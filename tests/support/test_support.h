@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/console_log.h"
+#include "job/time_slice.h"
 
 
 namespace test {
@@ -27,6 +28,9 @@ class TempDir {
  private:
   std::wstring path_;
 };
+
+// The slice [start_ms, end_ms) in exact time.
+TimeSlice SliceMs(uint64_t start_ms, uint64_t end_ms);
 
 bool WriteFileBytes(const std::wstring& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::wstring& path);

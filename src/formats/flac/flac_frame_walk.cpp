@@ -11,7 +11,6 @@
 namespace {
 // Bytes scanned for the next sync per look into the window.
 constexpr uint64_t kScanChunkBytes = 65536;
-constexpr uint64_t kMillisecondsPerSecond = 1000;
 }  // namespace
 
 bool FlacFrameWalk::WriteMedia() {
@@ -87,8 +86,8 @@ bool FlacFrameWalk::JumpToSeekPoint(uint64_t* first_sample) {
 // the slice start (so every frame before it lies outside the slice), when
 // that mark lies past the seek point, with the numbering the walk knew there.
 FrameIndex* FlacFrameWalk::JumpThroughFrameIndex(uint64_t* first_sample) {
-  const uint64_t rate = stream_info_.SampleRate();
-  const uint64_t before_slice = uint64_t(Config()->SplitStart()) * rate / kMillisecondsPerSecond;
+  const uint64_t before_slice = TimeSlice::SampleAt(Config()->Slice().start_ticks,
+                                                    stream_info_.SampleRate());
   const uint64_t cursor = Reader().Position();
   FrameIndex::Mark at;
   FrameIndex* index = JumpThroughIndex(first_frame_position_, before_slice, &at);
@@ -100,14 +99,14 @@ FrameIndex* FlacFrameWalk::JumpThroughFrameIndex(uint64_t* first_sample) {
 }
 
 // A frame belongs to the slice when its start time, first sample / sample
-// rate, lies in [start, end). Compared as exact integers (sample * 1000
-// against ms * rate) so that a walk that jumped in through a seek point and
-// one that counted every frame from the first take the same frames.
+// rate, lies in [start, end), compared exactly (TimeSlice), so that a walk
+// that jumped in through a seek point and one that counted every frame from
+// the first take the same frames.
 bool FlacFrameWalk::InSlice(uint64_t first_sample, bool* past_end) const {
   const uint64_t rate = stream_info_.SampleRate();
-  const uint64_t scaled = first_sample * kMillisecondsPerSecond;
-  *past_end = scaled >= uint64_t(Config()->SplitEnd()) * rate;
-  return scaled >= uint64_t(Config()->SplitStart()) * rate;
+  const TimeSlice& slice = Config()->Slice();
+  *past_end = slice.SampleAtOrAfterEnd(first_sample, rate);
+  return slice.SampleAtOrAfterStart(first_sample, rate);
 }
 
 bool FlacFrameWalk::ReadFrame() {

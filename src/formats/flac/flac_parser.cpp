@@ -118,7 +118,7 @@ bool FlacParser::ReadVorbisComment(uint64_t length) {
 // point to jump to. The cursor returns to the block header.
 bool FlacParser::SelectSeekPoints(uint64_t length) {
   const JobConfig* config = Config();
-  seek_selection_.Begin(stream_info_.SampleRate(), config->SplitStart(), config->SplitEnd());
+  seek_selection_.Begin(stream_info_.SampleRate(), config->Slice());
   if (seek_selection_.IsEmptySlice()) return Fail(FLAC_NO_MEDIA_DATA);
   MediaReader& reader = Reader();
   const uint64_t block = reader.Position();

@@ -5,7 +5,6 @@
 namespace {
 // Products of a rate and a time use this constant in single precision.
 constexpr float kMillisecondsPerSecondInverse = 0.001f;
-constexpr uint64_t kMillisecondsPerSecond = 1000;
 }  // namespace
 
 FlacSeekPoint FlacSeekPoint::Load(const uint8_t* bytes) {
@@ -20,11 +19,12 @@ void FlacSeekPoint::Store(uint8_t* bytes) const {
   io::StoreU16BE(bytes + kFrameSamplesOffsetBytes, frame_samples);
 }
 
-void FlacSeekSelection::Begin(uint32_t sample_rate, uint32_t start_ms, uint32_t end_ms) {
+void FlacSeekSelection::Begin(uint32_t sample_rate, const TimeSlice& slice) {
   const uint64_t per_ms = uint64_t(float(sample_rate) * kMillisecondsPerSecondInverse);
-  start_sample_ = uint64_t(start_ms) * per_ms;
-  end_sample_ = uint64_t(end_ms) * per_ms;
-  start_scaled_ = uint64_t(start_ms) * sample_rate;
+  start_sample_ = uint64_t(slice.StartMs()) * per_ms;
+  end_sample_ = uint64_t(slice.EndMs()) * per_ms;
+  exact_start_sample_ = TimeSlice::SampleAt(slice.start_ticks, sample_rate);
+  empty_ = slice.start_ticks >= slice.end_ticks;
   ended_ = false;
   has_jump_ = false;
   jump_ = {};
@@ -32,8 +32,7 @@ void FlacSeekSelection::Begin(uint32_t sample_rate, uint32_t start_ms, uint32_t 
 
 bool FlacSeekSelection::Offer(const FlacSeekPoint& point) {
   if (point.IsPlaceholder()) return false;
-  // sample * 1000 <= start_ms * rate, without a product that could overflow.
-  const bool before_start = point.sample_number <= start_scaled_ / kMillisecondsPerSecond;
+  const bool before_start = point.sample_number <= exact_start_sample_;
   if (before_start && (!has_jump_ || point.sample_number > jump_.sample_number)) {
     jump_ = point;
     has_jump_ = true;

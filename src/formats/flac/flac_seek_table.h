@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "job/time_slice.h"
+
 struct FlacSeekPoint {
   static constexpr uint64_t kBytes = 18;
   static constexpr uint64_t kSampleNumberOffsetBytes = 0;
@@ -39,26 +41,27 @@ struct FlacSeekPoint {
 // table order.
 class FlacSeekSelection {
  public:
-  // The slice [start_ms, end_ms) at `sample_rate`. The kept range is
-  // [start_ms * k, end_ms * k) with k = the sample rate times 0.001 in
-  // single precision, truncated (44 at 44100 Hz).
-  void Begin(uint32_t sample_rate, uint32_t start_ms, uint32_t end_ms);
-  // True when the kept range is empty (start sample >= end sample).
-  bool IsEmptySlice() const { return start_sample_ >= end_sample_; }
+  // The slice at `sample_rate`. The kept range is [start_ms * k, end_ms *
+  // k) with the slice's ends in whole milliseconds and k = the sample rate
+  // times 0.001 in single precision, truncated (44 at 44100 Hz).
+  void Begin(uint32_t sample_rate, const TimeSlice& slice);
+  // True when the slice holds no time at all.
+  bool IsEmptySlice() const { return empty_; }
   // Offers the next source point; true when it is kept for the clip's table.
   // Placeholders are passed over; the first point at or after the end
   // sample ends the keeping.
   bool Offer(const FlacSeekPoint& point);
 
   // The point the frame walk jumps to: the last one whose sample lies at or
-  // before the exact slice start (sample * 1000 <= start_ms * sample_rate).
+  // before the exact slice start (TimeSlice::SampleAt of the start).
   bool HasJump() const { return has_jump_; }
   const FlacSeekPoint& Jump() const { return jump_; }
 
  private:
   uint64_t start_sample_ = 0;
   uint64_t end_sample_ = 0;
-  uint64_t start_scaled_ = 0;  // start_ms * sample_rate
+  uint64_t exact_start_sample_ = 0;  // the sample the slice start falls on
+  bool empty_ = false;
   bool ended_ = false;
   bool has_jump_ = false;
   FlacSeekPoint jump_ = {};

@@ -201,10 +201,10 @@ bool MpegAudioParser::ClipFramesDiffer(const MediaClock& clock, bool* differ) {
   MediaReader& reader = Reader();
   const uint64_t resume = reader.Position();
   const uint64_t end = MediaDataEnd();
-  const uint32_t slice_end = Config()->SplitEnd();
+  const TimeSlice& slice = Config()->Slice();
   MediaClock time = clock;
   *differ = false;
-  while (!*differ && reader.Position() < end && !time.Reached(slice_end)) {
+  while (!*differ && reader.Position() < end && !slice.EndsBefore(time.Ticks())) {
     if (StopCheck()) return false;
     KnownHeader header;
     if (!LookUp(reader.Peek(MpegFrameHeader::kHeaderBytes), &header) ||

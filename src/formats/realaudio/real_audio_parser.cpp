@@ -131,8 +131,8 @@ bool RealAudioParser::ComputeSlice() {
     return Fail(REALAUDIO_STREAM_PROPERTY_ERROR);
   }
   RealAudioSlice slice;
-  if (!ComputeRealAudioSlice(stream->bit_rate, stream->block_bytes, Config()->SplitStart(),
-                             Config()->SplitEnd(), layout->media_size, &slice)) {
+  if (!ComputeRealAudioSlice(stream->bit_rate, stream->block_bytes, Config()->Slice(),
+                             layout->media_size, &slice)) {
     return Fail(REALAUDIO_NO_MEDIA_DATA);
   }
   // A start at or past the end of the audio is left to CopySlice, which

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "job/time_slice.h"
+
 struct RealAudioSlice {
   uint64_t start_offset;  // from the first audio byte
   uint64_t end_offset;    // first byte after the slice, at most the audio size
@@ -15,14 +17,15 @@ struct RealAudioSlice {
   uint64_t bytes() const { return end_offset > start_offset ? end_offset - start_offset : 0; }
 };
 
-// The offset of time `ms`: block_bytes * ceil((trunc(bit_rate * ms / 1000) / 8)
-// / block_bytes), in 64-bit integers (a 32-bit bit count would wrap past
-// 4 Gbit).
-// block_bytes must not be 0.
-uint64_t RealAudioTimeOffset(uint32_t bit_rate, uint64_t block_bytes, uint32_t ms);
+// The offset of the time `ticks` (TimeSlice): block_bytes * ceil((bits / 8)
+// / block_bytes) with bits = trunc(bit_rate * ticks / 28,224,000) (for
+// whole milliseconds trunc(bit_rate * ms / 1000)), exact. block_bytes must
+// not be 0.
+uint64_t RealAudioTimeOffset(uint32_t bit_rate, uint64_t block_bytes, uint64_t ticks);
 
-// The slice [start_ms, end_ms) of audio of `media_size` bytes. False when the
-// rounded start offset is not below the rounded end offset (nothing to copy).
-// The end offset is then cut to media_size. block_bytes must not be 0.
-[[nodiscard]] bool ComputeRealAudioSlice(uint32_t bit_rate, uint64_t block_bytes, uint32_t start_ms,
-                                         uint32_t end_ms, uint64_t media_size, RealAudioSlice* slice);
+// The slice of audio of `media_size` bytes. False when the rounded start
+// offset is not below the rounded end offset (nothing to copy). The end
+// offset is then cut to media_size. block_bytes must not be 0.
+[[nodiscard]] bool ComputeRealAudioSlice(uint32_t bit_rate, uint64_t block_bytes,
+                                         const TimeSlice& time, uint64_t media_size,
+                                         RealAudioSlice* slice);

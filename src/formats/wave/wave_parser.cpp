@@ -352,7 +352,7 @@ bool WaveParser::ComputeSlice(uint64_t payload_start) {
   blocks.payload_start = payload_start;
   blocks.data_bytes = Layout()->media_size;
   blocks.fact_total = stream->total_samples;
-  if (!slice_.Compute(Config()->SplitStart(), Config()->SplitEnd(), blocks)) {
+  if (!slice_.Compute(Config()->Slice(), blocks)) {
     return Fail(WAVE_NO_MEDIA_DATA);
   }
   FrameInfo* frame = Frame();

@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr uint64_t kMillisecondsPerSecond = 1000;
-
 // The fact total, when the data's blocks can hold that many samples.
 bool IsTrustedTotal(const WaveBlockLayout& layout) {
   if (layout.fact_total == 0) return false;
@@ -18,22 +16,18 @@ bool IsTrustedTotal(const WaveBlockLayout& layout) {
 
 }  // namespace
 
-uint64_t WaveSlice::SampleAt(uint32_t ms, uint32_t sample_rate) {
-  return uint64_t(ms) * sample_rate / kMillisecondsPerSecond;
-}
-
 uint64_t WaveSlice::DataEndSample(const WaveBlockLayout& layout) {
   if (IsTrustedTotal(layout)) return layout.fact_total;
   return layout.data_bytes / layout.block_bytes * layout.samples_per_block;
 }
 
-bool WaveSlice::Compute(uint32_t start_ms, uint32_t end_ms, const WaveBlockLayout& layout) {
+bool WaveSlice::Compute(const TimeSlice& slice, const WaveBlockLayout& layout) {
   layout_ = layout;
   start_ = bytes_ = first_sample_ = samples_ = 0;
   cut_at_data_end_ = false;
   if (layout.samples_per_block == 0 || layout.block_bytes == 0) return false;
-  start_sample_ = SampleAt(start_ms, layout.sample_rate);
-  end_sample_ = SampleAt(end_ms, layout.sample_rate);
+  start_sample_ = TimeSlice::SampleAt(slice.start_ticks, layout.sample_rate);
+  end_sample_ = TimeSlice::SampleAt(slice.end_ticks, layout.sample_rate);
   const uint64_t start_block = start_sample_ / layout.samples_per_block;
   const uint64_t end_block = end_sample_ / layout.samples_per_block;
   if (start_block >= end_block) return false;

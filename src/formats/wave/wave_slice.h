@@ -1,13 +1,16 @@
 // WaveSlice: the byte range of a WAVE data chunk that holds a time slice in
 // whole blocks, and the sample count that the clip's fact chunk declares.
 //
-// A time t (ms) falls on sample t x rate / 1000, truncated, in 64-bit
-// integers, and the slice takes the blocks from the start sample's block up
+// A time falls on the sample TimeSlice::SampleAt gives (truncated; for whole
+// milliseconds t x rate / 1000), and the slice takes the blocks from the
+// start sample's block up
 // to, not including, the end sample's block. A slice that runs past the
 // data is cut at its end.
 #pragma once
 
 #include <cstdint>
+
+#include "job/time_slice.h"
 
 // Where the blocks of a data chunk lie and what they hold.
 struct WaveBlockLayout {
@@ -21,9 +24,6 @@ struct WaveBlockLayout {
 
 class WaveSlice {
  public:
-  // The sample that time `ms` falls on: ms x rate / 1000, truncated. The
-  // product cannot overflow 64 bits (both factors are below 2^32).
-  static uint64_t SampleAt(uint32_t ms, uint32_t sample_rate);
 
   // The sample at which the data ends: the fact total when it can be right
   // (not 0, and not more than the data's blocks can hold), else the samples
@@ -31,9 +31,9 @@ class WaveSlice {
   // seek back (to a pipe) give a fact total far past the data.
   static uint64_t DataEndSample(const WaveBlockLayout& layout);
 
-  // Computes the range of the slice [start_ms, end_ms). False when it holds
+  // Computes the range of the slice. False when it holds
   // no whole block, or starts at or past the end of the data.
-  [[nodiscard]] bool Compute(uint32_t start_ms, uint32_t end_ms, const WaveBlockLayout& layout);
+  [[nodiscard]] bool Compute(const TimeSlice& slice, const WaveBlockLayout& layout);
   // Counts the clip's samples again with a fact total learnt after Compute
   // (a fact chunk that follows the data).
   void Recount(uint64_t fact_total);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <vector>
 
 namespace {
@@ -31,7 +33,7 @@ TEST(FlacSeekPointTest, LoadAndStoreAreBigEndian) {
 // At 44100 Hz k is 44: the slice 5000 ms to 15000 ms keeps [220000, 660000).
 TEST(FlacSeekSelectionTest, KeepsThePointsOfTheSlice) {
   FlacSeekSelection selection;
-  selection.Begin(44100, 5000, 15000);
+  selection.Begin(44100, test::SliceMs(5000, 15000));
   ASSERT_FALSE(selection.IsEmptySlice());
   struct {
     uint64_t sample;
@@ -49,7 +51,7 @@ TEST(FlacSeekSelectionTest, KeepsThePointsOfTheSlice) {
 
 TEST(FlacSeekSelectionTest, JumpsToTheLastPointAtOrBeforeTheExactStart) {
   FlacSeekSelection selection;
-  selection.Begin(44100, 5000, 15000);  // the exact start is sample 220500
+  selection.Begin(44100, test::SliceMs(5000, 15000));  // the exact start is sample 220500
   EXPECT_FALSE(selection.HasJump());
   (void)selection.Offer({0, 0, 4096});
   (void)selection.Offer({FlacSeekPoint::kPlaceholderSample, 0, 0});
@@ -63,17 +65,24 @@ TEST(FlacSeekSelectionTest, JumpsToTheLastPointAtOrBeforeTheExactStart) {
 
 TEST(FlacSeekSelectionTest, NoJumpWhenEveryPointIsAfterTheStart) {
   FlacSeekSelection selection;
-  selection.Begin(44100, 1000, 2000);
+  selection.Begin(44100, test::SliceMs(1000, 2000));
   (void)selection.Offer({44101, 100, 4096});
   EXPECT_FALSE(selection.HasJump());
 }
 
+// Only a slice without time is empty. Below 1000 Hz k is 0 and the kept
+// range holds no point, but the slice still has its frames: a stream of a
+// low rate is cut like any other, without seek points in its clip.
 TEST(FlacSeekSelectionTest, EmptySlices) {
   FlacSeekSelection selection;
-  selection.Begin(999, 0, 60000);  // below 1000 Hz k is 0
-  EXPECT_TRUE(selection.IsEmptySlice());
-  selection.Begin(44100, 0, 1);
+  selection.Begin(999, test::SliceMs(0, 60000));
   EXPECT_FALSE(selection.IsEmptySlice());
+  EXPECT_FALSE(selection.Offer({0, 0, 4096}));
+  EXPECT_TRUE(selection.HasJump());  // the walk may still start at a point
+  selection.Begin(44100, test::SliceMs(0, 1));
+  EXPECT_FALSE(selection.IsEmptySlice());
+  selection.Begin(44100, test::SliceMs(5, 5));
+  EXPECT_TRUE(selection.IsEmptySlice());
 }
 
 TEST(FlacSeekRebaseTest, RebasesOnTheClipFrames) {

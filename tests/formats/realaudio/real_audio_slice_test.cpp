@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 namespace {
 
 constexpr uint32_t kV3BitRate = 8000;
@@ -33,7 +35,7 @@ const SliceCase kSlices[] = {
 TEST(RealAudioSliceTest, OffsetsRoundUpToWholeBlocks) {
   for (const SliceCase& c : kSlices) {
     RealAudioSlice slice;
-    ASSERT_TRUE(ComputeRealAudioSlice(c.bit_rate, c.block, c.start_ms, c.end_ms, c.media_size, &slice))
+    ASSERT_TRUE(ComputeRealAudioSlice(c.bit_rate, c.block, test::SliceMs(c.start_ms, c.end_ms), c.media_size, &slice))
         << c.start_ms << "-" << c.end_ms;
     EXPECT_EQ(slice.start_offset, c.start_offset) << c.start_ms;
     EXPECT_EQ(slice.end_offset, c.end_offset) << c.end_ms;
@@ -44,16 +46,16 @@ TEST(RealAudioSliceTest, OffsetsRoundUpToWholeBlocks) {
 // 10 ms and 15 ms both round up to the first block: nothing to copy.
 TEST(RealAudioSliceTest, StartAndEndInTheSameBlockIsEmpty) {
   RealAudioSlice slice;
-  EXPECT_FALSE(ComputeRealAudioSlice(kV3BitRate, kV3Block, 10, 15, 100000, &slice));
-  EXPECT_FALSE(ComputeRealAudioSlice(kV3BitRate, kV3Block, 2000, 1000, 100000, &slice));
-  EXPECT_FALSE(ComputeRealAudioSlice(kV3BitRate, kV3Block, 0, 0, 100000, &slice));
+  EXPECT_FALSE(ComputeRealAudioSlice(kV3BitRate, kV3Block, test::SliceMs(10, 15), 100000, &slice));
+  EXPECT_FALSE(ComputeRealAudioSlice(kV3BitRate, kV3Block, test::SliceMs(2000, 1000), 100000, &slice));
+  EXPECT_FALSE(ComputeRealAudioSlice(kV3BitRate, kV3Block, test::SliceMs(0, 0), 100000, &slice));
 }
 
 // A start past the audio keeps its offset; the cut end lies before it and
 // the byte count is 0, never a wrapped difference.
 TEST(RealAudioSliceTest, StartPastTheAudioCopiesNothing) {
   RealAudioSlice slice;
-  ASSERT_TRUE(ComputeRealAudioSlice(kV3BitRate, kV3Block, 5000, 6000, 2000, &slice));
+  ASSERT_TRUE(ComputeRealAudioSlice(kV3BitRate, kV3Block, test::SliceMs(5000, 6000), 2000, &slice));
   EXPECT_EQ(slice.start_offset, 5000u);
   EXPECT_EQ(slice.end_offset, 2000u);
   EXPECT_EQ(slice.bytes(), 0u);
@@ -61,9 +63,9 @@ TEST(RealAudioSliceTest, StartPastTheAudioCopiesNothing) {
 
 // Whole products are exact: no bit is lost to rounding.
 TEST(RealAudioSliceTest, WholeProductsDoNotLoseABit) {
-  EXPECT_EQ(RealAudioTimeOffset(kV3BitRate, 1, 1000), 1000u);
-  EXPECT_EQ(RealAudioTimeOffset(15200, 1, 1000), 1900u);
-  EXPECT_EQ(RealAudioTimeOffset(8500, 1, 100), 106u);  // 850 bits
+  EXPECT_EQ(RealAudioTimeOffset(kV3BitRate, 1, TimeSlice::TicksOfMs(1000)), 1000u);
+  EXPECT_EQ(RealAudioTimeOffset(15200, 1, TimeSlice::TicksOfMs(1000)), 1900u);
+  EXPECT_EQ(RealAudioTimeOffset(8500, 1, TimeSlice::TicksOfMs(100)), 106u);  // 850 bits
 }
 
 // Cut points against the exact offset: bits = rate x ms / 1000 truncated,
@@ -89,7 +91,7 @@ TEST(RealAudioSliceTest, CutPointsAreExact) {
       {16000, 960, 57599999, 115200000},           // 115199998 bytes
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RealAudioTimeOffset(c.bit_rate, c.block, c.ms), c.offset)
+    EXPECT_EQ(RealAudioTimeOffset(c.bit_rate, c.block, TimeSlice::TicksOfMs(c.ms)), c.offset)
         << c.bit_rate << " bit/s at " << c.ms << " ms";
   }
 }
@@ -98,8 +100,8 @@ TEST(RealAudioSliceTest, CutPointsAreExact) {
 // offsets are exact (16000 x 4294967295 / 1000 / 8 bytes); they were 408
 // bytes late when the product was taken with a single-precision 0.001.
 TEST(RealAudioSliceTest, LargeTimesDoNotWrap) {
-  EXPECT_EQ(RealAudioTimeOffset(16000, 1, 0xFFFFFFFFu), 8589934590u);
-  EXPECT_EQ(RealAudioTimeOffset(16000, 20, 0xFFFFFFFFu), 8589934600u);
+  EXPECT_EQ(RealAudioTimeOffset(16000, 1, TimeSlice::TicksOfMs(0xFFFFFFFFu)), 8589934590u);
+  EXPECT_EQ(RealAudioTimeOffset(16000, 20, TimeSlice::TicksOfMs(0xFFFFFFFFu)), 8589934600u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/test_support.h"
+
 namespace {
 
 constexpr uint64_t kPayload = 44;  // a canonical 44-byte header before the data
@@ -12,16 +14,20 @@ WaveBlockLayout Pcm16Stereo44100(uint64_t data_bytes) {
   return WaveBlockLayout{44100, 1, 4, kPayload, data_bytes, 0};
 }
 
+uint64_t SampleAtMs(uint64_t ms, uint32_t rate) {
+  return TimeSlice::SampleAt(TimeSlice::TicksOfMs(ms), rate);
+}
+
 TEST(WaveSliceTest, SampleAtTruncates) {
-  EXPECT_EQ(WaveSlice::SampleAt(1000, 44100), 44100u);
-  EXPECT_EQ(WaveSlice::SampleAt(1, 44100), 44u);
-  EXPECT_EQ(WaveSlice::SampleAt(0, 44100), 0u);
-  EXPECT_EQ(WaveSlice::SampleAt(999, 8000), 7992u);
-  EXPECT_EQ(WaveSlice::SampleAt(3, 1000), 3u);
+  EXPECT_EQ(SampleAtMs(1000, 44100), 44100u);
+  EXPECT_EQ(SampleAtMs(1, 44100), 44u);
+  EXPECT_EQ(SampleAtMs(0, 44100), 0u);
+  EXPECT_EQ(SampleAtMs(999, 8000), 7992u);
+  EXPECT_EQ(SampleAtMs(3, 1000), 3u);
   // Exact in 64-bit integers: these were 2 and 262 samples late when the
   // product was taken with a single-precision 0.001 (0.0010000000475).
-  EXPECT_EQ(WaveSlice::SampleAt(1200000, 44100), 52920000u);
-  EXPECT_EQ(WaveSlice::SampleAt(57600000, 96000), 5529600000u);
+  EXPECT_EQ(SampleAtMs(1200000, 44100), 52920000u);
+  EXPECT_EQ(SampleAtMs(57600000, 96000), 5529600000u);
 }
 
 // Cut points against the exact sample, ms x rate / 1000 truncated.
@@ -53,10 +59,10 @@ class WaveCutPointTest : public ::testing::TestWithParam<CutPoint> {};
 // first byte is that sample's, however far into the data.
 TEST_P(WaveCutPointTest, FallsOnTheExactSample) {
   const CutPoint& c = GetParam();
-  EXPECT_EQ(WaveSlice::SampleAt(c.ms, c.rate), c.sample);
+  EXPECT_EQ(SampleAtMs(c.ms, c.rate), c.sample);
   WaveSlice slice;
   const WaveBlockLayout layout{c.rate, 1, 4, kPayload, uint64_t(1) << 40, 0};
-  ASSERT_TRUE(slice.Compute(c.ms, c.ms + 1, layout));
+  ASSERT_TRUE(slice.Compute(test::SliceMs(c.ms, c.ms + 1), layout));
   EXPECT_EQ(slice.Start(), kPayload + c.sample * 4);
   EXPECT_EQ(slice.FirstSample(), c.sample);
 }
@@ -123,7 +129,7 @@ class WaveSliceTableTest : public ::testing::TestWithParam<SliceCase> {};
 TEST_P(WaveSliceTableTest, GivesTheRange) {
   const SliceCase& c = GetParam();
   WaveSlice slice;
-  ASSERT_TRUE(slice.Compute(c.start_ms, c.end_ms, c.layout));
+  ASSERT_TRUE(slice.Compute(test::SliceMs(c.start_ms, c.end_ms), c.layout));
   EXPECT_EQ(slice.Start(), c.start);
   EXPECT_EQ(slice.Bytes(), c.bytes);
   EXPECT_EQ(slice.Samples(), c.samples);
@@ -156,7 +162,7 @@ const EmptyCase kEmptySlices[] = {
 TEST(WaveSliceTest, SlicesWithoutWholeBlocksFail) {
   for (const EmptyCase& c : kEmptySlices) {
     WaveSlice slice;
-    EXPECT_FALSE(slice.Compute(c.start_ms, c.end_ms, c.layout)) << c.name;
+    EXPECT_FALSE(slice.Compute(test::SliceMs(c.start_ms, c.end_ms), c.layout)) << c.name;
   }
 }
 
@@ -165,7 +171,7 @@ TEST(WaveSliceTest, SlicesWithoutWholeBlocksFail) {
 TEST(WaveSliceTest, RecountTakesALaterFactTotal) {
   WaveSlice slice;
   const WaveBlockLayout layout{44100, 2041, 2048, kPayload, 100 * 2048, 0};
-  ASSERT_TRUE(slice.Compute(1000, 57600000, layout));
+  ASSERT_TRUE(slice.Compute(test::SliceMs(1000, 57600000), layout));
   EXPECT_EQ(slice.Samples(), 100u * 2041 - 44100);  // the whole blocks' samples
   slice.Recount(204000);
   EXPECT_EQ(slice.Samples(), 204000u - 44100);
@@ -178,7 +184,7 @@ TEST(WaveSliceTest, RecountTakesALaterFactTotal) {
 TEST(WaveSliceTest, PartialTailBlockStartsASlice) {
   // The start block begins inside the data (a partial last block): copied.
   WaveSlice slice;
-  ASSERT_TRUE(slice.Compute(10000, 20000, WaveBlockLayout{44100, 2041, 2048, kPayload,
+  ASSERT_TRUE(slice.Compute(test::SliceMs(10000, 20000), WaveBlockLayout{44100, 2041, 2048, kPayload,
                                                           216 * 2048 + 10, 0}));
   EXPECT_EQ(slice.Start(), kPayload + 216 * 2048);
   EXPECT_EQ(slice.Bytes(), 10u);
