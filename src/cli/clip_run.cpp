@@ -25,8 +25,7 @@ bool NextSlice(const CliOptions& run, uint64_t index, ClipSlice* slice) {
     case ClipForm::ONE:
       return index == 0;
     case ClipForm::EVERY:
-      return EveryPiece(run.every_ms, index,
-                        run.has_max_pts ? run.max_pts_ms : ClipSlice::kOpenEndMs, slice);
+      return EveryPiece(run.every_ticks, index, run.LimitTicks(), slice);
     case ClipForm::SLICES:
     case ClipForm::CUE:
       if (index >= run.slices.size()) return false;

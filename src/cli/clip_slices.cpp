@@ -10,21 +10,21 @@ bool ParseSliceText(const std::wstring& text, ClipSlice* slice) {
   const size_t dash = text.find(L'-');
   if (dash == std::wstring::npos) return false;
   ClipSlice parsed;
-  if (!ParseTime(text.substr(0, dash), &parsed.from_ms) ||
-      !ParseTime(text.substr(dash + 1), &parsed.to_ms) || parsed.from_ms >= parsed.to_ms) {
+  if (!ParseTime(text.substr(0, dash), &parsed.from_ticks) ||
+      !ParseTime(text.substr(dash + 1), &parsed.to_ticks) || parsed.from_ticks >= parsed.to_ticks) {
     return false;
   }
   *slice = parsed;
   return true;
 }
 
-bool EveryPiece(uint32_t duration_ms, uint64_t index, uint32_t limit_ms, ClipSlice* slice) {
-  if (duration_ms == 0) return false;
-  const uint64_t from = index * duration_ms;
-  if (from >= limit_ms) return false;
-  const uint64_t to = from + duration_ms;
-  slice->from_ms = uint32_t(from);
-  slice->to_ms = to < limit_ms ? uint32_t(to) : limit_ms;
+bool EveryPiece(uint64_t duration_ticks, uint64_t index, uint64_t limit_ticks, ClipSlice* slice) {
+  if (duration_ticks == 0 || index >= limit_ticks / duration_ticks + 1) return false;
+  const uint64_t from = index * duration_ticks;
+  if (from >= limit_ticks) return false;
+  const uint64_t to = from + duration_ticks;
+  slice->from_ticks = from;
+  slice->to_ticks = to < limit_ticks ? to : limit_ticks;
   slice->name_stem.clear();
   return true;
 }
@@ -33,8 +33,8 @@ std::vector<ClipSlice> CueSlices(const CueSheet& sheet) {
   std::vector<ClipSlice> slices;
   for (size_t i = 0; i < sheet.tracks.size(); ++i) {
     ClipSlice slice;
-    slice.from_ms = sheet.tracks[i].start_ms;
-    if (i + 1 < sheet.tracks.size()) slice.to_ms = sheet.tracks[i + 1].start_ms;
+    slice.from_ticks = sheet.tracks[i].start_ticks;
+    if (i + 1 < sheet.tracks.size()) slice.to_ticks = sheet.tracks[i + 1].start_ticks;
     slice.name_stem = CueClipStem(sheet.tracks[i]);
     slices.push_back(slice);
   }

@@ -7,17 +7,20 @@
 #include <vector>
 
 #include "job/time_limits.h"
+#include "job/time_slice.h"
 
 struct CueSheet;
 struct CueTrack;
 
+// Times of the command line are ticks of TimeSlice: exact for milliseconds,
+// a cue sheet's CD frames and more decimal digits.
 struct ClipSlice {
   // The slice end a run leaves open: the job's default end (16 hours), cut
   // to --max-pts; the clip then runs to the end of the source.
-  static constexpr uint32_t kOpenEndMs = kLargestTimestampMs;
+  static constexpr uint64_t kOpenEndTicks = TimeSlice::TicksOfMs(kLargestTimestampMs);
 
-  uint32_t from_ms = 0;
-  uint32_t to_ms = kOpenEndMs;
+  uint64_t from_ticks = 0;
+  uint64_t to_ticks = kOpenEndTicks;
   // The clip's file name without its extension (a cue track's); empty: the
   // job composes it from the source name and the slice.
   std::wstring name_stem;
@@ -26,10 +29,10 @@ struct ClipSlice {
 // FROM-TO, two TIMEs of the command line; false unless FROM is below TO.
 bool ParseSliceText(const std::wstring& text, ClipSlice* slice);
 
-// Piece `index` of --every `duration_ms`: [index x duration, (index + 1) x
-// duration). False when it would start at or after `limit_ms` (the largest
-// timestamp) or past 32 bits; a piece that ends past the limit ends there.
-bool EveryPiece(uint32_t duration_ms, uint64_t index, uint32_t limit_ms, ClipSlice* slice);
+// Piece `index` of --every `duration`: [index x duration, (index + 1) x
+// duration). False when it would start at or after `limit` (the largest
+// timestamp); a piece that ends past the limit ends there.
+bool EveryPiece(uint64_t duration_ticks, uint64_t index, uint64_t limit_ticks, ClipSlice* slice);
 
 // One slice per track: from its start to the next track's start, the last
 // one open; each named by CueClipStem.

@@ -1,16 +1,21 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "cli/cue_sheet.h"
+#include "core/exact_math.h"
+#include "job/time_slice.h"
 #include "platform/path.h"
 
 namespace {
 
-constexpr uint64_t kMsPerSecond = 1000;
-constexpr uint64_t kMsPerMinute = 60 * kMsPerSecond;
-constexpr uint64_t kMsPerHour = 60 * kMsPerMinute;
-constexpr uint64_t kMaxMs = 0xFFFFFFFFu;
+constexpr uint64_t kTicksPerSecond = TimeSlice::kTicksPerSecond;
+constexpr uint64_t kTicksPerMinute = 60 * kTicksPerSecond;
+constexpr uint64_t kTicksPerHour = 60 * kTicksPerMinute;
+constexpr uint64_t kMaxTicks = TimeSlice::TicksOfMs(0xFFFFFFFFu);
+// Fraction digits past these are left out: they are far below a tick.
+constexpr size_t kFractionDigitsMax = 18;
 
 bool ParseDigits(const std::wstring& text, size_t max_digits, uint64_t* value) {
   if (text.empty() || text.size() > max_digits) return false;
@@ -23,12 +28,21 @@ bool ParseDigits(const std::wstring& text, size_t max_digits, uint64_t* value) {
   return true;
 }
 
-// "5" is 500 ms, "25" 250 ms, "250" 250 ms.
-bool ParseFraction(const std::wstring& text, uint64_t* ms) {
+// The fraction of a second that the digits after the dot give, in ticks,
+// rounded to the nearest: digits / 10^n s ("5" and "500" are half a
+// second).
+bool ParseFraction(const std::wstring& text, uint64_t* ticks) {
+  if (text.empty()) return false;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+  }
+  const std::wstring kept = text.substr(0, std::min(text.size(), kFractionDigitsMax));
   uint64_t digits = 0;
-  if (!ParseDigits(text, 3, &digits)) return false;
-  static const uint64_t kScale[] = {0, 100, 10, 1};
-  *ms = digits * kScale[text.size()];
+  if (!ParseDigits(kept, kFractionDigitsMax, &digits)) return false;
+  uint64_t scale = 1;
+  for (size_t i = 0; i < kept.size(); ++i) scale *= 10;
+  // round(digits x T / scale) = floor((floor(2 x digits x T / scale) + 1) / 2)
+  *ticks = (exact::MultiplyDivide(2 * digits, kTicksPerSecond, scale) + 1) / 2;
   return true;
 }
 
@@ -77,23 +91,26 @@ const OptionRule* FindOption(const std::wstring& word) {
 // Applies one option with its value; false with a reason on a bad value.
 bool ApplyOption(const std::wstring& name, const std::wstring& value, CliOptions* o,
                  std::wstring* error) {
-  auto time_value = [&](uint32_t* ms) {
-    if (ParseTime(value, ms)) return true;
+  auto time_value = [&](uint64_t* ticks) {
+    if (ParseTime(value, ticks)) return true;
     *error = L"invalid time for " + name + L": '" + value +
-             L"' (expected [[HH:]MM:]SS[.mmm])";
+             L"' (expected [[HH:]MM:]SS[.fraction])";
     return false;
   };
   if (name == L"--from") {
     o->has_slice = true;
-    return time_value(&o->from_ms);
+    return time_value(&o->from_ticks);
   }
   if (name == L"--to") {
     o->has_slice = true;
-    return time_value(&o->to_ms);
+    return time_value(&o->to_ticks);
   }
   if (name == L"--max-pts") {
     o->has_max_pts = true;
-    return time_value(&o->max_pts_ms);
+    uint64_t ticks = 0;
+    if (!time_value(&ticks)) return false;
+    o->max_pts_ms = uint32_t(TimeSlice::MsOf(ticks));
+    return true;
   }
   if (name == L"--slice") {
     o->slices.push_back(ClipSlice());
@@ -103,7 +120,7 @@ bool ApplyOption(const std::wstring& name, const std::wstring& value, CliOptions
     return false;
   }
   if (name == L"--every") {
-    if (ParseTime(value, &o->every_ms) && o->every_ms > 0) return true;
+    if (ParseTime(value, &o->every_ticks) && o->every_ticks > 0) return true;
     *error = L"invalid duration for --every: '" + value + L"' (expected a TIME above 0)";
     return false;
   }
@@ -127,7 +144,7 @@ bool ApplyOption(const std::wstring& name, const std::wstring& value, CliOptions
 // Which of --slice, --every and --cue were given (none: the one-clip form);
 // two of them are a usage error.
 bool ChooseForm(CliOptions* o, std::wstring* error) {
-  const int forms = int(!o->slices.empty()) + int(o->every_ms > 0) + int(!o->cue_path.empty());
+  const int forms = int(!o->slices.empty()) + int(o->every_ticks > 0) + int(!o->cue_path.empty());
   if (forms > 1) {
     *error = L"--slice, --every and --cue cannot be combined";
     return false;
@@ -137,7 +154,7 @@ bool ChooseForm(CliOptions* o, std::wstring* error) {
     return false;
   }
   if (!o->slices.empty()) o->form = ClipForm::SLICES;
-  if (o->every_ms > 0) o->form = ClipForm::EVERY;
+  if (o->every_ticks > 0) o->form = ClipForm::EVERY;
   if (!o->cue_path.empty()) o->form = ClipForm::CUE;
   return true;
 }
@@ -173,7 +190,7 @@ bool CheckCombination(CliOptions* o, std::wstring* error) {
     *error = L"--name is a file name, not a path: '" + o->name + L"' (use -o for a path)";
     return false;
   }
-  if (o->from_ms >= o->to_ms) {
+  if (o->from_ticks >= o->to_ticks) {
     *error = L"--from must be below --to";
     return false;
   }
@@ -190,7 +207,7 @@ bool CheckCombination(CliOptions* o, std::wstring* error) {
 
 }  // namespace
 
-bool ParseTime(const std::wstring& text, uint32_t* ms) {
+bool ParseTime(const std::wstring& text, uint64_t* ticks) {
   std::wstring whole = text;
   uint64_t fraction = 0;
   size_t dot = text.find(L'.');
@@ -207,12 +224,16 @@ bool ParseTime(const std::wstring& text, uint32_t* ms) {
     if (i > 0 && values[i] >= 60) return false;
   }
   uint64_t total = 0;
-  if (parts.size() == 3) total = values[0] * kMsPerHour + values[1] * kMsPerMinute + values[2] * kMsPerSecond;
-  if (parts.size() == 2) total = values[0] * kMsPerMinute + values[1] * kMsPerSecond;
-  if (parts.size() == 1) total = values[0] * kMsPerSecond;
+  // The first field has at most ten digits: below 2^34, so the products
+  // stay far below 2^64.
+  if (parts.size() == 3) {
+    total = values[0] * kTicksPerHour + values[1] * kTicksPerMinute + values[2] * kTicksPerSecond;
+  }
+  if (parts.size() == 2) total = values[0] * kTicksPerMinute + values[1] * kTicksPerSecond;
+  if (parts.size() == 1) total = values[0] * kTicksPerSecond;
   total += fraction;
-  if (total > kMaxMs) return false;
-  *ms = uint32_t(total);
+  if (total > kMaxTicks) return false;
+  *ticks = total;
   return true;
 }
 
@@ -295,7 +316,8 @@ const wchar_t* UsageText() {
          L"  -h, --help           this text\n"
          L"      --version        the version\n"
          L"\n"
-         L"TIME is [[HH:]MM:]SS[.mmm]: 90, 1:30, 01:30.250 and 00:01:30.250 are all accepted.\n"
+         L"TIME is [[HH:]MM:]SS[.fraction]: 90, 1:30, 01:30.250 and 00:01:30.250 are all\n"
+         L"accepted; a fraction may have more digits (10.0113375).\n"
          L"Without --dir, --name or --output the clip is saved beside the source as\n"
          L"NAME[hh.mm.ss@hh.mm.ss].EXT, the slice's start and end in whole seconds.\n"
          L"The clip appears whole or not at all: it is written aside and takes its\n"

@@ -14,19 +14,26 @@
 enum class ClipForm { ONE, SLICES, EVERY, CUE };
 
 struct CliOptions {
+  // The largest timestamp of the run in ticks: --max-pts, else 16 hours.
+  uint64_t LimitTicks() const {
+    return has_max_pts ? TimeSlice::TicksOfMs(max_pts_ms) : ClipSlice::kOpenEndTicks;
+  }
+
   // The source of the job; for a run, the first of `sources`.
   std::wstring source;
   std::vector<std::wstring> sources;
   ClipForm form = ClipForm::ONE;
   // --slice, or the cue sheet's tracks.
   std::vector<ClipSlice> slices;
-  uint32_t every_ms = 0;
+  uint64_t every_ticks = 0;
   std::wstring cue_path;
   // The cue sheet's FILE name, empty without one.
   std::wstring cue_file;
   bool has_slice = false;  // --from or --to given
-  uint32_t from_ms = 0;
-  uint32_t to_ms = kLargestTimestampMs;
+  // Times in ticks of TimeSlice (job/time_slice.h); --max-pts in whole
+  // milliseconds, the unit of the job's setting.
+  uint64_t from_ticks = 0;
+  uint64_t to_ticks = ClipSlice::kOpenEndTicks;
   bool has_dir = false;
   std::wstring dir;
   bool has_name = false;
@@ -52,11 +59,12 @@ enum class CliAction { RUN, HELP, VERSION, USAGE_ERROR };
 CliAction ParseCommandLine(const std::vector<std::wstring>& arguments, CliOptions* options,
                            std::wstring* error);
 
-// [[HH:]MM:]SS[.mmm] in milliseconds: "90", "1:30", "01:30.250" and
-// "00:01:30.250". Minutes and seconds after a colon are below 60; the
-// fraction has 1 to 3 digits. False for anything else or a value past
+// [[HH:]MM:]SS[.fraction] in ticks of TimeSlice: "90", "1:30", "01:30.250"
+// and "00:01:30.250". Minutes and seconds after a colon are below 60; the
+// fraction has one digit or more, rounded to the nearest tick (digits past
+// the eighteenth are left out). False for anything else or a value past
 // 2^32 - 1 ms.
-bool ParseTime(const std::wstring& text, uint32_t* ms);
+bool ParseTime(const std::wstring& text, uint64_t* ticks);
 
 // True when the options may give more than one clip: several SOURCEs or
 // slices, --every, or a cue sheet of several tracks.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "job/time_slice.h"
 #include "platform/file.h"
 #include "platform/text.h"
 
@@ -10,7 +11,6 @@ namespace {
 // A sheet is a few KiB; a file far larger is something else given by mistake.
 constexpr size_t kMaxSheetBytes = 1 << 20;
 constexpr uint64_t kFramesPerSecond = 75;
-constexpr uint64_t kMsPerSecond = 1000;
 constexpr uint64_t kMaxMs = 0xFFFFFFFFu;
 
 // --- Text: byte-order marks, UTF-8 or the legacy code page ------------------
@@ -244,14 +244,14 @@ bool SheetReader::OnIndex(const std::wstring& rest) {
   const std::wstring number = rest.substr(0, blank);
   const std::wstring time = blank == std::wstring::npos ? L"" : Trim(rest.substr(blank));
   uint32_t index = 0;
-  uint32_t ms = 0;
+  uint64_t ticks = 0;
   if (!ParseCount(number, &index)) return Refuse(L"INDEX without an index number: '" + rest + L"'");
-  if (!ParseCueTime(time, &ms)) return Refuse(L"invalid time '" + time + L"' (expected MM:SS:FF)");
+  if (!ParseCueTime(time, &ticks)) return Refuse(L"invalid time '" + time + L"' (expected MM:SS:FF)");
   if (index != 1) return true;
   if (has_start_.back()) return Refuse(L"a second INDEX 01 in one TRACK");
   has_start_.back() = true;
   start_lines_.back() = line_;
-  sheet_->tracks.back().start_ms = ms;
+  sheet_->tracks.back().start_ticks = ticks;
   return true;
 }
 
@@ -279,7 +279,7 @@ bool SheetReader::Finish(uint32_t last_line, CueError* error) {
           CueError{track.line, L"TRACK " + std::to_wstring(track.number) + L" has no INDEX 01"};
       return false;
     }
-    if (i > 0 && track.start_ms <= sheet_->tracks[i - 1].start_ms) {
+    if (i > 0 && track.start_ticks <= sheet_->tracks[i - 1].start_ticks) {
       *error = CueError{start_lines_[i], L"TRACK " + std::to_wstring(track.number) +
                                              L" does not start after TRACK " +
                                              std::to_wstring(sheet_->tracks[i - 1].number)};
@@ -291,7 +291,7 @@ bool SheetReader::Finish(uint32_t last_line, CueError* error) {
 
 }  // namespace
 
-bool ParseCueTime(const std::wstring& text, uint32_t* ms) {
+bool ParseCueTime(const std::wstring& text, uint64_t* ticks) {
   const size_t first = text.find(L':');
   const size_t second = first == std::wstring::npos ? first : text.find(L':', first + 1);
   if (second == std::wstring::npos) return false;
@@ -305,9 +305,9 @@ bool ParseCueTime(const std::wstring& text, uint32_t* ms) {
     return false;
   }
   const uint64_t total_frames = (uint64_t(minutes) * 60 + seconds) * kFramesPerSecond + frames;
-  const uint64_t total_ms = (total_frames * kMsPerSecond + kFramesPerSecond / 2) / kFramesPerSecond;
-  if (total_ms > kMaxMs) return false;
-  *ms = uint32_t(total_ms);
+  const uint64_t total_ticks = total_frames * (TimeSlice::kTicksPerSecond / kFramesPerSecond);
+  if (total_ticks > TimeSlice::TicksOfMs(kMaxMs)) return false;
+  *ticks = total_ticks;
   return true;
 }
 

@@ -16,7 +16,7 @@ struct CueTrack {
   uint32_t number = 0;     // TRACK nn
   std::wstring title;      // the track's TITLE, empty when it has none
   std::wstring performer;  // the track's PERFORMER, empty when it has none
-  uint32_t start_ms = 0;   // INDEX 01, to the nearest millisecond
+  uint64_t start_ticks = 0;  // INDEX 01 in ticks of TimeSlice, exact
   uint32_t line = 0;       // the TRACK line
 };
 
@@ -41,6 +41,6 @@ bool ReadCueSheet(const std::string& bytes, CueSheet* sheet, CueError* error);
 bool LoadCueSheet(const std::wstring& path, CueSheet* sheet, CueError* error);
 
 // MM:SS:FF (minutes of any length, seconds below 60, frames of 1/75 s below
-// 75) in milliseconds, to the nearest one; false for anything else or a
-// time past 2^32 - 1 ms.
-bool ParseCueTime(const std::wstring& text, uint32_t* ms);
+// 75) in ticks of TimeSlice, exact (a frame is 376,320 ticks); false for
+// anything else or a time past 2^32 - 1 ms.
+bool ParseCueTime(const std::wstring& text, uint64_t* ticks);

@@ -20,12 +20,12 @@ SetupResult ConfigureJob(const CliOptions& options, JobConfig* config) {
   if (options.has_slice) {
     // The start must lie below the end at hand and the end above the start:
     // a slice past the default end (with --max-pts) sets its end first.
-    if (options.from_ms < config->SplitEnd()) {
-      accepted = config->SetSplitStartTime(options.from_ms) &&
-                 config->SetSplitEndTime(options.to_ms) && accepted;
+    if (options.from_ticks < config->Slice().end_ticks) {
+      accepted = config->SetSliceStart(options.from_ticks) &&
+                 config->SetSliceEnd(options.to_ticks) && accepted;
     } else {
-      accepted = config->SetSplitEndTime(options.to_ms) &&
-                 config->SetSplitStartTime(options.from_ms) && accepted;
+      accepted = config->SetSliceEnd(options.to_ticks) &&
+                 config->SetSliceStart(options.from_ticks) && accepted;
     }
   }
   if (options.no_tags) config->SetParseTags(0);

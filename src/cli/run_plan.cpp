@@ -18,8 +18,9 @@ constexpr size_t kEveryPiecesToCheck = 3;
 // a smaller one unless --buffer-size says otherwise. The clips are the same.
 constexpr uint32_t kRunBufferBytes = 262144;
 
-// H:MM:SS.mmm, as a TIME of the command line.
-std::wstring TimeText(uint32_t ms) {
+// H:MM:SS.mmm, as a TIME of the command line (whole milliseconds).
+std::wstring TimeText(uint64_t ticks) {
+  const unsigned ms = unsigned(TimeSlice::MsOf(ticks));  // below 2^32: a TIME's bound
   wchar_t text[32];
   std::swprintf(text, sizeof text / sizeof text[0], L"%u:%02u:%02u.%03u", ms / 3600000u,
                 ms / 60000u % 60u, ms / 1000u % 60u, ms % 1000u);
@@ -27,7 +28,7 @@ std::wstring TimeText(uint32_t ms) {
 }
 
 std::wstring ClipText(const CliOptions& clip) {
-  return L"'" + clip.source + L"' " + TimeText(clip.from_ms) + L"-" + TimeText(clip.to_ms);
+  return L"'" + clip.source + L"' " + TimeText(clip.from_ticks) + L"-" + TimeText(clip.to_ticks);
 }
 
 // Two clip paths that reach one file have one key: the folder's identity
@@ -69,8 +70,8 @@ bool ReplacesTheCueSheet(const CliOptions& run, const CliOptions& clip, const st
 // timestamp) is found here, before any clip of the run is written.
 bool StartsTooLate(const CliOptions& run, const CliOptions& clip, std::wstring* error) {
   if (run.form == ClipForm::ONE) return false;  // the job's own check tells
-  const uint32_t limit = run.has_max_pts ? run.max_pts_ms : ClipSlice::kOpenEndMs;
-  if (clip.from_ms < limit) return false;
+  const uint64_t limit = run.LimitTicks();
+  if (clip.from_ticks < limit) return false;
   *error = L"the clip of " + ClipText(clip) + L" starts at or after the largest timestamp " +
            TimeText(limit);
   return true;
@@ -104,7 +105,7 @@ CliOptions ClipOptions(const CliOptions& run, const std::wstring& source, const 
   clip.sources = {source};
   clip.form = ClipForm::ONE;
   clip.slices.clear();
-  clip.every_ms = 0;
+  clip.every_ticks = 0;
   clip.cue_path.clear();
   if (!run.has_buffer_size && GivesSeveralClips(run)) {
     clip.has_buffer_size = true;
@@ -112,8 +113,8 @@ CliOptions ClipOptions(const CliOptions& run, const std::wstring& source, const 
   }
   if (run.form == ClipForm::ONE) return clip;
   clip.has_slice = true;
-  clip.from_ms = slice.from_ms;
-  clip.to_ms = slice.to_ms;
+  clip.from_ticks = slice.from_ticks;
+  clip.to_ticks = slice.to_ticks;
   if (!slice.name_stem.empty() && !run.has_name && !run.has_output) {
     clip.has_name = true;
     clip.name = slice.name_stem + platform::SplitPath(source).extension;
@@ -125,9 +126,9 @@ std::vector<ClipSlice> SlicesToCheck(const CliOptions& run) {
   if (run.form == ClipForm::ONE) return {ClipSlice()};
   if (run.form != ClipForm::EVERY) return run.slices;
   std::vector<ClipSlice> pieces;
-  const uint32_t limit = run.has_max_pts ? run.max_pts_ms : ClipSlice::kOpenEndMs;
   ClipSlice piece;
-  for (uint64_t i = 0; i < kEveryPiecesToCheck && EveryPiece(run.every_ms, i, limit, &piece); ++i)
+  for (uint64_t i = 0;
+       i < kEveryPiecesToCheck && EveryPiece(run.every_ticks, i, run.LimitTicks(), &piece); ++i)
     pieces.push_back(piece);
   return pieces;
 }
@@ -139,9 +140,10 @@ std::wstring PlannedClipPath(const CliOptions& clip) {
   else if (clip.has_dir || clip.has_name)
     store = ComposeStorePath(clip);
   const bool has_store = clip.has_output || clip.has_dir || clip.has_name;
-  const uint32_t end = clip.has_max_pts ? std::min(clip.to_ms, clip.max_pts_ms) : clip.to_ms;
+  const uint64_t end = std::min(clip.to_ticks, clip.LimitTicks());
   return ComposeClipPath(clip.source, has_store ? store.c_str() : nullptr,
-                         SliceSuffix(clip.from_ms, end));
+                         SliceSuffix(uint32_t(TimeSlice::MsOf(clip.from_ticks)),
+                                     uint32_t(TimeSlice::MsOf(end))));
 }
 
 bool CheckClipPaths(const CliOptions& run, std::wstring* error) {

@@ -36,8 +36,10 @@ struct ScriptedJob {
   std::vector<FrameIndex*> indexes;
 
   ClipResult operator()(const CliOptions& clip, FrameIndex* index, const ClipCount& count) {
-    calls.push_back(clip.source + L" " + std::to_wstring(clip.from_ms) + L"-" +
-                    std::to_wstring(clip.to_ms) + L" " + std::to_wstring(count.number) + L"/" +
+    const uint64_t from_ms = TimeSlice::MsOf(clip.from_ticks);
+    const uint64_t to_ms = TimeSlice::MsOf(clip.to_ticks);
+    calls.push_back(clip.source + L" " + std::to_wstring(from_ms) + L"-" +
+                    std::to_wstring(to_ms) + L" " + std::to_wstring(count.number) + L"/" +
                     std::to_wstring(count.total));
     indexes.push_back(index);
     if (on_call) on_call(clip);
@@ -45,10 +47,10 @@ struct ScriptedJob {
     result.usage_error = refuse_options;
     result.source_refused = clip.source == refused;
     result.written =
-        !result.usage_error && !result.source_refused && clip.from_ms != failing_from_ms;
-    result.media_ended = clip.to_ms > media_end_ms;
+        !result.usage_error && !result.source_refused && from_ms != failing_from_ms;
+    result.media_ended = to_ms > media_end_ms;
     for (uint32_t from : unsaved_from_ms) {
-      if (clip.from_ms == from) result.written = false, result.output_failed = true;
+      if (from_ms == from) result.written = false, result.output_failed = true;
     }
     return result;
   }
@@ -130,7 +132,7 @@ TEST(RunClipsTest, ASourceChangedBetweenItsClipsEndsThem) {
   ASSERT_TRUE(test::WriteFileBytes(b, test::Bytes(1000, 1)));
   ScriptedJob job;
   job.on_call = [&](const CliOptions& clip) {
-    if (clip.source == a && clip.from_ms == 1000) test::ResizeFile(a, 500);
+    if (clip.source == a && clip.from_ticks == TimeSlice::TicksOfMs(1000)) test::ResizeFile(a, 500);
   };
   EXPECT_EQ(RunScripted(Parsed({L"--slice", L"1-2", L"--slice", L"3-4", a, b}), &job), 1);
   EXPECT_EQ(job.calls, (std::vector<std::wstring>{a + L" 1000-2000 1/4", b + L" 1000-2000 2/4",

@@ -12,20 +12,22 @@ namespace {
 struct TimeCase {
   const wchar_t* text;
   bool ok;
-  uint32_t ms;
+  uint64_t ticks;
 };
+
+constexpr uint64_t Ms(uint64_t ms) { return TimeSlice::TicksOfMs(ms); }
 
 TEST(ParseTimeTest, AcceptsEveryFormOfTheUsage) {
   const TimeCase cases[] = {
-      {L"90", true, 90000},
-      {L"1:30", true, 90000},
-      {L"01:30.250", true, 90250},
-      {L"00:01:30.250", true, 90250},
+      {L"90", true, Ms(90000)},
+      {L"1:30", true, Ms(90000)},
+      {L"01:30.250", true, Ms(90250)},
+      {L"00:01:30.250", true, Ms(90250)},
       {L"0", true, 0},
-      {L"2.5", true, 2500},
-      {L"2.05", true, 2050},
-      {L"16:00:00.000", true, 57600000},
-      {L"1193:02:47.295", true, 0xFFFFFFFFu},
+      {L"2.5", true, Ms(2500)},
+      {L"2.05", true, Ms(2050)},
+      {L"16:00:00.000", true, Ms(57600000)},
+      {L"1193:02:47.295", true, Ms(0xFFFFFFFFu)},
       {L"1193:02:47.296", false, 0},  // one ms past 32 bits
       {L"1:60", false, 0},
       {L"1:00:60", false, 0},
@@ -33,17 +35,25 @@ TEST(ParseTimeTest, AcceptsEveryFormOfTheUsage) {
       {L"", false, 0},
       {L"1:", false, 0},
       {L":30", false, 0},
-      {L"1.2345", false, 0},
       {L"1.", false, 0},
+      {L"1.2x", false, 0},
       {L"-5", false, 0},
       {L"1e3", false, 0},
       {L"99999999999", false, 0},
+      // More digits than milliseconds: exact where the tick holds them,
+      // else to the nearest tick.
+      {L"1.2345", true, Ms(1234) + TimeSlice::kTicksPerMillisecond / 2},
+      {L"0.0000226757", true, 640},  // 1/44100 s, 640 ticks, to ten digits
+      {L"0.02", true, 564480},        // 882 samples at 44.1 kHz: a CD frame and a half
+      {L"0.00000001", true, 0},       // 0.28 ticks
+      {L"0.00000002", true, 1},       // 0.56 ticks
+      {L"10.000000000000000000000000001", true, Ms(10000)},  // digits past 18 left out
   };
   for (const TimeCase& c : cases) {
-    uint32_t ms = 12345;
-    EXPECT_EQ(ParseTime(c.text, &ms), c.ok) << c.text;
+    uint64_t ticks = 12345;
+    EXPECT_EQ(ParseTime(c.text, &ticks), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(ms, c.ms) << c.text;
+      EXPECT_EQ(ticks, c.ticks) << c.text;
     }
   }
 }
@@ -63,8 +73,8 @@ TEST(ParseCommandLineTest, ReadsEveryOption) {
       << error;
   EXPECT_EQ(o.source, L"song.mp3");
   EXPECT_TRUE(o.has_slice);
-  EXPECT_EQ(o.from_ms, 2000u);
-  EXPECT_EQ(o.to_ms, 5000u);
+  EXPECT_EQ(o.from_ticks, Ms(2000));
+  EXPECT_EQ(o.to_ticks, Ms(5000));
   EXPECT_EQ(o.dir, L"out");
   EXPECT_EQ(o.name, L"x.mp3");
   EXPECT_TRUE(o.no_tags);
@@ -80,8 +90,8 @@ TEST(ParseCommandLineTest, DefaultsLeaveTheJobDefaults) {
   std::wstring error;
   ASSERT_EQ(Parse({L"a.wav"}, &o, &error), CliAction::RUN);
   EXPECT_FALSE(o.has_slice);
-  EXPECT_EQ(o.from_ms, 0u);
-  EXPECT_EQ(o.to_ms, 57600000u);
+  EXPECT_EQ(o.from_ticks, Ms(0));
+  EXPECT_EQ(o.to_ticks, Ms(57600000));
   EXPECT_FALSE(o.has_dir || o.has_name || o.has_output || o.has_max_pts);
 }
 
@@ -153,15 +163,15 @@ TEST(ParseCommandLineTest, ReadsTheFormsOfSeveralClips) {
   EXPECT_EQ(o.sources, (std::vector<std::wstring>{L"a.mp3", L"b.mp3"}));
   EXPECT_EQ(o.source, L"a.mp3");
   ASSERT_EQ(o.slices.size(), 2u);
-  EXPECT_EQ(o.slices[0].from_ms, 60000u);
-  EXPECT_EQ(o.slices[0].to_ms, 90000u);
-  EXPECT_EQ(o.slices[1].from_ms, 0u);
-  EXPECT_EQ(o.slices[1].to_ms, 500u);
+  EXPECT_EQ(o.slices[0].from_ticks, Ms(60000));
+  EXPECT_EQ(o.slices[0].to_ticks, Ms(90000));
+  EXPECT_EQ(o.slices[1].from_ticks, Ms(0));
+  EXPECT_EQ(o.slices[1].to_ticks, Ms(500));
   EXPECT_TRUE(GivesSeveralClips(o));
 
   ASSERT_EQ(Parse({L"--every", L"1:00", L"a.mp3"}, &o, &error), CliAction::RUN) << error;
   EXPECT_EQ(o.form, ClipForm::EVERY);
-  EXPECT_EQ(o.every_ms, 60000u);
+  EXPECT_EQ(o.every_ticks, Ms(60000));
 
   // One clip, however it is given, may be named.
   ASSERT_EQ(Parse({L"--slice", L"1-2", L"-o", L"x.mp3", L"a.mp3"}, &o, &error), CliAction::RUN)
@@ -190,9 +200,9 @@ TEST(ParseCommandLineTest, ACueSheetGivesItsTracksOrItsLineAtFault) {
   EXPECT_EQ(o.cue_file, L"album.wav");
   ASSERT_EQ(o.slices.size(), 2u);
   EXPECT_EQ(o.slices[0].name_stem, L"01 - A_B");
-  EXPECT_EQ(o.slices[0].to_ms, 20000u);
+  EXPECT_EQ(o.slices[0].to_ticks, Ms(20000));
   EXPECT_EQ(o.slices[1].name_stem, L"02");
-  EXPECT_EQ(o.slices[1].to_ms, ClipSlice::kOpenEndMs);
+  EXPECT_EQ(o.slices[1].to_ticks, ClipSlice::kOpenEndTicks);
   EXPECT_EQ(Parse({L"--cue", good, L"--name", L"x.flac", L"album.flac"}, &o, &error),
             CliAction::USAGE_ERROR);
 

@@ -8,12 +8,14 @@
 
 namespace {
 
-// The sheet in one line: FILE, then "number title start_ms" per track.
+// The sheet in one line: FILE, then "number title start" per track, the
+// start to the nearest millisecond.
 std::wstring Summary(const CueSheet& sheet) {
   std::wstring text = L"file=" + sheet.file;
   for (const CueTrack& track : sheet.tracks) {
     text += L" | " + std::to_wstring(track.number) + L" '" + track.title + L"' " +
-            std::to_wstring(track.start_ms);
+            std::to_wstring((track.start_ticks + TimeSlice::kTicksPerMillisecond / 2) /
+                            TimeSlice::kTicksPerMillisecond);
   }
   return text;
 }
@@ -150,25 +152,28 @@ TEST(CueSheetTest, RefusesBrokenSheetsWithTheLineAtFault) {
   }
 }
 
-TEST(CueSheetTest, TimesAreFramesOfA75thOfASecondToTheNearestMillisecond) {
+// A frame is 1/75 s, 376,320 ticks: a track starts on its exact sample.
+TEST(CueSheetTest, TimesAreFramesOfA75thOfASecondExactly) {
+  constexpr uint64_t kFrame = TimeSlice::kTicksPerSecond / 75;
   const struct {
     const wchar_t* text;
     bool ok;
-    uint32_t ms;
+    uint64_t frames;
   } cases[] = {
-      {L"00:00:00", true, 0},      {L"00:00:01", true, 13},  // 13.33
-      {L"00:00:02", true, 27},                               // 26.67
-      {L"03:03:00", true, 183000}, {L"71582:47:22", true, 4294967293u},
+      {L"00:00:00", true, 0},      {L"00:00:01", true, 1},
+      {L"00:00:74", true, 74},     {L"03:03:00", true, 183 * 75},
+      {L"71582:47:22", true, 4294967ull * 75 + 22},
       {L"71582:47:23", false, 0},  // past 32 bits of ms
       {L"0:0:0", true, 0},         {L"00:00", false, 0},
-      {L"00:00:00:00", false, 0},  {L"aa:00:00", false, 0},
-      {L"-1:00:00", false, 0},
+      {L"00:00:75", false, 0},     {L"00:00:00:00", false, 0},
+      {L"aa:00:00", false, 0},     {L"-1:00:00", false, 0},
   };
   for (const auto& c : cases) {
-    uint32_t ms = 7;
-    EXPECT_EQ(ParseCueTime(c.text, &ms), c.ok) << c.text;
+    uint64_t ticks = 7;
+    EXPECT_EQ(ParseCueTime(c.text, &ticks), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(ms, c.ms) << c.text;
+      EXPECT_EQ(ticks, c.frames * kFrame) << c.text;
+      EXPECT_EQ(TimeSlice::SampleAt(ticks, 44100), c.frames * 588) << c.text;
     }
   }
 }

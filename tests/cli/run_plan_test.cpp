@@ -39,11 +39,13 @@ TEST(EveryPieceTest, PiecesRunBackToBackUpToTheLimit) {
   };
   for (const auto& c : cases) {
     ClipSlice slice;
-    ASSERT_EQ(EveryPiece(c.duration, c.index, c.limit, &slice), c.exists)
+    ASSERT_EQ(EveryPiece(TimeSlice::TicksOfMs(c.duration), c.index, TimeSlice::TicksOfMs(c.limit),
+                         &slice),
+              c.exists)
         << c.duration << " #" << c.index;
     if (c.exists) {
-      EXPECT_EQ(slice.from_ms, c.from) << c.duration << " #" << c.index;
-      EXPECT_EQ(slice.to_ms, c.to) << c.duration << " #" << c.index;
+      EXPECT_EQ(slice.from_ticks, TimeSlice::TicksOfMs(c.from)) << c.duration << " #" << c.index;
+      EXPECT_EQ(slice.to_ticks, TimeSlice::TicksOfMs(c.to)) << c.duration << " #" << c.index;
     }
   }
 }
@@ -88,8 +90,8 @@ TEST(ClipOptionsTest, EachClipIsTheOneClipRunOfItsSlice) {
   const CliOptions clip = ClipOptions(run, L"b.mp3", run.slices[1]);
   EXPECT_EQ(clip.source, one.source);
   EXPECT_EQ(clip.has_slice, one.has_slice);
-  EXPECT_EQ(clip.from_ms, one.from_ms);
-  EXPECT_EQ(clip.to_ms, one.to_ms);
+  EXPECT_EQ(clip.from_ticks, one.from_ticks);
+  EXPECT_EQ(clip.to_ticks, one.to_ticks);
   EXPECT_EQ(clip.form, ClipForm::ONE);
   EXPECT_TRUE(clip.no_tags);
   EXPECT_EQ(clip.max_pts_ms, 50000u);
@@ -107,12 +109,12 @@ TEST(ClipOptionsTest, ACueTrackIsNamedAfterItselfWithTheSourcesExtension) {
   CliOptions run = Parsed({L"--every", L"10", L"x.flac"});
   run.form = ClipForm::CUE;
   ClipSlice slice;
-  slice.from_ms = 1000;
+  slice.from_ticks = TimeSlice::TicksOfMs(1000);
   slice.name_stem = L"02 - Song";
   const CliOptions clip = ClipOptions(run, L"music" + kSep + L"x.flac", slice);
   EXPECT_TRUE(clip.has_name);
   EXPECT_EQ(clip.name, L"02 - Song.flac");
-  EXPECT_EQ(clip.to_ms, ClipSlice::kOpenEndMs);
+  EXPECT_EQ(clip.to_ticks, ClipSlice::kOpenEndTicks);
   EXPECT_EQ(PlannedClipPath(clip), L"music" + kSep + L"02 - Song.flac");
 }
 

@@ -124,4 +124,50 @@ TEST(TrimletAppTest, LongPathsWhereTheSystemTakesThem) {
       platform::PathExists(folder + platform::kPathSeparator + L"tone[00.00.00@00.00.01].wav"));
 }
 
+// A CD image's tracks start on their exact samples: a cue frame is 588
+// samples at 44.1 kHz (frame 112 is sample 65856, where a millisecond would
+// give 65841).
+TEST(TrimletAppTest, CueTracksOfAWaveStartOnTheirExactSample) {
+  constexpr uint32_t kRate = 44100;
+  constexpr uint32_t kBlock = 4;  // 16-bit stereo
+  constexpr uint32_t kSamples = 3 * kRate;
+  test::Bytes wave;
+  test::AppendBytes(wave, "RIFF");
+  test::AppendU32LE(wave, 36 + kSamples * kBlock);
+  test::AppendBytes(wave, "WAVEfmt ");
+  test::AppendU32LE(wave, 16);
+  test::AppendU16LE(wave, 1);
+  test::AppendU16LE(wave, 2);
+  test::AppendU32LE(wave, kRate);
+  test::AppendU32LE(wave, kRate * kBlock);
+  test::AppendU16LE(wave, kBlock);
+  test::AppendU16LE(wave, 16);
+  test::AppendBytes(wave, "data");
+  test::AppendU32LE(wave, kSamples * kBlock);
+  const size_t data = wave.size();
+  for (uint32_t i = 0; i < kSamples; ++i) test::AppendU32LE(wave, i);  // each sample its number
+  test::TempDir dir;
+  const std::wstring source = dir.File(L"disc.wav");
+  ASSERT_TRUE(test::WriteFileBytes(source, wave));
+  const std::string sheet =
+      "FILE \"disc.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:01\n"
+      "  TRACK 02 AUDIO\n    INDEX 01 00:01:37\n";
+  const std::wstring cue = dir.File(L"disc.cue");
+  ASSERT_TRUE(test::WriteFileBytes(cue, test::Bytes(sheet.begin(), sheet.end())));
+  ASSERT_EQ(RunTrimlet({source, L"-q", L"--cue", cue}), EXIT_CLIP_WRITTEN);
+  const struct {
+    const wchar_t* name;
+    uint32_t first;
+    uint32_t end;
+  } tracks[] = {{L"01.wav", 588, 112 * 588}, {L"02.wav", 112 * 588, kSamples}};
+  for (const auto& track : tracks) {
+    const test::Bytes clip = test::ReadFileBytes(dir.File(track.name));
+    ASSERT_EQ(clip.size(), data + (track.end - track.first) * kBlock) << track.first;
+    EXPECT_EQ(test::Bytes(clip.begin() + ptrdiff_t(data), clip.end()),
+              test::Bytes(wave.begin() + ptrdiff_t(data + track.first * kBlock),
+                          wave.begin() + ptrdiff_t(data + track.end * kBlock)))
+        << track.first;
+  }
+}
+
 }  // namespace
