@@ -109,6 +109,17 @@ bool JobConfig::SetStoreFilePath(const wchar_t* path) {
         ENAMETOOLONG, platform::ErrorText(ENAMETOOLONG).c_str(), path);
     return false;
   }
+  // A name the system refuses would fail only when the whole clip is
+  // written and is about to take its path: refused here, before anything.
+  const platform::PathParts parts = platform::SplitPath(path ? path : L"");
+  const std::wstring name = parts.name + parts.extension;
+  if (!name.empty() && !platform::IsAllowedFileName(name)) {
+    ConsoleLog::Error(
+        L"SETTING ERROR[STORE FILE PATH]!---: file name[%ls] is not allowed by the system\n"
+        L"system can't accept store file path[%ls]!\n",
+        name.c_str(), path);
+    return false;
+  }
   return SetText(STORE_PATH, path, kStorePathSetting,
                  L"system can't accept empty store file path!");
 }

@@ -2,6 +2,8 @@
 // letter; POSIX knows only '/'.
 #include "platform/path.h"
 
+#include <cwchar>
+
 #include "platform/text.h"
 
 namespace platform {
@@ -58,6 +60,33 @@ bool IsPlainFileName(const std::wstring& name) {
   const PathParts parts = SplitPath(name);
   return parts.drive.empty() && parts.directory.empty();
 }
+
+#ifdef _WIN32
+namespace {
+bool IsDeviceName(const std::wstring& name) {
+  const std::wstring base = ToLowerWide(name.substr(0, name.find(L'.')));
+  for (const wchar_t* device : {L"con", L"prn", L"aux", L"nul"}) {
+    if (base == device) return true;
+  }
+  if (base.size() == 4 && (base.compare(0, 3, L"com") == 0 || base.compare(0, 3, L"lpt") == 0)) {
+    return base[3] >= L'1' && base[3] <= L'9';
+  }
+  return false;
+}
+}  // namespace
+
+bool IsAllowedFileName(const std::wstring& name) {
+  if (name.empty() || name.back() == L'.' || name.back() == L' ') return false;
+  for (wchar_t c : name) {
+    if (c < 0x20 || std::wcschr(L"<>:\"/\\|?*", c) != nullptr) return false;
+  }
+  return !IsDeviceName(name);
+}
+#else
+bool IsAllowedFileName(const std::wstring& name) {
+  return !name.empty() && name.find_first_of(std::wstring(L"/\0", 2)) == std::wstring::npos;
+}
+#endif
 
 bool FileNameFitsSystem(const std::wstring& name) {
   constexpr size_t kLongestName = 255;

@@ -33,6 +33,12 @@ std::wstring JoinPath(const PathParts& parts);
 // "." nor "..": the name of a file in a folder named elsewhere.
 bool IsPlainFileName(const std::wstring& name);
 
+// True when this system allows `name` as a file name: Windows refuses the
+// characters < > : " / \ | ? * and control characters, a name that ends in
+// a dot or a blank, and the device names (CON, PRN, AUX, NUL, COM1 to COM9,
+// LPT1 to LPT9, with any extension); POSIX refuses only '/' and NUL.
+bool IsAllowedFileName(const std::wstring& name);
+
 // True when this system can hold a file name this long: 255 bytes of the
 // name's own coding on POSIX, 255 UTF-16 units on Windows.
 bool FileNameFitsSystem(const std::wstring& name);

@@ -109,6 +109,36 @@ TEST_F(JobConfigTest, SetterRefusals) {
   }
 }
 
+// A clip name the system refuses is refused with the store path, before
+// anything is read or written: on Windows its forbidden characters, a
+// trailing dot or blank and the device names; on POSIX nothing of a name
+// (a '/' makes it a path).
+TEST_F(JobConfigTest, StorePathWithANameTheSystemRefuses) {
+  const bool windows = platform::kPathSeparator == L'\\';
+  const struct {
+    const wchar_t* name;
+    bool refused_on_windows;
+  } cases[] = {
+      {L"a?b.wav", true},  {L"a<b.wav", true},     {L"a|b.wav", true},  {L"a*b.wav", true},
+      {L"a\"b.wav", true}, {L"clip.wav.", true},   {L"clip.wav ", true}, {L"CON", true},
+      {L"nul.wav", true},  {L"com1.mp3", true},    {L"Lpt9", true},     {L"a\tb.wav", true},
+      {L"con1.wav", false}, {L"com0.mp3", false}, {L"a b.wav", false}, {L"caf\u00e9.wav", false},
+  };
+  for (const auto& c : cases) {
+    JobConfig config;
+    console_.Clear();
+    const std::wstring path = dir_.File(c.name);
+    const bool refused = windows && c.refused_on_windows;
+    EXPECT_EQ(config.SetStoreFilePath(path.c_str()), !refused) << c.name;
+    if (refused) {
+      EXPECT_EQ(console_.Errors(), std::wstring(L"SETTING ERROR[STORE FILE PATH]!---: file name[") +
+                                       c.name + L"] is not allowed by the system\n" +
+                                       L"system can't accept store file path[" + path + L"]!\n");
+      EXPECT_EQ(config.StoreFilePath(), nullptr);
+    }
+  }
+}
+
 TEST_F(JobConfigTest, RefusedBufferSizeRestoresTheDefault) {
   ASSERT_TRUE(config_.SetBufferSize(65536));
   EXPECT_EQ(config_.BufferSize(), 65536u);

@@ -65,4 +65,16 @@ TEST(PathTest, JoinAddsMissingSeparatorAndDot) {
   EXPECT_EQ(platform::JoinPath(parts), expected);
 }
 
+// Names this system allows for a file: '/' never (it makes a path), the
+// Windows characters, trailing dots and device names only there.
+TEST(PathTest, AllowedFileNames) {
+  const bool windows = platform::kPathSeparator == L'\\';
+  EXPECT_FALSE(platform::IsAllowedFileName(L""));
+  EXPECT_FALSE(platform::IsAllowedFileName(L"a/b.mp3"));
+  EXPECT_TRUE(platform::IsAllowedFileName(L"song [00.00.01@00.00.02].mp3"));
+  for (const wchar_t* name : {L"a?b.wav", L"a:b", L"end.", L"NUL", L"com3.txt"}) {
+    EXPECT_EQ(platform::IsAllowedFileName(name), !windows) << name;
+  }
+}
+
 }  // namespace
