@@ -12,6 +12,7 @@
 #include "ui/general_page.h"
 #include "ui/job_record.h"
 #include "ui/main_messages.h"
+#include "ui/model/source_path_text.h"
 #include "ui/media_page.h"
 #include "ui/page_messages.h"
 #include "ui/source_file_chooser.h"
@@ -197,7 +198,7 @@ void MainDialog::OnSourcePathChanged() {
   }
   // A job that runs keeps Start disabled until it ends.
   if (!job_) EnableWindow(Item(IDC_START), TRUE);
-  std::wstring path = WindowText(Item(IDC_SOURCE_PATH));
+  std::wstring path = SourcePath();
   std::wstring directory = path;
   PathRemoveFileSpecW(&directory[0]);
   directory.resize(wcslen(directory.c_str()));
@@ -207,8 +208,12 @@ void MainDialog::OnSourcePathChanged() {
   pages_.SendToPages(PM_SET_TEXT, IDC_SAVE_DIRECTORY, reinterpret_cast<LPARAM>(directory.c_str()));
 }
 
+std::wstring MainDialog::SourcePath() const {
+  return UnquotedSourcePath(WindowText(Item(IDC_SOURCE_PATH)));
+}
+
 bool MainDialog::SourceNamesFile() const {
-  std::wstring path = WindowText(Item(IDC_SOURCE_PATH));
+  std::wstring path = SourcePath();
   return !path.empty() && PathFileExistsW(path.c_str()) && !PathIsDirectoryW(path.c_str());
 }
 
@@ -217,7 +222,7 @@ bool MainDialog::SourceNamesFile() const {
 // The job starts whatever the pages answered: a refused setting keeps its
 // default.
 void MainDialog::StartJob() {
-  std::wstring path = WindowText(Item(IDC_SOURCE_PATH));
+  std::wstring path = SourcePath();
   if (path.empty() || job_) return;
   ShowRunning();
   pages_.Select(kOutputPage);

@@ -75,6 +75,8 @@ class MainDialog : public Dialog {
   void AddPages();
 
   void OnSourcePathChanged();
+  // The path box's text without the quotes and blanks a pasted path brings.
+  std::wstring SourcePath() const;
   bool SourceNamesFile() const;
   void StartJob();
   void StopJob();

@@ -129,6 +129,7 @@
 #define IDS_FILTER_FLAC 185
 #define IDS_FILTER_WAVE 186
 #define IDS_FILTER_ALL_FILES 187
+#define IDS_FILTER_AUDIO 188
 
 // Strings: format tree paths, items separated by "/".
 #define IDS_TREE_REAL_AUDIO 190

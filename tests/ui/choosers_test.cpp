@@ -36,15 +36,17 @@ std::wstring CurrentDirectory() {
   return path;
 }
 
-// The list the dialog gets: six pairs of text and pattern, then the second
-// end mark.
-TEST(SourceFiltersTest, SixPairsInTheirOrderEndingInTwoEndMarks) {
+// The list the dialog gets: seven pairs of text and pattern, all the audio
+// files first, then the second end mark.
+TEST(SourceFiltersTest, SevenPairsInTheirOrderEndingInTwoEndMarks) {
   ResourceTextPool pool(&LoadStringResource);
   ResourceTextPool::Scope scope(pool);
   const wchar_t* list = LoadSourceFilters(scope);
   std::vector<std::wstring> parts;
   for (const wchar_t* part = list; *part; part += wcslen(part) + 1) parts.push_back(part);
   const std::vector<std::wstring> expected = {
+      L"Audio files (*.wav;*.mp3;*.mp2;*.mp1;*.aac;*.flac;*.ra)",
+      L"*.wav;*.wave;*.mp3;*.mp2;*.mp1;*.aac;*.flac;*.ra",
       L"Real Audio files (*.ra)", L"*.ra",
       L"MPEG-I Layer3 Audio files (*.mp3;*.mp2;*.mp1)", L"*.mp3;*.mp2;*.mp1",
       L"Advanced Audio Codec files (*.aac)", L"*.aac",
@@ -102,13 +104,14 @@ TEST(SourceFileChooserTest, TheChosenFileBecomesTheSourcePath) {
   SetCurrentDirectoryW(previous_directory.c_str());
 
   EXPECT_EQ(seen.filters,
-            (std::vector<std::wstring>{L"Real Audio files (*.ra)",
+            (std::vector<std::wstring>{L"Audio files (*.wav;*.mp3;*.mp2;*.mp1;*.aac;*.flac;*.ra)",
+                                       L"Real Audio files (*.ra)",
                                        L"MPEG-I Layer3 Audio files (*.mp3;*.mp2;*.mp1)",
                                        L"Advanced Audio Codec files (*.aac)",
                                        L"Microsoft Waveform Audio files (*.wave;*.wav)",
                                        L"Free Lossless Audio Codec files (*.flac)",
                                        L"All files (*.*)"}));
-  EXPECT_EQ(seen.selected_filter, L"Real Audio files (*.ra)");
+  EXPECT_EQ(seen.selected_filter, L"Audio files (*.wav;*.mp3;*.mp2;*.mp1;*.aac;*.flac;*.ra)");
   EXPECT_EQ(WithoutTrailingSeparator(seen.folder), source_folder);
   // As for a typed path: Start, and the General page offers the file.
   EXPECT_EQ(_wcsicmp(Text(host.Item(IDC_SOURCE_PATH)).c_str(), source.c_str()), 0);
@@ -116,6 +119,28 @@ TEST(SourceFileChooserTest, TheChosenFileBecomesTheSourcePath) {
   std::vector<std::wstring> names = ui_test::ComboItems(host.GeneralItem(IDC_SAVE_NAME));
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[1], L"tone.mp3");
+}
+
+// With a source in the box (in quotes, as Explorer copies a path), the
+// dialog opens in its folder, whatever the current folder is.
+TEST(SourceFileChooserTest, OpensInTheSourcesFolder) {
+  test::TempDir folder;
+  std::wstring source = ui_test::CopyMedia(L"tone.mp3", folder);
+  ASSERT_FALSE(source.empty());
+  std::wstring source_folder = source.substr(0, source.find_last_of(L'\\'));
+  ui_test::MainDialogHost host;
+  host.SetSourcePath(L"\"" + source + L"\"");
+  OpenDialogSeen seen;
+  {
+    ui_test::ModalDialogActor actor(host.Window(), [&](HWND box) {
+      seen = Look(box);
+      PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    ui_test::Click(host.Item(IDC_SOURCE_BROWSE));
+    EXPECT_TRUE(actor.Acted());
+  }
+  EXPECT_EQ(_wcsicmp(WithoutTrailingSeparator(seen.folder).c_str(), source_folder.c_str()), 0);
+  EXPECT_TRUE(host.StartEnabled());
 }
 
 TEST(SourceFileChooserTest, CancelLeavesTheSourcePathAlone) {

@@ -77,6 +77,8 @@ TEST(MainDialogTest, TheSourcePathDecidesStartAndFillsTheGeneralPage) {
       {"an existing file", mp3, true, folder.Path(), L"System auto", offered},
       {"a missing file keeps the list", folder.File(L"gone.mp3"), false, L"", L"", offered},
       {"the file again", mp3, true, folder.Path(), L"System auto", offered},
+      // Explorer's "Copy as path" puts the path in quotes.
+      {"the file in quotes", L" \"" + mp3 + L"\" ", true, folder.Path(), L"System auto", offered},
       {"nothing", L"", false, L"", L"", offered},
   };
   for (const Case& c : cases) {

@@ -140,8 +140,8 @@ inline constexpr FormatTreeRow kFormatTreeItems[] = {
 // preselected); each string holds the display text, an end mark and the
 // pattern.
 inline constexpr unsigned kSourceFilterStrings[] = {
-    IDS_FILTER_REAL_AUDIO, IDS_FILTER_MPEG_AUDIO, IDS_FILTER_AAC,
-    IDS_FILTER_WAVE,       IDS_FILTER_FLAC,       IDS_FILTER_ALL_FILES,
+    IDS_FILTER_AUDIO, IDS_FILTER_REAL_AUDIO, IDS_FILTER_MPEG_AUDIO, IDS_FILTER_AAC,
+    IDS_FILTER_WAVE,  IDS_FILTER_FLAC,       IDS_FILTER_ALL_FILES,
 };
 
 // The width PM_FIT_CHECKBOXES gives a check box whose text measures
