@@ -57,15 +57,15 @@ MessageResult GeneralPage::OnCommand(WORD id, WORD code, HWND control) {
 }
 
 LRESULT GeneralPage::Apply(JobConfig* config) {
-  if (!ApplyStorePath(config)) return 1;
-  if (!ApplySlice(config)) return 1;
+  int refused = 0;
+  if (!ApplyStorePath(config, &refused) || !ApplySlice(config, &refused)) return refused;
   return 0;
 }
 
 // The directory box (or the source's folder), a separator, and the file name
 // unless it is "System auto" (then the job names the clip). The texts are
 // read whole: a path too long is refused by the setter, never cut.
-bool GeneralPage::ApplyStorePath(JobConfig* config) {
+bool GeneralPage::ApplyStorePath(JobConfig* config, int* refused) {
   bool change_directory = IsChecked(IDC_CHANGE_SAVE_DIRECTORY);
   bool change_name = IsChecked(IDC_CHANGE_SAVE_NAME);
   if (!change_directory && !change_name) return true;
@@ -79,14 +79,24 @@ bool GeneralPage::ApplyStorePath(JobConfig* config) {
   }
   const wchar_t* source = config->ParseFilePath();
   std::wstring path = ComposeStorePath(source ? source : L"", directory, name);
-  return config->SetStoreFilePath(path.c_str());
+  if (config->SetStoreFilePath(path.c_str())) return true;
+  // The name the user gave, else the folder, is what to look at again.
+  *refused = !name.empty() || !change_directory ? IDC_SAVE_NAME : IDC_SAVE_DIRECTORY;
+  return false;
 }
 
 // The end is set only after the start was accepted.
-bool GeneralPage::ApplySlice(JobConfig* config) {
+bool GeneralPage::ApplySlice(JobConfig* config, int* refused) {
   if (!IsChecked(IDC_CHANGE_TIME_SLICE)) return true;
-  return config->SetSplitStartTime(from_.Milliseconds()) &&
-         config->SetSplitEndTime(to_.Milliseconds());
+  if (!config->SetSplitStartTime(from_.Milliseconds())) {
+    *refused = IDC_SLICE_FROM;
+    return false;
+  }
+  if (!config->SetSplitEndTime(to_.Milliseconds())) {
+    *refused = IDC_SLICE_TO;
+    return false;
+  }
+  return true;
 }
 
 void GeneralPage::Reset() {

@@ -28,8 +28,8 @@ class GeneralPage : public SettingsPage {
 
  private:
   LRESULT Apply(JobConfig* config);
-  bool ApplyStorePath(JobConfig* config);
-  bool ApplySlice(JobConfig* config);
+  bool ApplyStorePath(JobConfig* config, int* refused);
+  bool ApplySlice(JobConfig* config, int* refused);
   void Reset();
   void AddSystemAutoItem();
   void SetText(WPARAM control_id, const wchar_t* text);

@@ -218,14 +218,12 @@ bool MainDialog::SourceNamesFile() const {
 }
 
 // The console text becomes the core's sink before the pages write the
-// settings, so that the lines of a refused setting show in the Output page.
-// The job starts whatever the pages answered: a refused setting keeps its
-// default.
+// settings, so that the lines of a refused setting are caught. A refused
+// setting starts nothing, as on the command line: the page and the control
+// at fault are shown, and the setting's lines in a message box.
 void MainDialog::StartJob() {
   std::wstring path = SourcePath();
   if (path.empty() || job_) return;
-  ShowRunning();
-  pages_.Select(kOutputPage);
 
   job_ = std::make_unique<JobRecord>();
   job_->console = std::make_unique<ConsoleText>();
@@ -234,10 +232,32 @@ void MainDialog::StartJob() {
   job_->control.reset(services_.create_control());
   if (job_->config) {
     job_->config->SetParseFilePath(path.c_str());
-    pages_.SendToPages(PM_APPLY, reinterpret_cast<WPARAM>(job_.get()), 0);
+    const LRESULT refused =
+        pages_.SendToPages(PM_APPLY, reinterpret_cast<WPARAM>(job_.get()), 0);
+    if (refused != 0) {
+      RefuseStart(int(refused), job_->console->Text());
+      return;
+    }
   }
+  ShowRunning();
+  pages_.Select(kOutputPage);
   pages_.SendToPages(PM_START_JOB, reinterpret_cast<WPARAM>(Window()),
                      reinterpret_cast<LPARAM>(job_.get()));
+}
+
+void MainDialog::RefuseStart(int control_id, const std::wstring& lines) {
+  ConsoleLog::SetSink(previous_sink_);
+  previous_sink_ = nullptr;
+  job_.reset();
+  for (int index = 0; index < pages_.PageCount(); ++index) {
+    HWND control = GetDlgItem(pages_.PageWindow(index), control_id);
+    if (control == nullptr) continue;
+    pages_.Select(index);
+    SetFocus(control);
+    break;
+  }
+  ResourceTextPool::Scope scope(*texts_);
+  MessageBoxW(Window(), lines.c_str(), scope.Load(IDS_APP_TITLE), MB_OK | MB_ICONWARNING);
 }
 
 void MainDialog::StopJob() {

@@ -79,6 +79,10 @@ class MainDialog : public Dialog {
   std::wstring SourcePath() const;
   bool SourceNamesFile() const;
   void StartJob();
+  // A setting the pages could not write: nothing starts; the page and the
+  // control `control_id` are shown and `lines` (the setting's error lines)
+  // in a message box.
+  void RefuseStart(int control_id, const std::wstring& lines);
   void StopJob();
   void ConfirmExit();
   void FinishJob();

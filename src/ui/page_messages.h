@@ -11,7 +11,8 @@
 #include <windows.h>
 
 // wParam: the JobRecord* (its config receives the settings); answers 0 when
-// every checked setting was written, non-zero when a setter refused one.
+// every checked setting was written, else the id of the control whose value
+// a setter refused (the pages after it are not asked).
 constexpr UINT PM_APPLY = WM_APP + 1;
 // wParam: IDC_SAVE_DIRECTORY or IDC_SAVE_NAME; lParam: const wchar_t* text
 // or null. General page only.

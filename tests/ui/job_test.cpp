@@ -198,10 +198,10 @@ TEST(JobTest, LongOutputIsShownWholeAndInOrder) {
   EXPECT_NE(shown.find(L" --- TPE1=line 299 of a long tag\r\n"), std::wstring::npos);
 }
 
-// A setting that a setter refuses prints its line while the pages write the
-// settings: it is shown above the job's own lines, and the job runs on the
-// default.
-TEST(JobTest, ARefusedSettingShowsItsLines) {
+// A setting that a setter refuses starts nothing, as on the command line:
+// the General page shows the control at fault, focused, and a message box
+// says why; no job runs and Start stays ready for the corrected value.
+TEST(JobTest, ARefusedSettingStartsNothing) {
   test::TempDir folder;
   std::wstring source = ui_test::CopyMedia(L"tone.mp3", folder);
   ASSERT_FALSE(source.empty());
@@ -209,30 +209,61 @@ TEST(JobTest, ARefusedSettingShowsItsLines) {
   struct Case {
     const char* what;
     Settings settings;
+    int control;
     const wchar_t* line;
+    const char* screenshot;  // of the dialog and its message box, or none
   };
   const Case cases[] = {
+      {"To before From",
+       {{IDC_CHANGE_TIME_SLICE}, nullptr, nullptr, L"00:00:10.000", L"00:00:05.000"},
+       IDC_SLICE_TO,
+       L"SETTING ERROR[SPLIT END TIME]!---: end[5000] <= slice_start[10000]",
+       "refused-setting"},
       {"start after the default end",
        {{IDC_CHANGE_TIME_SLICE}, nullptr, nullptr, L"17:00:00.000"},
-       L"SETTING ERROR[SPLIT START TIME]!---: start[61200000] >= slice_end[57600000]"},
+       IDC_SLICE_FROM,
+       L"SETTING ERROR[SPLIT START TIME]!---: start[61200000] >= slice_end[57600000]",
+       nullptr},
       {"a directory too long",
        {{IDC_CHANGE_SAVE_DIRECTORY}, nullptr, long_directory.c_str()},
-       L"SETTING ERROR["},
+       IDC_SAVE_DIRECTORY,
+       L"SETTING ERROR[STORE FILE PATH]!",
+       nullptr},
+      {"a name the system refuses",
+       {{IDC_CHANGE_SAVE_NAME}, L"a?b.mp3"},
+       IDC_SAVE_NAME,
+       L"SETTING ERROR[STORE FILE PATH]!---: file name[a?b.mp3] is not allowed by the system",
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui_test::MainDialogHost host;
     host.SetSourcePath(source);
     Enter(host, c.settings);
-    StartAndExpectRunning(host);
-    ASSERT_TRUE(host.WaitForJobEnd());
-    std::wstring shown = host.ConsoleText();
-    size_t refused = shown.find(c.line);
-    EXPECT_EQ(refused, 0u) << shown;
-    EXPECT_LT(refused, shown.find(L"File detected!"));
-    std::wstring clip = SavedClip(shown);
-    EXPECT_NE(clip.find(L"[00.00.00@16.00.00].mp3"), std::wstring::npos) << shown;
-    DeleteFileW(clip.c_str());
+    host.Dialog().Pages().Select(MainDialog::kOutputPage);
+    std::wstring message;
+    HWND focused = nullptr;
+    int shown_page = -1;
+    {
+      ui_test::ModalDialogActor actor(host.Window(), [&](HWND box) {
+        message = ui_test::MessageBoxText(box);
+        shown_page = host.Dialog().Pages().ShownIndex();
+        if (c.screenshot) ui_test::SaveScreenshot(host.Window(), {box}, c.screenshot);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+      });
+      ui_test::Press(host.Item(IDC_START));
+      EXPECT_TRUE(actor.Acted());
+      focused = GetFocus();
+    }
+    EXPECT_NE(message.find(c.line), std::wstring::npos) << std::string(message.begin(), message.end());
+    EXPECT_EQ(shown_page, 0);
+    EXPECT_EQ(host.Dialog().Pages().ShownIndex(), 0);
+    HWND control = host.GeneralItem(c.control);
+    EXPECT_TRUE(focused == control || IsChild(control, focused));
+    EXPECT_EQ(host.Dialog().Job(), nullptr);
+    EXPECT_TRUE(host.StartEnabled());
+    EXPECT_FALSE(host.StopEnabled());
+    EXPECT_EQ(host.ConsoleText(), L"");
   }
 }
 

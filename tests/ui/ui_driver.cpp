@@ -34,6 +34,21 @@ std::pair<int, int> Selection(HWND edit) {
   return {static_cast<int>(start), static_cast<int>(end)};
 }
 
+namespace {
+BOOL CALLBACK AppendStaticText(HWND child, LPARAM text) {
+  wchar_t class_name[16] = {};
+  GetClassNameW(child, class_name, 16);
+  if (_wcsicmp(class_name, L"Static") == 0) *reinterpret_cast<std::wstring*>(text) += Text(child);
+  return TRUE;
+}
+}  // namespace
+
+std::wstring MessageBoxText(HWND box) {
+  std::wstring text;
+  EnumChildWindows(box, &AppendStaticText, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
 void Click(HWND button) {
   SendMessageW(button, BM_CLICK, 0, 0);
   Pump();

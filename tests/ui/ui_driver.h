@@ -19,6 +19,9 @@ namespace ui_test {
 void Pump();
 
 std::wstring Text(HWND window);
+// The text a message box shows: the texts of its static controls, one after
+// another (the icon has none).
+std::wstring MessageBoxText(HWND box);
 bool IsChecked(HWND button);
 bool IsEnabled(HWND window);
 // The selection of an edit box: start and end (exclusive).
