@@ -31,7 +31,7 @@ void FormatListDropDown::ClearAll() {
 // show.
 void FormatListDropDown::PostToggle() {
   if (open_) {
-    PostMessageW(Window(), DDM_CLOSE, reinterpret_cast<WPARAM>(Window()), 1);
+    PostMessageW(Window(), DDM_CLOSE, reinterpret_cast<WPARAM>(Window()), CLOSE_TAKING_TICKS);
   } else {
     PostMessageW(Window(), DDM_OPEN, 0, 0);
   }
@@ -42,6 +42,7 @@ void FormatListDropDown::Open() {
   HWND tree = tree_.Window();
   if (!tree || open_ || !IsWindowEnabled(Window())) return;
   tree_.FitToItems();
+  ticks_at_open_ = tree_.Ticks();
   RECT box, size, area;
   GetWindowRect(Window(), &box);
   GetWindowRect(tree, &size);
@@ -63,10 +64,11 @@ void FormatListDropDown::Open() {
 // the focus loss asks for then finds the tree closed. NOTE: the focus moves
 // only while the tree still has it: a click on another control has put the
 // focus where the user wants it.
-void FormatListDropDown::Close(HWND focus, bool set_text) {
+void FormatListDropDown::Close(HWND focus, LPARAM how) {
   if (!open_) return;
   open_ = false;
-  if (set_text) SetWindowTextW(Window(), tree_.TickedExtensions().c_str());
+  if (how == CLOSE_RESTORING_TICKS) tree_.SetTicks(ticks_at_open_);
+  if (how != CLOSE_KEEPING_TEXT) SetWindowTextW(Window(), tree_.TickedExtensions().c_str());
   HWND now = GetFocus();
   if (focus && IsWindow(focus) && (!now || now == tree_.Window())) SetFocus(focus);
   ShowWindow(tree_.Window(), SW_HIDE);
@@ -104,7 +106,7 @@ MessageResult FormatListDropDown::HandleMessage(HWND window, UINT message, WPARA
       Open();
       return Handled(0);
     case DDM_CLOSE:
-      Close(reinterpret_cast<HWND>(wparam), lparam != 0);
+      Close(reinterpret_cast<HWND>(wparam), lparam);
       return Handled(0);
     case WM_DESTROY:
       if (HWND tree = tree_.Window()) DestroyWindow(tree);

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include <string>
 
 #include "ui/format_tree.h"
@@ -40,9 +42,11 @@ class FormatListDropDown : public AttachedControl {
   MessageResult HandleEdit(UINT message, WPARAM wparam, LPARAM lparam);
   void PostToggle();
   void Open();
-  void Close(HWND focus, bool set_text);
+  // `how`: a DropDownClose.
+  void Close(HWND focus, LPARAM how);
 
   HWND edit_ = nullptr;
   FormatTree tree_;
   bool open_ = false;
+  std::vector<bool> ticks_at_open_;  // for Escape
 };

@@ -120,6 +120,32 @@ std::wstring FormatTree::TickedExtensions() const {
   return ::TickedExtensions(TreeViewItems(Window()));
 }
 
+namespace {
+// Every item below `parent`, depth first, in tree order.
+void CollectItems(const TreeViewItems& items, HTREEITEM parent, std::vector<HTREEITEM>* all) {
+  for (HTREEITEM child = items.FirstChild(parent); child; child = items.NextSibling(child)) {
+    all->push_back(child);
+    CollectItems(items, child, all);
+  }
+}
+}  // namespace
+
+std::vector<bool> FormatTree::Ticks() const {
+  TreeViewItems items(Window());
+  std::vector<HTREEITEM> all;
+  CollectItems(items, nullptr, &all);
+  std::vector<bool> ticks;
+  for (HTREEITEM item : all) ticks.push_back(items.IsTicked(item));
+  return ticks;
+}
+
+void FormatTree::SetTicks(const std::vector<bool>& ticks) {
+  TreeViewItems items(Window());
+  std::vector<HTREEITEM> all;
+  CollectItems(items, nullptr, &all);
+  for (size_t i = 0; i < all.size() && i < ticks.size(); ++i) items.SetTicked(all[i], ticks[i]);
+}
+
 // An item's row: the indents, the check box, the text and a margin.
 int FormatTree::ItemWidth(HDC dc, HTREEITEM item, int depth, int indent) const {
   TreeViewItems items(Window());
@@ -171,16 +197,20 @@ HTREEITEM FormatTree::Find(const std::wstring& path) const {
   }
 }
 
+// As in a drop-down list: Space ticks, Enter takes the ticks, Escape
+// leaves them as they were when the tree opened.
 MessageResult FormatTree::OnKeyDown(HWND window, WPARAM key) {
   switch (key) {
-    case VK_RETURN:
     case VK_SPACE:
       SendMessageW(window, DDM_TOGGLE_ITEM,
                    reinterpret_cast<WPARAM>(TreeView_GetNextItem(window, nullptr, TVGN_CARET)),
                    0);
       return Handled(0);
+    case VK_RETURN:
+      PostMessageW(combo_, DDM_CLOSE, reinterpret_cast<WPARAM>(combo_), CLOSE_TAKING_TICKS);
+      return Handled(0);
     case VK_ESCAPE:
-      PostMessageW(combo_, DDM_CLOSE, reinterpret_cast<WPARAM>(combo_), 1);
+      PostMessageW(combo_, DDM_CLOSE, reinterpret_cast<WPARAM>(combo_), CLOSE_RESTORING_TICKS);
       return Handled(0);
     default:
       return NotHandled();  // the arrows move, expand and collapse
@@ -211,7 +241,7 @@ MessageResult FormatTree::HandleMessage(HWND window, UINT message, WPARAM wparam
     case WM_KILLFOCUS: {
       CallPrevious(window, message, wparam, lparam);
       auto gaining = reinterpret_cast<HWND>(wparam);
-      if (gaining != combo_) PostMessageW(combo_, DDM_CLOSE, wparam, 1);
+      if (gaining != combo_) PostMessageW(combo_, DDM_CLOSE, wparam, CLOSE_TAKING_TICKS);
       return Handled(0);
     }
     case DDM_TOGGLE_ITEM:

@@ -2,14 +2,16 @@
 // with a check box at every item. A click on an item's label, icon or check
 // box, or Enter or Space on the selected item, ticks or clears the item with
 // everything below it, and the items above follow (model/format_tree_logic.h).
-// Escape, or the focus going to another window than the drop-down, asks the
-// drop-down to close (DDM_CLOSE).
+// Enter, Escape (which restores the ticks of the open), or the focus going
+// to another window than the drop-down, asks the drop-down to close
+// (DDM_CLOSE).
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "ui/window/attached_control.h"
 
@@ -17,8 +19,13 @@
 // Posted to the combo box: show the tree below the box.
 constexpr UINT DDM_OPEN = WM_USER + 7;
 // Posted to the combo box: hide the tree. wParam: the window to receive the
-// focus (may be null); lParam: non-zero to set the box's text from the ticks.
+// focus (may be null); lParam: a DropDownClose, how the ticks end.
 constexpr UINT DDM_CLOSE = WM_USER + 8;
+enum DropDownClose : LPARAM {
+  CLOSE_KEEPING_TEXT = 0,    // the box's text stays
+  CLOSE_TAKING_TICKS = 1,    // the box's text follows the ticks
+  CLOSE_RESTORING_TICKS = 2  // the ticks go back to those at the open (Escape)
+};
 // Sent to the tree: toggle the item in wParam (an HTREEITEM).
 constexpr UINT DDM_TOGGLE_ITEM = WM_USER + 9;
 
@@ -57,6 +64,9 @@ class FormatTree : public AttachedControl {
   void ClearAll();
   // ".ra;.mp3;" for the ticked leaves.
   std::wstring TickedExtensions() const;
+  // The tick of every item, in tree order, and back.
+  std::vector<bool> Ticks() const;
+  void SetTicks(const std::vector<bool>& ticks);
   // At least as large as the box's dropped list, and large enough to show
   // every item, expanded, without scrolling.
   void FitToItems();

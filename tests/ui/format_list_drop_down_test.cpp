@@ -121,8 +121,8 @@ TEST_F(FormatListDropDownTest, TheTreeHoldsTheFiveFormatsClearAndClosed) {
 }
 
 // Open with a click, expand with the expand buttons (no tick changes), tick
-// with clicks on the labels, close with Escape.
-TEST_F(FormatListDropDownTest, TicksChosenWithTheMouseBecomeTheTextOnEscape) {
+// with clicks on the labels, close with Enter.
+TEST_F(FormatListDropDownTest, TicksChosenWithTheMouseBecomeTheTextOnEnter) {
   ClickBox();
   ASSERT_TRUE(ui_test::PumpUntil([&] { return OpenShown(); }));
   RECT box, tree;
@@ -143,7 +143,7 @@ TEST_F(FormatListDropDownTest, TicksChosenWithTheMouseBecomeTheTextOnEscape) {
   EXPECT_EQ(Text(Box()), L"");  // the text follows when the tree closes
   EXPECT_TRUE(ui_test::SaveScreenshot(host_.Window(), {Tree()}, "format-tree"));
 
-  PressKeys({VK_ESCAPE});
+  PressKeys({VK_RETURN});
   ASSERT_TRUE(ui_test::PumpUntil([&] { return !OpenShown(); }));
   EXPECT_EQ(Text(Box()), L".mp3;.flac;.wav;");
   HWND focus = GetFocus();
@@ -154,8 +154,34 @@ TEST_F(FormatListDropDownTest, TicksChosenWithTheMouseBecomeTheTextOnEscape) {
   ASSERT_TRUE(ui_test::PumpUntil([&] { return OpenShown(); }));
   ui_test::ClickAt(PointOn(kWave, TVHT_ONITEMLABEL));
   EXPECT_EQ(TickedItems(), (std::vector<std::wstring>{kMpeg, kFlac}));
-  PressKeys({VK_ESCAPE});
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !OpenShown(); }));
   EXPECT_EQ(Text(Box()), L".mp3;.flac;");
+}
+
+// Escape leaves the ticks as they were when the tree opened, and the text
+// with them; Enter closes without ticking the selected item.
+TEST_F(FormatListDropDownTest, EscapeRestoresTheTicksEnterKeepsThem) {
+  ClickBox();
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return OpenShown(); }));
+  TreeView_SelectItem(Tree(), Item(kMpeg));
+  PressKeys({VK_SPACE});
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !OpenShown(); }));
+  EXPECT_EQ(Text(Box()), L".mp3;");
+  EXPECT_EQ(TickedItems(), (std::vector<std::wstring>{kMpeg}));
+
+  ClickBox();
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return OpenShown(); }));
+  TreeView_SelectItem(Tree(), Item(kFlac));
+  PressKeys({VK_SPACE});
+  TreeView_SelectItem(Tree(), Item(kMpeg));
+  PressKeys({VK_SPACE});
+  EXPECT_EQ(TickedItems(), (std::vector<std::wstring>{kFlac}));
+  PressKeys({VK_ESCAPE});
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !OpenShown(); }));
+  EXPECT_EQ(Text(Box()), L".mp3;");
+  EXPECT_EQ(TickedItems(), (std::vector<std::wstring>{kMpeg}));
 }
 
 // Alt+Down opens; the arrows move and Space ticks; the focus going to
@@ -175,7 +201,7 @@ TEST_F(FormatListDropDownTest, EveryWayOfClosingSetsTheTextFromTheTicks) {
 
   ClickBox();
   ASSERT_TRUE(ui_test::PumpUntil([&] { return OpenShown(); }));
-  PressKeys({VK_RETURN});  // Multimedia is still selected: all clear again
+  PressKeys({VK_SPACE});  // Multimedia is still selected: all clear again
   EXPECT_EQ(TickedItems(), std::vector<std::wstring>());
   ClickBox();
   ASSERT_TRUE(ui_test::PumpUntil([&] { return !OpenShown(); }));
@@ -224,7 +250,8 @@ TEST_F(FormatListDropDownTest, TheIncludeListChosenInTheTreeReachesTheJob) {
   ClickBox();
   ASSERT_TRUE(ui_test::PumpUntil([&] { return OpenShown(); }));
   List().Tree().Toggle(Item(kMpeg));
-  PressKeys({VK_ESCAPE});
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !OpenShown(); }));
   ASSERT_EQ(Text(Box()), L".mp3;");
 
   ui_test::Click(host_.Item(IDC_START));
