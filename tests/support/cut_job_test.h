@@ -142,6 +142,16 @@ struct SourceFrame {
 inline const std::pair<uint32_t, uint32_t> kEncoderSlices[] = {
     {0u, 3000u}, {2500u, 7000u}, {9000u, 57600000u}};
 
+// A slice's part of a test case's name: "from_2500_to_7000".
+inline std::string SliceName(uint32_t start_ms, uint32_t end_ms) {
+  return "from_" + std::to_string(start_ms) + "_to_" + std::to_string(end_ms);
+}
+
+// The name of a case of kEncoderSlices.
+inline std::string SliceName(const testing::TestParamInfo<std::pair<uint32_t, uint32_t>>& info) {
+  return SliceName(info.param.first, info.param.second);
+}
+
 // What a clip of the frames [first, end) of src holds: with tags, the bytes
 // before media_start and from media_end on stand around them.
 inline Bytes ExpectedClip(const Bytes& src, uint64_t media_start, uint64_t media_end,

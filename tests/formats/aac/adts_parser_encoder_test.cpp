@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adts_test_builder.h"
@@ -66,76 +69,140 @@ const EncoderCase kEncoders[] = {
      "-ac 2 -c:a aac -f adts -write_id3v2 1 -metadata title=Trimlet -y OUT", 22050, true},
 };
 
-class AdtsEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
+// One encoder's source, made once a process for all its slices: ffmpeg's
+// stream, with an ID3v1 tag appended when the case asks for one, and the
+// count of ffprobe's packets.
+struct EncodedSource {
+  explicit EncodedSource(const EncoderCase& c) {
+    encoded = test::RunCommand(Replace(c.command, "OUT", test::ShellArg(source))) == 0;
+    bytes = test::ReadFileBytes(source);
+    if (encoded && c.id3v1) {
+      bytes = Concat({bytes, test::AdtsId3v1Tag()});
+      tagged = test::WriteFileBytes(source, bytes);
+    }
+    probed_packets = ProbePacketCount(source);
+  }
+
+  test::TempDir dir;
+  std::wstring source = dir.File(L"source.aac");
+  bool encoded = false;
+  bool tagged = false;  // the ID3v1 tag was appended
+  Bytes bytes;
+  size_t probed_packets = 0;
+};
+
+const EncodedSource& SourceOf(const EncoderCase& c) {
+  static std::map<std::string, std::unique_ptr<EncodedSource>> sources;
+  std::unique_ptr<EncodedSource>& source = sources[c.name];
+  if (!source) source = std::make_unique<EncodedSource>(c);
+  return *source;
+}
+
+// One slice of one encoder's source, cut with or without its tags.
+struct EncoderSliceCase {
+  const EncoderCase* encoder;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  uint32_t parse_tags;
+};
+
+std::vector<EncoderSliceCase> EncoderSliceCases() {
+  std::vector<EncoderSliceCase> cases;
+  for (const EncoderCase& c : kEncoders) {
+    for (uint32_t parse_tags : {1u, 0u}) {
+      for (const auto& slice : format_test::kEncoderSlices)
+        cases.push_back({&c, slice.first, slice.second, parse_tags});
+    }
+  }
+  return cases;
+}
+
+class AdtsEncoderTest : public ::testing::TestWithParam<EncoderSliceCase> {};
 
 TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
-  const EncoderCase& c = GetParam();
+  const EncoderCase& c = *GetParam().encoder;
+  const uint32_t start_ms = GetParam().start_ms, end_ms = GetParam().end_ms;
+  const uint32_t parse_tags = GetParam().parse_tags;
   TRIMLET_REQUIRE_TOOL("ffmpeg -version");
   TRIMLET_REQUIRE_TOOL("ffprobe -version");
-  test::TempDir dir;
-  const std::wstring source = dir.File(L"source.aac");
-  const std::wstring clip = dir.File(L"clip.aac");
-  ASSERT_EQ(test::RunCommand(Replace(c.command, "OUT", test::ShellArg(source))), 0);
-  Bytes src = test::ReadFileBytes(source);
-  if (c.id3v1) {
-    src = Concat({src, test::AdtsId3v1Tag()});
-    ASSERT_TRUE(test::WriteFileBytes(source, src));
-  }
+  const EncodedSource& encoded = SourceOf(c);
+  ASSERT_TRUE(encoded.encoded);
+  ASSERT_EQ(encoded.tagged, c.id3v1);
+  const std::wstring& source = encoded.source;
+  const Bytes& src = encoded.bytes;
   const size_t media_start = Id3v2TotalSize(src);
   ASSERT_EQ(media_start > 0, c.id3v1) << "the tagged case starts with ffmpeg's ID3v2.4 tag";
   const std::vector<SourceFrame> frames = WalkFrames(src, media_start);
   ASSERT_GT(frames.size(), 100u);
-  ASSERT_EQ(frames.size(), ProbePacketCount(source));
+  ASSERT_EQ(frames.size(), encoded.probed_packets);
   const uint64_t media_end = frames.back().pos + frames.back().size;
   ASSERT_EQ(media_end, src.size() - (c.id3v1 ? 128 : 0));
 
-  for (uint32_t parse_tags : {1u, 0u}) {
-    for (const auto& slice : format_test::kEncoderSlices) {
-      const test::JobResult outcome =
-          format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
-      ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-      const auto range =
-          test::FramesInSlice(frames.size(), 1024, c.sample_rate, slice.first, slice.second);
-      const uint64_t first = frames[range.first].pos;
-      const uint64_t end = range.second < frames.size() ? frames[range.second].pos : media_end;
-      EXPECT_EQ(test::ReadFileBytes(clip),
-                ExpectedClip(src, media_start, media_end, first, end, parse_tags != 0))
-          << "slice " << slice.first << "-" << slice.second << " tags " << parse_tags;
-      ExpectCleanDecode(clip);
-    }
-  }
+  test::TempDir dir;
+  const std::wstring clip = dir.File(L"clip.aac");
+  const test::JobResult outcome = format_test::RunCut(source, clip, start_ms, end_ms, parse_tags);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  const auto range = test::FramesInSlice(frames.size(), 1024, c.sample_rate, start_ms, end_ms);
+  const uint64_t first = frames[range.first].pos;
+  const uint64_t end = range.second < frames.size() ? frames[range.second].pos : media_end;
+  EXPECT_EQ(test::ReadFileBytes(clip),
+            ExpectedClip(src, media_start, media_end, first, end, parse_tags != 0));
+  ExpectCleanDecode(clip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encoders, AdtsEncoderTest, ::testing::ValuesIn(kEncoders),
-                         [](const ::testing::TestParamInfo<EncoderCase>& info) {
-                           return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Encoders, AdtsEncoderTest, ::testing::ValuesIn(EncoderSliceCases()),
+                         [](const ::testing::TestParamInfo<EncoderSliceCase>& info) {
+                           const EncoderSliceCase& c = info.param;
+                           return std::string(c.encoder->name) + "_" +
+                                  format_test::SliceName(c.start_ms, c.end_ms) +
+                                  (c.parse_tags != 0 ? "" : "_without_tags");
                          });
 
-// ffmpeg's stream behind its own first 200 bytes, a first frame cut short:
-// those bytes are passed over, so the clips are the stream's own clips, and
-// ffmpeg decodes them.
-TEST(AdtsEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
-  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
-  test::TempDir dir;
-  const std::wstring stream = dir.File(L"stream.aac");
-  const std::wstring source = dir.File(L"source.aac");
-  const std::wstring clip = dir.File(L"clip.aac");
-  ASSERT_EQ(test::RunCommand(Replace(kEncoders[0].command, "OUT", test::ShellArg(stream))), 0);
-  const Bytes encoded = test::ReadFileBytes(stream);
-  const std::vector<SourceFrame> frames = WalkFrames(encoded, 0);
-  ASSERT_FALSE(frames.empty());
-  ASSERT_GT(frames[0].size, 200u) << "the first 200 bytes must lie inside one frame";
-  const Bytes cut_short(encoded.begin(), encoded.begin() + 200);
-  ASSERT_TRUE(test::WriteFileBytes(source, Concat({cut_short, encoded})));
-  for (const auto& slice : format_test::kEncoderSlices) {
-    SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second));
-    ASSERT_TRUE(format_test::RunCut(stream, clip, slice.first, slice.second).Saved());
-    const Bytes expected = test::ReadFileBytes(clip);
-    const test::JobResult outcome = format_test::RunCut(source, clip, slice.first, slice.second);
-    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-    EXPECT_EQ(test::ReadFileBytes(clip), expected);
-    ExpectCleanDecode(clip);
+// ffmpeg's stream (stream.aac) and the same behind its own first 200 bytes
+// (source.aac), made once a process.
+struct JunkSources {
+  JunkSources() {
+    encoded =
+        test::RunCommand(Replace(kEncoders[0].command, "OUT", test::ShellArg(stream))) == 0;
+    const Bytes bytes = test::ReadFileBytes(stream);
+    frames = WalkFrames(bytes, 0);
+    written = !frames.empty() && frames[0].size > 200 &&
+              test::WriteFileBytes(source,
+                                   Concat({Bytes(bytes.begin(), bytes.begin() + 200), bytes}));
   }
+
+  test::TempDir dir;
+  std::wstring stream = dir.File(L"stream.aac");
+  std::wstring source = dir.File(L"source.aac");
+  bool encoded = false;
+  std::vector<SourceFrame> frames;  // of the stream
+  bool written = false;
+};
+
+class AdtsEncoderJunkTest : public ::testing::TestWithParam<std::pair<uint32_t, uint32_t>> {};
+
+// The 200 bytes are a first frame cut short: they are passed over, so the
+// clips are the stream's own clips, and ffmpeg decodes them.
+TEST_P(AdtsEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  static const JunkSources sources;
+  ASSERT_TRUE(sources.encoded);
+  ASSERT_FALSE(sources.frames.empty());
+  ASSERT_GT(sources.frames[0].size, 200u) << "the first 200 bytes must lie inside one frame";
+  ASSERT_TRUE(sources.written);
+  test::TempDir dir;
+  const std::wstring clip = dir.File(L"clip.aac");
+  const auto [start_ms, end_ms] = GetParam();
+  ASSERT_TRUE(format_test::RunCut(sources.stream, clip, start_ms, end_ms).Saved());
+  const Bytes expected = test::ReadFileBytes(clip);
+  const test::JobResult outcome = format_test::RunCut(sources.source, clip, start_ms, end_ms);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(test::ReadFileBytes(clip), expected);
+  ExpectCleanDecode(clip);
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, AdtsEncoderJunkTest,
+                         ::testing::ValuesIn(format_test::kEncoderSlices),
+                         [](const auto& info) { return format_test::SliceName(info); });
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -229,8 +231,8 @@ double SweepTimeOfSeek(const std::wstring& pcm, uint32_t rate) {
 // One ffmpeg run: the whole clip decoded (it must say nothing), 1 s of the
 // clip after a seek to `clip_at` through its header's TOC, and 1 s of the
 // source after a seek to `source_at`; gives the sweep times of the two.
-std::pair<double, double> DecodeAndSeek(const EncoderFiles& files, double clip_at, double source_at,
-                                        uint32_t rate) {
+std::pair<double, double> DecodeAndSeek(const EncoderFiles& files, const std::wstring& source,
+                                        double clip_at, double source_at, uint32_t rate) {
   char times[64];
   std::snprintf(times, sizeof times, "%.3f %.3f", clip_at, source_at);
   const std::string at(times);
@@ -238,7 +240,7 @@ std::pair<double, double> DecodeAndSeek(const EncoderFiles& files, double clip_a
   const std::string command =
       "ffmpeg -nostdin -v error -i " + clip + " -usetoc 1 -ss " + at.substr(0, at.find(' ')) +
       " -t 1 -i " + clip + " -ss " + at.substr(at.find(' ') + 1) + " -t 1 -i " +
-      test::ShellArg(files.source) + " -map 0:a -f null - -map 1:a -f s16le -ac 2 -y " +
+      test::ShellArg(source) + " -map 0:a -f null - -map 1:a -f s16le -ac 2 -y " +
       test::ShellArg(files.clip_pcm) + " -map 2:a -f s16le -ac 2 -y " +
       test::ShellArg(files.source_pcm);
   std::string out;
@@ -247,7 +249,64 @@ std::pair<double, double> DecodeAndSeek(const EncoderFiles& files, double clip_a
   return {SweepTimeOfSeek(files.clip_pcm, rate), SweepTimeOfSeek(files.source_pcm, rate)};
 }
 
-class MpegEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
+// One encoder's source, made once a process for all its slices, or the
+// command that failed.
+struct EncodedSource {
+  EncoderFiles files;  // the source is files.source
+  std::string failed_command;
+  Bytes bytes;
+  std::vector<SourceFrame> frames;
+};
+
+std::unique_ptr<EncodedSource> EncodeSource(const EncoderCase& c) {
+  auto made = std::make_unique<EncodedSource>();
+  const std::wstring &encoded = made->files.encoded, &source = made->files.source;
+  const std::string encode = Replace(Replace(c.command, "IN", test::ShellArg(SweepWave())), "OUT",
+                                     test::ShellArg(c.tags ? encoded : source));
+  const std::string tag =
+      c.tags ? Replace(Replace(c.tags, "IN", test::ShellArg(encoded)), "OUT", test::ShellArg(source))
+             : std::string();
+  for (const std::string& command : {encode, tag}) {
+    if (!command.empty() && test::RunCommand(command) != 0) {
+      made->failed_command = command;
+      return made;
+    }
+  }
+  made->bytes = test::ReadFileBytes(source);
+  made->frames = ProbeFrames(source, made->bytes);
+  return made;
+}
+
+const EncodedSource& SourceOf(const EncoderCase& c) {
+  static std::map<std::string, std::unique_ptr<EncodedSource>> sources;
+  std::unique_ptr<EncodedSource>& source = sources[c.name];
+  if (!source) source = EncodeSource(c);
+  return *source;
+}
+
+// One slice of one encoder's source, cut with or without its tags.
+struct EncoderSliceCase {
+  const EncoderCase* encoder;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  uint32_t parse_tags;
+};
+
+// Every encoder's slices. Tags do not change the media: the slices are cut
+// without them only from a tagged source.
+std::vector<EncoderSliceCase> EncoderSliceCases() {
+  std::vector<EncoderSliceCase> cases;
+  for (const EncoderCase& c : kEncoders) {
+    for (uint32_t parse_tags : {1u, 0u}) {
+      if (parse_tags == 0 && c.id3v2_version == 0) continue;
+      for (const auto& slice : format_test::kEncoderSlices)
+        cases.push_back({&c, slice.first, slice.second, parse_tags});
+    }
+  }
+  return cases;
+}
+
+class MpegEncoderTest : public ::testing::TestWithParam<EncoderSliceCase> {};
 
 // Every clip is the run of the source's frames whose start lies in the
 // slice, with a header frame that tells the clip's length: the source's own,
@@ -257,30 +316,24 @@ class MpegEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
 // and a seek to the clip's middle (through the header's TOC) lands where the
 // same audio lies in the source.
 TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
-  const EncoderCase& c = GetParam();
+  const EncoderCase& c = *GetParam().encoder;
+  const uint32_t start_ms = GetParam().start_ms, end_ms = GetParam().end_ms;
+  const uint32_t parse_tags = GetParam().parse_tags;
   const std::string tool = std::string(c.command).substr(0, std::string(c.command).find(' '));
   TRIMLET_REQUIRE_TOOL(tool + (tool == "lame" ? " --version" : " -version"));
   TRIMLET_REQUIRE_TOOL("ffmpeg -version");
   TRIMLET_REQUIRE_TOOL("ffprobe -version");
   TRIMLET_REQUIRE_TOOL("sox --version");
-  const EncoderFiles files;
-  const std::wstring &wave = SweepWave(), &encoded = files.encoded;
-  const std::wstring &source = files.source, &clip = files.clip;
-  ASSERT_FALSE(wave.empty());
-  std::string command = Replace(Replace(c.command, "IN", test::ShellArg(wave)), "OUT",
-                                test::ShellArg(c.tags ? encoded : source));
-  ASSERT_EQ(test::RunCommand(command), 0) << command;
-  if (c.tags) {
-    command =
-        Replace(Replace(c.tags, "IN", test::ShellArg(encoded)), "OUT", test::ShellArg(source));
-    ASSERT_EQ(test::RunCommand(command), 0) << command;
-  }
-  const Bytes src = test::ReadFileBytes(source);
+  ASSERT_FALSE(SweepWave().empty());
+  const EncodedSource& encoded = SourceOf(c);
+  ASSERT_EQ(encoded.failed_command, "");
+  const std::wstring& source = encoded.files.source;
+  const Bytes& src = encoded.bytes;
   ASSERT_GT(src.size(), 1000u);
   const bool tagged = c.id3v2_version != 0;
   ASSERT_EQ(src[0] == 'I' && src[1] == 'D' && src[2] == '3' && src[3] == c.id3v2_version, tagged);
   ASSERT_EQ(std::string(src.end() - 128, src.end() - 125) == "TAG", tagged);
-  const std::vector<SourceFrame> frames = ProbeFrames(source, src);
+  const std::vector<SourceFrame>& frames = encoded.frames;
   ASSERT_GT(frames.size(), 10u);
   // The oracle's frames tile the media: each starts where the last ended.
   for (size_t i = 1; i < frames.size(); ++i) {
@@ -294,111 +347,126 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
   const uint64_t audio_start = has_header ? frames[1].pos : media_start;
   const uint32_t samples = OracleSamples(&src[audio_start]), rate = OracleRate(&src[audio_start]);
 
-  // Tags do not change the media: the slices are cut without them only
-  // from a tagged source.
-  for (uint32_t parse_tags : {1u, 0u}) {
-    if (parse_tags == 0 && !tagged) continue;
-    for (const auto& slice : format_test::kEncoderSlices) {
-      SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second) +
-                   " tags " + std::to_string(parse_tags));
-      const test::JobResult outcome =
-          format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
-      ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-      const auto range = ExpectedRange(frames, src, slice.first, slice.second);
-      const Bytes got = test::ReadFileBytes(clip);
-      Bytes expected =
-          ExpectedClip(src, media_start, media_end, range.first, range.second, parse_tags != 0);
-      const size_t prefix = parse_tags != 0 ? size_t(media_start) : 0;
-      const bool from_header = has_header && range.first == media_start;
-      uint64_t header_bytes = 0;
-      if (from_header) {
-        // The source's header frame, patched after its side information.
-        header_bytes = frames[0].size;
-        const size_t tag = OracleXingOffset(&src[media_start]);
-        ASSERT_GE(got.size(), prefix + header_bytes);
-        EXPECT_TRUE(std::equal(got.begin() + prefix, got.begin() + prefix + tag,
-                               src.begin() + media_start));
-        std::copy(got.begin() + prefix, got.begin() + prefix + header_bytes,
-                  expected.begin() + prefix);
-      } else if (c.variable) {
-        // A new Xing frame of the first audio frame's version, layer, rate
-        // and channel mode (byte 1 less the CRC bit, the rate bits of byte
-        // 2, the mode bits of byte 3), silent side information.
-        ASSERT_GT(got.size(), expected.size());
-        header_bytes = got.size() - expected.size();
-        const uint8_t* ours = &got[prefix];
-        const uint8_t* first = &src[range.first];
-        EXPECT_EQ(ours[1] & 0xFE, first[1] & 0xFE);
-        EXPECT_EQ(ours[2] & 0x0C, first[2] & 0x0C);
-        EXPECT_EQ(ours[3] & 0xC0, first[3] & 0xC0);
-        EXPECT_EQ(std::count(ours + 4, ours + OracleXingOffset(ours), 0),
-                  std::ptrdiff_t(OracleXingOffset(ours) - 4));
-        expected.insert(expected.begin() + prefix, got.begin() + prefix,
-                        got.begin() + prefix + header_bytes);
-      }
-      EXPECT_EQ(got, expected);
-      const uint64_t audio_bytes = range.second - range.first - (from_header ? header_bytes : 0);
-      uint64_t audio_frames = 0;
-      for (const SourceFrame& f : frames)
-        audio_frames +=
-            f.pos >= range.first + (from_header ? header_bytes : 0) && f.pos < range.second;
-      if (header_bytes != 0) {
-        const OracleXing xing = ReadXing(got, prefix, header_bytes);
-        EXPECT_EQ(xing.tag, from_header ? ReadXing(src, media_start, header_bytes).tag : "Xing");
-        EXPECT_EQ(xing.frames, audio_frames);
-        EXPECT_EQ(xing.bytes, audio_bytes + header_bytes);  // as encoders count them
-      }
-      const double length = double(audio_frames) * samples / rate;
-      if (parse_tags != 0) {
-        EXPECT_NEAR(ProbeDuration(clip), length, double(samples) / rate);
-      }
-      if (!c.seek || parse_tags == 0) {
-        ExpectCleanDecode(clip);
-        continue;
-      }
-      // The clip's first audio frame in the source's time.
-      uint64_t before = 0;
-      for (const SourceFrame& f : frames) before += f.pos >= audio_start && f.pos < range.first;
-      const double first_audio = double(before) * samples / rate;
-      const auto [in_clip, in_source] =
-          DecodeAndSeek(files, length / 2, first_audio + length / 2, rate);
-      EXPECT_NEAR(in_clip, in_source, 0.2) << "seek to " << length / 2;
-    }
+  const EncoderFiles files;  // the clip's
+  const std::wstring& clip = files.clip;
+  const test::JobResult outcome = format_test::RunCut(source, clip, start_ms, end_ms, parse_tags);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  const auto range = ExpectedRange(frames, src, start_ms, end_ms);
+  const Bytes got = test::ReadFileBytes(clip);
+  Bytes expected =
+      ExpectedClip(src, media_start, media_end, range.first, range.second, parse_tags != 0);
+  const size_t prefix = parse_tags != 0 ? size_t(media_start) : 0;
+  const bool from_header = has_header && range.first == media_start;
+  uint64_t header_bytes = 0;
+  if (from_header) {
+    // The source's header frame, patched after its side information.
+    header_bytes = frames[0].size;
+    const size_t tag = OracleXingOffset(&src[media_start]);
+    ASSERT_GE(got.size(), prefix + header_bytes);
+    EXPECT_TRUE(std::equal(got.begin() + prefix, got.begin() + prefix + tag,
+                           src.begin() + media_start));
+    std::copy(got.begin() + prefix, got.begin() + prefix + header_bytes,
+              expected.begin() + prefix);
+  } else if (c.variable) {
+    // A new Xing frame of the first audio frame's version, layer, rate
+    // and channel mode (byte 1 less the CRC bit, the rate bits of byte
+    // 2, the mode bits of byte 3), silent side information.
+    ASSERT_GT(got.size(), expected.size());
+    header_bytes = got.size() - expected.size();
+    const uint8_t* ours = &got[prefix];
+    const uint8_t* first = &src[range.first];
+    EXPECT_EQ(ours[1] & 0xFE, first[1] & 0xFE);
+    EXPECT_EQ(ours[2] & 0x0C, first[2] & 0x0C);
+    EXPECT_EQ(ours[3] & 0xC0, first[3] & 0xC0);
+    EXPECT_EQ(std::count(ours + 4, ours + OracleXingOffset(ours), 0),
+              std::ptrdiff_t(OracleXingOffset(ours) - 4));
+    expected.insert(expected.begin() + prefix, got.begin() + prefix,
+                    got.begin() + prefix + header_bytes);
   }
+  EXPECT_EQ(got, expected);
+  const uint64_t audio_bytes = range.second - range.first - (from_header ? header_bytes : 0);
+  uint64_t audio_frames = 0;
+  for (const SourceFrame& f : frames)
+    audio_frames +=
+        f.pos >= range.first + (from_header ? header_bytes : 0) && f.pos < range.second;
+  if (header_bytes != 0) {
+    const OracleXing xing = ReadXing(got, prefix, header_bytes);
+    EXPECT_EQ(xing.tag, from_header ? ReadXing(src, media_start, header_bytes).tag : "Xing");
+    EXPECT_EQ(xing.frames, audio_frames);
+    EXPECT_EQ(xing.bytes, audio_bytes + header_bytes);  // as encoders count them
+  }
+  const double length = double(audio_frames) * samples / rate;
+  if (parse_tags != 0) {
+    EXPECT_NEAR(ProbeDuration(clip), length, double(samples) / rate);
+  }
+  if (!c.seek || parse_tags == 0) {
+    ExpectCleanDecode(clip);
+    return;
+  }
+  // The clip's first audio frame in the source's time.
+  uint64_t before = 0;
+  for (const SourceFrame& f : frames) before += f.pos >= audio_start && f.pos < range.first;
+  const double first_audio = double(before) * samples / rate;
+  const auto [in_clip, in_source] =
+      DecodeAndSeek(files, source, length / 2, first_audio + length / 2, rate);
+  EXPECT_NEAR(in_clip, in_source, 0.2) << "seek to " << length / 2;
 }
 
-INSTANTIATE_TEST_SUITE_P(Encoders, MpegEncoderTest, ::testing::ValuesIn(kEncoders),
-                         [](const ::testing::TestParamInfo<EncoderCase>& info) {
-                           return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Encoders, MpegEncoderTest, ::testing::ValuesIn(EncoderSliceCases()),
+                         [](const ::testing::TestParamInfo<EncoderSliceCase>& info) {
+                           const EncoderSliceCase& c = info.param;
+                           return std::string(c.encoder->name) + "_" +
+                                  format_test::SliceName(c.start_ms, c.end_ms) +
+                                  (c.parse_tags != 0 ? "" : "_without_tags");
                          });
 
-// lame's stream behind its own first 200 bytes, a first frame cut short
-// (whose header gives 417 bytes): those bytes are passed over, so the clips
-// are the stream's own clips, and ffmpeg decodes them.
-TEST(MpegEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
+// lame's stream without a header frame (files.encoded) and the same behind
+// its own first 200 bytes (files.source), made once a process.
+struct JunkSources {
+  JunkSources() {
+    encoded = test::RunCommand("lame --quiet -b 128 -t " + test::ShellArg(SweepWave()) + " " +
+                               test::ShellArg(files.encoded)) == 0;
+    const Bytes stream = test::ReadFileBytes(files.encoded);
+    stream_bytes = stream.size();
+    written = stream_bytes > 1000 &&
+              test::WriteFileBytes(files.source,
+                                   Concat({Bytes(stream.begin(), stream.begin() + 200), stream}));
+  }
+
+  EncoderFiles files;
+  bool encoded = false;
+  size_t stream_bytes = 0;
+  bool written = false;
+};
+
+class MpegEncoderJunkTest : public ::testing::TestWithParam<std::pair<uint32_t, uint32_t>> {};
+
+// The 200 bytes are a first frame cut short (whose header gives 417
+// bytes): they are passed over, so the clips are the stream's own clips,
+// and ffmpeg decodes them.
+TEST_P(MpegEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
   TRIMLET_REQUIRE_TOOL("lame --version");
   TRIMLET_REQUIRE_TOOL("sox --version");
   TRIMLET_REQUIRE_TOOL("ffmpeg -version");
-  const EncoderFiles files;
   ASSERT_FALSE(SweepWave().empty());
-  ASSERT_EQ(test::RunCommand("lame --quiet -b 128 -t " + test::ShellArg(SweepWave()) + " " +
-                             test::ShellArg(files.encoded)),
-            0);
-  const Bytes stream = test::ReadFileBytes(files.encoded);
-  ASSERT_GT(stream.size(), 1000u);
-  ASSERT_TRUE(test::WriteFileBytes(files.source,
-                                   Concat({Bytes(stream.begin(), stream.begin() + 200), stream})));
-  for (const auto& slice : format_test::kEncoderSlices) {
-    SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second));
-    ASSERT_TRUE(format_test::RunCut(files.encoded, files.clip, slice.first, slice.second).Saved());
-    const Bytes expected = test::ReadFileBytes(files.clip);
-    const test::JobResult outcome =
-        format_test::RunCut(files.source, files.clip, slice.first, slice.second);
-    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-    EXPECT_EQ(test::ReadFileBytes(files.clip), expected);
-    ExpectCleanDecode(files.clip);
-  }
+  static const JunkSources sources;
+  ASSERT_TRUE(sources.encoded);
+  ASSERT_GT(sources.stream_bytes, 1000u);
+  ASSERT_TRUE(sources.written);
+  const EncoderFiles files;  // the clips'
+  const auto [start_ms, end_ms] = GetParam();
+  ASSERT_TRUE(format_test::RunCut(sources.files.encoded, files.clip, start_ms, end_ms).Saved());
+  const Bytes expected = test::ReadFileBytes(files.clip);
+  const test::JobResult outcome =
+      format_test::RunCut(sources.files.source, files.clip, start_ms, end_ms);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_EQ(test::ReadFileBytes(files.clip), expected);
+  ExpectCleanDecode(files.clip);
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, MpegEncoderJunkTest,
+                         ::testing::ValuesIn(format_test::kEncoderSlices),
+                         [](const auto& info) { return format_test::SliceName(info); });
 
 // lame's Xing frame takes the first 26 ms of a variable bit rate source: a
 // slice of it alone fails and leaves no clip; one that reaches two audio
