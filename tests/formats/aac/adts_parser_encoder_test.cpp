@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -92,30 +91,11 @@ struct EncodedSource {
 };
 
 const EncodedSource& SourceOf(const EncoderCase& c) {
-  static std::map<std::string, std::unique_ptr<EncodedSource>> sources;
-  std::unique_ptr<EncodedSource>& source = sources[c.name];
-  if (!source) source = std::make_unique<EncodedSource>(c);
-  return *source;
+  return format_test::MadeOnce<EncodedSource>(c.name,
+                                              [&c] { return std::make_unique<EncodedSource>(c); });
 }
 
-// One slice of one encoder's source, cut with or without its tags.
-struct EncoderSliceCase {
-  const EncoderCase* encoder;
-  uint32_t start_ms;
-  uint32_t end_ms;
-  uint32_t parse_tags;
-};
-
-std::vector<EncoderSliceCase> EncoderSliceCases() {
-  std::vector<EncoderSliceCase> cases;
-  for (const EncoderCase& c : kEncoders) {
-    for (uint32_t parse_tags : {1u, 0u}) {
-      for (const auto& slice : format_test::kEncoderSlices)
-        cases.push_back({&c, slice.first, slice.second, parse_tags});
-    }
-  }
-  return cases;
-}
+using EncoderSliceCase = format_test::EncoderSliceCase<EncoderCase>;
 
 class AdtsEncoderTest : public ::testing::TestWithParam<EncoderSliceCase> {};
 
@@ -150,13 +130,11 @@ TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
   ExpectCleanDecode(clip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encoders, AdtsEncoderTest, ::testing::ValuesIn(EncoderSliceCases()),
-                         [](const ::testing::TestParamInfo<EncoderSliceCase>& info) {
-                           const EncoderSliceCase& c = info.param;
-                           return std::string(c.encoder->name) + "_" +
-                                  format_test::SliceName(c.start_ms, c.end_ms) +
-                                  (c.parse_tags != 0 ? "" : "_without_tags");
-                         });
+// Every source is cut with and without its tags.
+INSTANTIATE_TEST_SUITE_P(Encoders, AdtsEncoderTest,
+                         ::testing::ValuesIn(format_test::EncoderSliceCases(
+                             kEncoders, [](const EncoderCase&) { return true; })),
+                         format_test::EncoderSliceName<EncoderCase>);
 
 // ffmpeg's stream (stream.aac) and the same behind its own first 200 bytes
 // (source.aac), made once a process.

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -278,33 +277,10 @@ std::unique_ptr<EncodedSource> EncodeSource(const EncoderCase& c) {
 }
 
 const EncodedSource& SourceOf(const EncoderCase& c) {
-  static std::map<std::string, std::unique_ptr<EncodedSource>> sources;
-  std::unique_ptr<EncodedSource>& source = sources[c.name];
-  if (!source) source = EncodeSource(c);
-  return *source;
+  return format_test::MadeOnce<EncodedSource>(c.name, [&c] { return EncodeSource(c); });
 }
 
-// One slice of one encoder's source, cut with or without its tags.
-struct EncoderSliceCase {
-  const EncoderCase* encoder;
-  uint32_t start_ms;
-  uint32_t end_ms;
-  uint32_t parse_tags;
-};
-
-// Every encoder's slices. Tags do not change the media: the slices are cut
-// without them only from a tagged source.
-std::vector<EncoderSliceCase> EncoderSliceCases() {
-  std::vector<EncoderSliceCase> cases;
-  for (const EncoderCase& c : kEncoders) {
-    for (uint32_t parse_tags : {1u, 0u}) {
-      if (parse_tags == 0 && c.id3v2_version == 0) continue;
-      for (const auto& slice : format_test::kEncoderSlices)
-        cases.push_back({&c, slice.first, slice.second, parse_tags});
-    }
-  }
-  return cases;
-}
+using EncoderSliceCase = format_test::EncoderSliceCase<EncoderCase>;
 
 class MpegEncoderTest : public ::testing::TestWithParam<EncoderSliceCase> {};
 
@@ -412,13 +388,12 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
   EXPECT_NEAR(in_clip, in_source, 0.2) << "seek to " << length / 2;
 }
 
-INSTANTIATE_TEST_SUITE_P(Encoders, MpegEncoderTest, ::testing::ValuesIn(EncoderSliceCases()),
-                         [](const ::testing::TestParamInfo<EncoderSliceCase>& info) {
-                           const EncoderSliceCase& c = info.param;
-                           return std::string(c.encoder->name) + "_" +
-                                  format_test::SliceName(c.start_ms, c.end_ms) +
-                                  (c.parse_tags != 0 ? "" : "_without_tags");
-                         });
+// Tags do not change the media: the slices are cut without them only from
+// a tagged source.
+INSTANTIATE_TEST_SUITE_P(Encoders, MpegEncoderTest,
+                         ::testing::ValuesIn(format_test::EncoderSliceCases(
+                             kEncoders, [](const EncoderCase& c) { return c.id3v2_version != 0; })),
+                         format_test::EncoderSliceName<EncoderCase>);
 
 // lame's stream without a header frame (files.encoded) and the same behind
 // its own first 200 bytes (files.source), made once a process.
