@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -141,6 +142,60 @@ struct SourceFrame {
 // The slices every encoder test cuts, the last one past the end.
 inline const std::pair<uint32_t, uint32_t> kEncoderSlices[] = {
     {0u, 3000u}, {2500u, 7000u}, {9000u, 57600000u}};
+
+// A slice's part of a test case's name: "from_2500_to_7000".
+inline std::string SliceName(uint32_t start_ms, uint32_t end_ms) {
+  return "from_" + std::to_string(start_ms) + "_to_" + std::to_string(end_ms);
+}
+
+// The name of a case of kEncoderSlices.
+inline std::string SliceName(const testing::TestParamInfo<std::pair<uint32_t, uint32_t>>& info) {
+  return SliceName(info.param.first, info.param.second);
+}
+
+// One slice of one encoder's source, cut with or without its tags. Encoder
+// is the format's own table row, with a `name`.
+template <typename Encoder>
+struct EncoderSliceCase {
+  const Encoder* encoder;
+  uint32_t start_ms;
+  uint32_t end_ms;
+  uint32_t parse_tags;
+};
+
+// The slices of kEncoderSlices of every encoder, cut with tags and, where
+// cut_without_tags(encoder) says so, without them.
+template <typename Encoder, size_t N, typename WithoutTags>
+std::vector<EncoderSliceCase<Encoder>> EncoderSliceCases(const Encoder (&encoders)[N],
+                                                         WithoutTags cut_without_tags) {
+  std::vector<EncoderSliceCase<Encoder>> cases;
+  for (const Encoder& encoder : encoders) {
+    for (uint32_t parse_tags : {1u, 0u}) {
+      if (parse_tags == 0 && !cut_without_tags(encoder)) continue;
+      for (const auto& slice : kEncoderSlices)
+        cases.push_back({&encoder, slice.first, slice.second, parse_tags});
+    }
+  }
+  return cases;
+}
+
+// "lame_cbr_128_from_2500_to_7000", and "_without_tags" after it.
+template <typename Encoder>
+std::string EncoderSliceName(const testing::TestParamInfo<EncoderSliceCase<Encoder>>& info) {
+  const EncoderSliceCase<Encoder>& c = info.param;
+  return std::string(c.encoder->name) + "_" + SliceName(c.start_ms, c.end_ms) +
+         (c.parse_tags != 0 ? "" : "_without_tags");
+}
+
+// What make() gives for `name`, made on the first call and kept for the rest
+// of the process: an encoder's source that every slice of it cuts.
+template <typename Made, typename Make>
+const Made& MadeOnce(const std::string& name, Make make) {
+  static std::map<std::string, std::unique_ptr<Made>> made;
+  std::unique_ptr<Made>& slot = made[name];
+  if (!slot) slot = make();
+  return *slot;
+}
 
 // What a clip of the frames [first, end) of src holds: with tags, the bytes
 // before media_start and from media_end on stand around them.

@@ -1,13 +1,11 @@
 // ADTS AAC jobs end to end: inline frame streams for the walk, the tags and
-// every status; ffmpeg's AAC encoder for real encoder output.
+// every status. Real encoder output: adts_parser_encoder_test.cpp.
 #include "formats/aac/adts_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,17 +17,11 @@
 #include "support/job_harness.h"
 #include "support/tag_bytes.h"
 #include "support/test_support.h"
-#include "support/tool_runner.h"
 
 namespace {
 
 using test::Concat;
-using format_test::ExpectCleanDecode;
-using format_test::ExpectedClip;
-using test::Id3v2TotalSize;
 using format_test::Range;
-using format_test::Replace;
-using format_test::SourceFrame;
 using test::AdtsFields;
 using format_test::StatusCase;
 using test::Bytes;
@@ -41,25 +33,7 @@ std::vector<Bytes> Frames(size_t count, AdtsFields fields = AdtsFields{}) {
   return frames;
 }
 
-// The frames [first, end) of `count` frames of `samples` each at `rate` Hz
-// whose start times lie in [start_ms, end_ms): frame k starts at k x samples
-// / rate, compared as k x samples x 1000 against ms x rate.
-std::pair<size_t, size_t> FramesInSlice(size_t count, uint64_t samples, uint64_t rate,
-                                        uint32_t start_ms, uint32_t end_ms) {
-  size_t first = count, end = count;
-  for (size_t k = 0; k < count; ++k) {
-    const uint64_t scaled = k * samples * 1000;
-    if (scaled >= end_ms * rate) {
-      end = k;
-      break;
-    }
-    if (first == count && scaled >= start_ms * rate) first = k;
-  }
-  return {first, end};
-}
-
 Bytes Id3v2Tag() { return test::Id3v2TitleTag(); }
-Bytes Id3v1Tag() { return test::Id3v1TitleTag(0xFF); }  // no genre
 
 class AdtsJobTest : public format_test::CutJobTest {
  protected:
@@ -101,17 +75,17 @@ TEST_F(AdtsJobTest, SliceCopiesTheFramesThatStartInIt) {
     const std::vector<Bytes> frames = Frames(100, c.fields);
     const test::JobResult outcome = Cut(Concat(frames), 1000, 2000);
     ASSERT_TRUE(outcome.Saved()) << c.name << outcome.errors;
-    const auto range = FramesInSlice(frames.size(), c.samples, c.rate, 1000, 2000);
+    const auto range = test::FramesInSlice(frames.size(), c.samples, c.rate, 1000, 2000);
     EXPECT_EQ(Clip(), Range(frames, range.first, range.second)) << c.name;
   }
 }
 
 TEST_F(AdtsJobTest, TagsAreCarriedOrLeftOut) {
   const std::vector<Bytes> frames = Frames(100);
-  const Bytes source = Concat({Id3v2Tag(), Concat(frames), Id3v1Tag()});
+  const Bytes source = Concat({Id3v2Tag(), Concat(frames), test::AdtsId3v1Tag()});
   test::JobResult outcome = Cut(source, 0, 1000, 1);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Range(frames, 0, 44), Id3v1Tag()}));
+  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Range(frames, 0, 44), test::AdtsId3v1Tag()}));
   EXPECT_NE(outcome.info.find(L"0x0000001C : [ADTS]"), std::wstring::npos) << outcome.info;
 
   outcome = Cut(source, 0, 1000, 0);
@@ -152,10 +126,10 @@ Bytes FrameWithLength(uint32_t length, uint32_t protection_absent = 1) {
 // over with a line each; the ID3v1 trailer stays.
 TEST_F(AdtsJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
   const std::vector<Bytes> frames = Frames(20);
-  const Bytes source = Concat({Bytes(300, 0), Concat(frames), Bytes(1, 0xAA), Id3v1Tag()});
+  const Bytes source = Concat({Bytes(300, 0), Concat(frames), Bytes(1, 0xAA), test::AdtsId3v1Tag()});
   const test::JobResult outcome = Cut(source, 0, 60000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  EXPECT_EQ(Clip(), Concat({Concat(frames), Id3v1Tag()}));
+  EXPECT_EQ(Clip(), Concat({Concat(frames), test::AdtsId3v1Tag()}));
   EXPECT_NE(outcome.info.find(
                 L"0x00000000 : [ADTS] --- passed over 300 bytes before the first frame\n"
                 L"0x0000012C : [ADTS] --- id=MPEG4, sample_rate=44.10kHz, channel=2\n"),
@@ -173,10 +147,10 @@ TEST_F(AdtsJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
 TEST_F(AdtsJobTest, FirstFrameCutShortIsPassedOver) {
   const std::vector<Bytes> frames = Frames(20);
   const Bytes cut_short(frames[0].begin(), frames[0].begin() + 100);
-  const Bytes source = Concat({Id3v2Tag(), cut_short, Concat(frames), Id3v1Tag()});
+  const Bytes source = Concat({Id3v2Tag(), cut_short, Concat(frames), test::AdtsId3v1Tag()});
   const test::JobResult outcome = Cut(source, 0, 60000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Concat(frames), Id3v1Tag()}));
+  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Concat(frames), test::AdtsId3v1Tag()}));
   const size_t tag = Id3v2Tag().size();
   EXPECT_NE(outcome.info.find(test::Hex8(tag) +
                               L" : [ADTS] --- passed over 100 bytes before the first frame\n" +
@@ -296,120 +270,6 @@ TEST(AdtsSignatureTest, AdifOrAdtsSyncAfterTheId3v2Tag) {
 TEST(AdtsSignatureTest, VanishedSourceCannotBeOpened) {
   format_test::ExpectVanishedSourceFails<AdtsParser>(L"vanished.aac", Concat(Frames(3)),
                                                      STATUS_FILE_OPEN_OR_READ);
-}
-
-// --- Real encoder output ------------------------------------------------
-
-// The frames by their 13-bit length fields, from the first sync after the
-// leading ID3v2 tag to the first byte that is not a sync.
-std::vector<SourceFrame> WalkFrames(const Bytes& b, size_t start) {
-  std::vector<SourceFrame> frames;
-  size_t at = start;
-  while (at + 7 <= b.size() && b[at] == 0xFF && (b[at + 1] & 0xF6) == 0xF0) {
-    const size_t length = ((b[at + 3] & 3u) << 11) | (size_t(b[at + 4]) << 3) | (b[at + 5] >> 5);
-    if (length < 7 || at + length > b.size()) break;
-    frames.push_back(SourceFrame{at, length});
-    at += length;
-  }
-  return frames;
-}
-
-size_t ProbePacketCount(const std::wstring& path) {
-  std::string out;
-  if (test::RunCommand("ffprobe -v error -select_streams a:0 -count_packets -show_entries "
-                       "stream=nb_read_packets -of csv=p=0 " + test::ShellArg(path),
-                       &out) != 0) {
-    return 0;
-  }
-  return size_t(std::atol(out.c_str()));
-}
-
-struct EncoderCase {
-  const char* name;
-  const char* command;  // makes OUT
-  uint32_t sample_rate;
-  bool id3v1;           // append an ID3v1 tag
-};
-
-const EncoderCase kEncoders[] = {
-    {"aac_44100_stereo", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=44100:d=12 -ac 2 "
-     "-c:a aac -b:a 128k -f adts -y OUT", 44100, false},
-    {"aac_48000_mono", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=48000:d=12 -ac 1 "
-     "-c:a aac -b:a 96k -f adts -y OUT", 48000, false},
-    {"aac_22050_id3v2_id3v1", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=22050:d=12 "
-     "-ac 2 -c:a aac -f adts -write_id3v2 1 -metadata title=Trimlet -y OUT", 22050, true},
-};
-
-class AdtsEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
-
-TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
-  const EncoderCase& c = GetParam();
-  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
-  TRIMLET_REQUIRE_TOOL("ffprobe -version");
-  test::TempDir dir;
-  const std::wstring source = dir.File(L"source.aac");
-  const std::wstring clip = dir.File(L"clip.aac");
-  ASSERT_EQ(test::RunCommand(Replace(c.command, "OUT", test::ShellArg(source))), 0);
-  Bytes src = test::ReadFileBytes(source);
-  if (c.id3v1) {
-    src = Concat({src, Id3v1Tag()});
-    ASSERT_TRUE(test::WriteFileBytes(source, src));
-  }
-  const size_t media_start = Id3v2TotalSize(src);
-  ASSERT_EQ(media_start > 0, c.id3v1) << "the tagged case starts with ffmpeg's ID3v2.4 tag";
-  const std::vector<SourceFrame> frames = WalkFrames(src, media_start);
-  ASSERT_GT(frames.size(), 100u);
-  ASSERT_EQ(frames.size(), ProbePacketCount(source));
-  const uint64_t media_end = frames.back().pos + frames.back().size;
-  ASSERT_EQ(media_end, src.size() - (c.id3v1 ? 128 : 0));
-
-  for (uint32_t parse_tags : {1u, 0u}) {
-    for (const auto& slice : format_test::kEncoderSlices) {
-      const test::JobResult outcome =
-          format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
-      ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-      const auto range =
-          FramesInSlice(frames.size(), 1024, c.sample_rate, slice.first, slice.second);
-      const uint64_t first = frames[range.first].pos;
-      const uint64_t end = range.second < frames.size() ? frames[range.second].pos : media_end;
-      EXPECT_EQ(test::ReadFileBytes(clip),
-                ExpectedClip(src, media_start, media_end, first, end, parse_tags != 0))
-          << "slice " << slice.first << "-" << slice.second << " tags " << parse_tags;
-      ExpectCleanDecode(clip);
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Encoders, AdtsEncoderTest, ::testing::ValuesIn(kEncoders),
-                         [](const ::testing::TestParamInfo<EncoderCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
-// ffmpeg's stream behind its own first 200 bytes, a first frame cut short:
-// those bytes are passed over, so the clips are the stream's own clips, and
-// ffmpeg decodes them.
-TEST(AdtsEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
-  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
-  test::TempDir dir;
-  const std::wstring stream = dir.File(L"stream.aac");
-  const std::wstring source = dir.File(L"source.aac");
-  const std::wstring clip = dir.File(L"clip.aac");
-  ASSERT_EQ(test::RunCommand(Replace(kEncoders[0].command, "OUT", test::ShellArg(stream))), 0);
-  const Bytes encoded = test::ReadFileBytes(stream);
-  const std::vector<SourceFrame> frames = WalkFrames(encoded, 0);
-  ASSERT_FALSE(frames.empty());
-  ASSERT_GT(frames[0].size, 200u) << "the first 200 bytes must lie inside one frame";
-  const Bytes cut_short(encoded.begin(), encoded.begin() + 200);
-  ASSERT_TRUE(test::WriteFileBytes(source, Concat({cut_short, encoded})));
-  for (const auto& slice : format_test::kEncoderSlices) {
-    SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second));
-    ASSERT_TRUE(format_test::RunCut(stream, clip, slice.first, slice.second).Saved());
-    const Bytes expected = test::ReadFileBytes(clip);
-    const test::JobResult outcome = format_test::RunCut(source, clip, slice.first, slice.second);
-    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-    EXPECT_EQ(test::ReadFileBytes(clip), expected);
-    ExpectCleanDecode(clip);
-  }
 }
 
 }  // namespace

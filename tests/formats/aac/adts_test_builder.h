@@ -1,9 +1,14 @@
-// Builds ADTS frame headers (and whole frames) field by field for the tests.
+// Builds ADTS frame headers (and whole frames) field by field for the tests;
+// the frames a slice takes and the ID3v1 tag that the unit tests and the
+// encoder round trips share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "support/tag_bytes.h"
 
 namespace test {
 
@@ -44,5 +49,26 @@ inline std::vector<uint8_t> BuildAdtsFrame(const AdtsFields& f, uint8_t seed) {
   for (size_t i = frame.size(); i < f.frame_length; ++i) frame.push_back(uint8_t(seed + i * 31));
   return frame;
 }
+
+// The frames [first, end) of `count` frames of `samples` each at `rate` Hz
+// whose start times lie in [start_ms, end_ms): frame k starts at k x samples
+// / rate, compared as k x samples x 1000 against ms x rate.
+inline std::pair<size_t, size_t> FramesInSlice(size_t count, uint64_t samples, uint64_t rate,
+                                               uint32_t start_ms, uint32_t end_ms) {
+  size_t first = count, end = count;
+  for (size_t k = 0; k < count; ++k) {
+    const uint64_t scaled = k * samples * 1000;
+    if (scaled >= end_ms * rate) {
+      end = k;
+      break;
+    }
+    if (first == count && scaled >= start_ms * rate) first = k;
+  }
+  return {first, end};
+}
+
+
+// An ID3v1 tag without a genre.
+inline std::vector<uint8_t> AdtsId3v1Tag() { return Id3v1TitleTag(0xFF); }
 
 }  // namespace test

@@ -1,7 +1,8 @@
 // FLAC streams that the walk must refuse or pass over: hand-made for the
 // rarer statuses, damaged for the bad input. Every case ends with a clear
 // status (or a good clip), never a crash or an endless walk, and leaves the
-// source as it was.
+// source as it was. The reference decoder reads the good clips in
+// flac_bad_input_encoder_test.cpp.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -67,9 +68,6 @@ TEST_F(FlacBadInputTest, HandMadeStreamCutsCleanly) {
   // Total samples 5 * 4096 with the bits-per-sample nibble beside them.
   EXPECT_EQ(0xF0, clip[4 + 4 + 13] & 0xF0);
   EXPECT_EQ(5u * 4096u, io::LoadU32BE(&clip[4 + 4 + 14]));
-  if (flac_test::HaveTool("flac")) {
-    EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
-  }
 }
 
 TEST_F(FlacBadInputTest, ShortFrameInTheMiddleLosesSamples) {
@@ -79,17 +77,11 @@ TEST_F(FlacBadInputTest, ShortFrameInTheMiddleLosesSamples) {
 }
 
 TEST_F(FlacBadInputTest, ShortLastFrameWithATableSize) {
-  // A last frame of 1152 samples (block size code 3) after 4096-sample frames.
-  std::vector<Bytes> frames = ConstantFrames(5);
-  frames.push_back(ConstantFrame(5, 1152, 9));
-  const Bytes source = HandStream({}, frames);
+  const Bytes source = flac_test::StreamWithAShortLastFrame();
   const JobResult job = Cut(source);
   ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   EXPECT_EQ(5u * 4096u + 1152u, io::LoadU32BE(&test::ReadFileBytes(clip_)[4 + 4 + 14]));
   EXPECT_EQ(source.size(), test::ReadFileBytes(clip_).size());
-  if (flac_test::HaveTool("flac")) {
-    EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
-  }
 }
 
 TEST_F(FlacBadInputTest, NumberTooLongToRecode) {
@@ -104,14 +96,9 @@ TEST_F(FlacBadInputTest, NumberTooLongToRecode) {
 // frame runs to the end of the media (it once failed with "missing next
 // frame!"). Its CRC-16 still tells a frame cut short.
 TEST_F(FlacBadInputTest, LastFrameWithoutAMaximumFrameSize) {
-  HandStreamInfo info;
-  info.max_frame = 0;  // unknown
-  const Bytes source = HandStream(info, ConstantFrames(5));
+  const Bytes source = flac_test::StreamWithoutAMaximumFrameSize();
   ASSERT_TRUE(Cut(source).Saved());
   EXPECT_EQ(source.size(), test::ReadFileBytes(clip_).size());
-  if (flac_test::HaveTool("flac")) {
-    EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
-  }
   Bytes cut_short = source;
   cut_short.resize(cut_short.size() - 3);
   ExpectFailure(cut_short, L"[0x0107002A]file is broken!");
@@ -124,31 +111,16 @@ TEST_F(FlacBadInputTest, LastFrameCutShort) {
   EXPECT_TRUE(Cut(source, 0, 300).Saved());
 }
 
-// A verbatim frame whose samples hold a frame header pattern.
-Bytes FrameWithFalseSync(bool good_crc8) {
-  Bytes data(8192, 0x11);
-  Bytes fake = flac_test::HandFrameHeader(5, 4096, false);  // valid, but frame 5
-  if (!good_crc8) fake.back() ^= 0x5A;
-  fake.push_back(0x00);  // a constant subframe header
-  std::copy(fake.begin(), fake.end(), data.begin() + 3001);
-  return flac_test::VerbatimFrame(0, data);
-}
-
 TEST_F(FlacBadInputTest, FalseSyncInsideFrameData) {
   for (bool good_crc8 : {false, true}) {
     SCOPED_TRACE(good_crc8);
-    std::vector<Bytes> frames = ConstantFrames(4);
-    frames[0] = FrameWithFalseSync(good_crc8);
-    const Bytes source = HandStream({}, frames);
+    const Bytes source = flac_test::StreamWithFalseSync(good_crc8);
     const JobResult job = Cut(source);
     ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
     // Frames already numbered from 0: the clip's frames are the source's.
     const Bytes clip = test::ReadFileBytes(clip_);
     ASSERT_EQ(source.size(), clip.size());
     EXPECT_TRUE(std::equal(source.begin() + 42, source.end(), clip.begin() + 42));
-    if (flac_test::HaveTool("flac")) {
-      EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
-    }
   }
 }
 
@@ -169,17 +141,8 @@ TEST_F(FlacBadInputTest, DamagedFrameStaysDamaged) {
 }
 
 TEST_F(FlacBadInputTest, VariableBlockingStream) {
-  const uint32_t sizes[] = {4096, 2048, 1152, 4096, 576, 4608, 1000, 4096, 2304, 300};
-  HandStreamInfo info;
-  info.min_block = 300;
-  info.max_block = 4608;
-  std::vector<Bytes> frames;
-  uint64_t sample = 0;
-  for (uint32_t i = 0; i < 10; ++i) {
-    frames.push_back(ConstantFrame(sample, sizes[i], int16_t(i * 50), /*variable=*/true));
-    sample += sizes[i];
-  }
-  const Bytes source = HandStream(info, frames);
+  const auto& sizes = flac_test::kVariableBlockSizes;
+  const Bytes source = flac_test::VariableBlockingStream();
   const JobResult job = Cut(source, 100, 500);  // frames 2 to 8: starts 139.3 .. 491.4 ms
   ASSERT_TRUE(job.Saved()) << platform::WideToUtf8(job.errors);
   const Bytes clip = test::ReadFileBytes(clip_);
@@ -193,9 +156,6 @@ TEST_F(FlacBadInputTest, VariableBlockingStream) {
     written += sizes[i];
   }
   EXPECT_EQ(expected, Bytes(clip.begin() + long(first), clip.end()));
-  if (flac_test::HaveTool("flac")) {
-    EXPECT_TRUE(flac_test::FlacTestPasses(clip_));
-  }
 }
 
 TEST_F(FlacBadInputTest, AbsurdStreamInfo) {
@@ -305,7 +265,7 @@ TEST_F(FlacBadInputTest, TruncatedAtEveryByte) {
 // Random damage: the cut must end without a crash, whatever it finds.
 TEST_F(FlacBadInputTest, RandomDamage) {
   std::vector<Bytes> frames = ConstantFrames(8);
-  frames[2] = FrameWithFalseSync(true);
+  frames[2] = flac_test::FrameWithFalseSync(true);
   const Bytes whole = StreamWithBlocks({}, {Block(1, true, Bytes(10, 0))}, frames);
   std::mt19937 random(20240601);
   for (int round = 0; round < 300; ++round) {

@@ -515,4 +515,58 @@ inline Bytes HandStream(const HandStreamInfo& info, const std::vector<Bytes>& fr
   return out;
 }
 
+// --- hand-made streams that the bad-input tests cut --------------------------
+// The unit tests check their clips byte by byte, the encoder tests have the
+// reference decoder read the same clips.
+
+// A verbatim frame whose samples hold a frame header pattern.
+inline Bytes FrameWithFalseSync(bool good_crc8) {
+  Bytes data(8192, 0x11);
+  Bytes fake = HandFrameHeader(5, 4096, false);  // valid, but frame 5
+  if (!good_crc8) fake.back() ^= 0x5A;
+  fake.push_back(0x00);  // a constant subframe header
+  std::copy(fake.begin(), fake.end(), data.begin() + 3001);
+  return VerbatimFrame(0, data);
+}
+
+// Four frames, the first of them FrameWithFalseSync(good_crc8).
+inline Bytes StreamWithFalseSync(bool good_crc8) {
+  std::vector<Bytes> frames = ConstantFrames(4);
+  frames[0] = FrameWithFalseSync(good_crc8);
+  return HandStream({}, frames);
+}
+
+// A last frame of 1152 samples (block size code 3) after five 4096-sample
+// frames.
+inline Bytes StreamWithAShortLastFrame() {
+  std::vector<Bytes> frames = ConstantFrames(5);
+  frames.push_back(ConstantFrame(5, 1152, 9));
+  return HandStream({}, frames);
+}
+
+// Five frames under a maximum frame size of 0, "unknown".
+inline Bytes StreamWithoutAMaximumFrameSize() {
+  HandStreamInfo info;
+  info.max_frame = 0;
+  return HandStream(info, ConstantFrames(5));
+}
+
+// The block sizes of VariableBlockingStream(), frame by frame.
+constexpr uint32_t kVariableBlockSizes[] = {4096, 2048, 1152, 4096, 576, 4608, 1000, 4096, 2304, 300};
+
+// Frames of kVariableBlockSizes under the variable-blocking flag, each
+// numbered by its first sample; frame i has the value 50 x i.
+inline Bytes VariableBlockingStream() {
+  HandStreamInfo info;
+  info.min_block = 300;
+  info.max_block = 4608;
+  std::vector<Bytes> frames;
+  uint64_t sample = 0;
+  for (uint32_t i = 0; i < 10; ++i) {
+    frames.push_back(ConstantFrame(sample, kVariableBlockSizes[i], int16_t(i * 50), /*variable=*/true));
+    sample += kVariableBlockSizes[i];
+  }
+  return HandStream(info, frames);
+}
+
 }  // namespace flac_test

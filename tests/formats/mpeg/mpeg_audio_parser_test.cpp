@@ -1,16 +1,13 @@
-// MPEG audio jobs end to end: inline frame streams for the walk, the tags
-// and every status; files from lame and ffmpeg for real encoder output,
-// with the expected frames taken from ffprobe's packet list.
+// MPEG audio jobs end to end: inline frame streams for the walk, the tags,
+// the clip's header frame and every status. Real encoder output:
+// mpeg_audio_parser_encoder_test.cpp.
 #include "formats/mpeg/mpeg_audio_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,17 +19,11 @@
 #include "support/job_harness.h"
 #include "support/tag_bytes.h"
 #include "support/test_support.h"
-#include "support/tool_runner.h"
 
 namespace {
 
 using test::Concat;
-using format_test::ExpectCleanDecode;
-using format_test::ExpectedClip;
-using test::Id3v2TotalSize;
 using format_test::Range;
-using format_test::Replace;
-using format_test::SourceFrame;
 using format_test::StatusCase;
 using test::Bytes;
 
@@ -57,9 +48,6 @@ std::vector<Bytes> Frames(size_t count) {
 
 // ID3v2.3 with one TIT2 frame and 12 bytes of padding.
 Bytes Id3v2Tag() { return test::Id3v2TitleTag("Trimlet", 12); }
-
-// An APE tag version 2000 with a header, one item and a footer.
-Bytes ApeTag() { return test::BuildApe({{"Title", "Trimlet"}}, 2000, /*with_header=*/true); }
 
 Bytes Id3v1Tag() { return test::Id3v1TitleTag(12); }
 
@@ -90,10 +78,10 @@ TEST_F(MpegJobTest, SliceFromZeroCopiesTheFirstFrame) {
 
 TEST_F(MpegJobTest, TagsAreCarriedOrLeftOut) {
   const std::vector<Bytes> frames = Frames(100);
-  const Bytes source = Concat({Id3v2Tag(), Concat(frames), ApeTag(), Id3v1Tag()});
+  const Bytes source = Concat({Id3v2Tag(), Concat(frames), mpeg_test::ApeTag(), Id3v1Tag()});
   test::JobResult outcome = Cut(source, 1000, 2000, 1);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Range(frames, 39, 77), ApeTag(), Id3v1Tag()}));
+  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Range(frames, 39, 77), mpeg_test::ApeTag(), Id3v1Tag()}));
   // The first frame's line gives its position, after the ID3v2 tag.
   EXPECT_NE(outcome.info.find(L"0x00000028 : [MP3-]"), std::wstring::npos) << outcome.info;
 
@@ -144,7 +132,7 @@ struct JunkCase {
 TEST_F(MpegJobTest, BytesThatAreNoFrameBeforeTheFirstAndAfterTheLastFrame) {
   const std::vector<Bytes> frames = Frames(20);
   const Bytes all = Concat(frames);
-  const Bytes ape = ApeTag();
+  const Bytes ape = mpeg_test::ApeTag();
   const Bytes second_tag = test::Id3v2TitleTag("Second", 0);
   const std::wstring first_frame_line = L" : [MP3-] --- version=MPEG1, layer=Layer3, "
                                         L"bit_rate=128kbps, sample_rate=44.10kHz, channel=stereo\n";
@@ -566,438 +554,6 @@ TEST_F(MpegJobTest, FramesThatCarryNoHeaderAreCopiedAsTheyStand) {
                            : Frame(layer2_192, 576, uint8_t(i)));
   ASSERT_TRUE(Cut(Concat(layer2), 240, 480).Saved());
   EXPECT_EQ(Clip(), Range(layer2, 10, 20));
-}
-
-// --- Real encoder output ------------------------------------------------
-
-// The samples and the sample rate of a frame header, for the oracle's start
-// times: 384 (Layer I), 1152 (Layer II, MPEG-1 Layer III) or 576 samples;
-// MPEG-1 44.1/48/32 kHz, MPEG-2 half of that, MPEG 2.5 a quarter.
-uint32_t OracleSamples(const uint8_t* h) {
-  const unsigned version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3;
-  if (layer == 3) return 384;
-  return (layer == 1 && version != 3) ? 576 : 1152;
-}
-
-uint32_t OracleRate(const uint8_t* h) {
-  static const uint32_t mpeg1[3] = {44100, 48000, 32000};
-  const unsigned version = (h[1] >> 3) & 3, index = (h[2] >> 2) & 3;
-  return mpeg1[index] / (version == 3 ? 1 : version == 2 ? 2 : 4);
-}
-
-// The frames from ffprobe's packets; a leading Xing/Info frame, which the
-// demuxer keeps to itself, fills the gap before the first packet.
-std::vector<SourceFrame> ProbeFrames(const std::wstring& path, const Bytes& bytes) {
-  std::string out;
-  std::vector<SourceFrame> frames;
-  if (test::RunCommand("ffprobe -v error -select_streams a:0 -show_entries packet=pos,size "
-                       "-of csv=p=0 " + test::ShellArg(path),
-                       &out) != 0) {
-    return frames;
-  }
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    SourceFrame f;
-    if (sscanf(line.c_str(), "%llu,%llu", reinterpret_cast<unsigned long long*>(&f.size),
-               reinterpret_cast<unsigned long long*>(&f.pos)) == 2) {
-      frames.push_back(f);
-    }
-  }
-  const uint64_t media_start = Id3v2TotalSize(bytes);
-  if (!frames.empty() && frames.front().pos > media_start) {
-    frames.insert(frames.begin(), SourceFrame{media_start, frames.front().pos - media_start});
-  }
-  return frames;
-}
-
-// The byte range [first, end) of the frames whose start time lies in the
-// slice: a frame starts at the samples before it over the rate, compared as
-// samples x 1000 against ms x rate (the streams keep one rate).
-std::pair<uint64_t, uint64_t> ExpectedRange(const std::vector<SourceFrame>& frames,
-                                            const Bytes& bytes, uint32_t start_ms,
-                                            uint32_t end_ms) {
-  uint64_t samples = 0, first = 0, end = 0;
-  bool started = false;
-  for (const SourceFrame& f : frames) {
-    const uint64_t rate = OracleRate(&bytes[f.pos]);
-    if (samples * 1000 >= uint64_t(end_ms) * rate) break;
-    if (samples * 1000 >= uint64_t(start_ms) * rate) {
-      if (!started) first = f.pos;
-      started = true;
-      end = f.pos + f.size;
-    }
-    samples += OracleSamples(&bytes[f.pos]);
-  }
-  return {first, end};
-}
-
-struct EncoderCase {
-  const char* name;
-  const char* command;  // makes OUT from IN, a 12 s stereo WAVE
-  const char* tags;     // then this command adds tags (IN to OUT), or none
-  int id3v2_version;    // of the leading tag; 0: untagged (no ID3v1 either)
-  bool header;          // the encoder writes a Xing or Info frame first
-  bool variable;        // the bit rate varies: a clip that starts later gets a Xing frame
-  bool seek;            // the sweep is measured after a seek (rates that keep 3 kHz)
-};
-
-const EncoderCase kEncoders[] = {
-    // lame writes an Info frame (constant bit rate) or a Xing frame with
-    // its LAME tag in front of the audio, unless told not to (-t).
-    {"lame_cbr_128", "lame --quiet -b 128 --cbr IN OUT", nullptr, 0, true, false, true},
-    {"lame_abr_96", "lame --quiet --abr 96 IN OUT", nullptr, 0, true, true, true},
-    {"lame_vbr_v0", "lame --quiet -V 0 IN OUT", nullptr, 0, true, true, true},
-    {"lame_vbr_v5", "lame --quiet -V 5 IN OUT", nullptr, 0, true, true, true},
-    {"lame_vbr_no_header", "lame --quiet -t -V 4 IN OUT", nullptr, 0, false, true, true},
-    {"lame_mpeg2_22050", "lame --quiet --resample 22.05 -b 64 IN OUT", nullptr, 0, true, false,
-     false},
-    {"lame_mpeg2_vbr", "lame --quiet --resample 22.05 -V 5 IN OUT", nullptr, 0, true, true, true},
-    {"lame_mpeg25_11025", "lame --quiet --resample 11.025 -b 32 IN OUT", nullptr, 0, true, false,
-     false},
-    {"lame_mpeg25_8000_vbr", "lame --quiet --resample 8 -V 6 IN OUT", nullptr, 0, true, true,
-     false},
-    {"ffmpeg_libmp3lame_vbr", "ffmpeg -nostdin -v error -i IN -c:a libmp3lame -q:a 4 -y OUT",
-     nullptr, 0, true, true, true},
-    {"ffmpeg_layer2", "ffmpeg -nostdin -v error -i IN -c:a mp2 -b:a 192k -f mp2 -y OUT", nullptr, 0,
-     false, false, false},
-    {"lame_id3v23_id3v1",
-     "lame --quiet -b 128 --add-id3v2 --pad-id3v2 --tt Title --ta Artist "
-     "IN OUT",
-     nullptr, 3, true, false, false},
-    {"ffmpeg_id3v24_id3v1", "lame --quiet -b 160 IN OUT",
-     "ffmpeg -nostdin -v error -i IN -c copy -id3v2_version 4 -write_id3v1 1 -write_xing 0 "
-     "-metadata title=Title -metadata artist=Artist -f mp3 -y OUT",
-     4, false, false, false},
-};
-
-// The files of an encoder test, in a fresh temp folder.
-struct EncoderFiles {
-  test::TempDir dir;
-  std::wstring wave = dir.File(L"tone.wav");
-  std::wstring encoded = dir.File(L"encoded.mp3");
-  std::wstring source = dir.File(L"source.mp3");
-  std::wstring clip = dir.File(L"clip.mp3");
-  std::wstring clip_pcm = dir.File(L"clip.raw");
-  std::wstring source_pcm = dir.File(L"source.raw");
-};
-
-// sox writes a 44100 Hz stereo 16-bit WAVE of the given synth arguments.
-int MakeTone(const std::wstring& wave, const std::string& synth) {
-  return test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) + " synth " + synth);
-}
-
-// The tone of the encoder tests: on the left a sweep from 300 to 3000 Hz in
-// 12 s, exponential (sox's "300-3000"), so its frequency tells the time; on
-// the right 500 Hz. Made once for all of them.
-constexpr double kSweepSeconds = 12, kSweepFrom = 300, kSweepTo = 3000;
-
-const std::wstring& SweepWave() {
-  static test::TempDir dir;
-  static const std::wstring wave = dir.File(L"sweep.wav");
-  static const bool made = MakeTone(wave, "12 sine 300-3000 sine 500") == 0;
-  static const std::wstring none;
-  return made ? wave : none;
-}
-
-// --- The clip's header frame, read as a player reads it ------------------
-
-// Where a Xing/Info header begins in a Layer III frame: after the 4-byte
-// header and the side information, 32 bytes for MPEG-1 (17 for one
-// channel), 17 for MPEG-2 and 2.5 (9).
-size_t OracleXingOffset(const uint8_t* h) {
-  const bool mpeg1 = ((h[1] >> 3) & 3) == 3, mono = (h[3] >> 6) == 3;
-  return 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
-}
-
-struct OracleXing {
-  std::string tag;  // "Xing" or "Info"; empty when the frame has none
-  uint32_t frames = 0;
-  uint32_t bytes = 0;
-};
-
-// The header of the frame at pos (size bytes) with its frame and byte
-// counts, which every encoder here and our own frames write.
-OracleXing ReadXing(const Bytes& b, uint64_t pos, uint64_t size) {
-  OracleXing x;
-  const size_t at = size_t(pos) + OracleXingOffset(&b[pos]);
-  if (OracleXingOffset(&b[pos]) + 16 > size) return x;
-  const std::string tag(b.begin() + at, b.begin() + at + 4);
-  if ((tag != "Xing" && tag != "Info") || (io::LoadU32BE(&b[at + 4]) & 3) != 3) return x;
-  x.tag = tag;
-  x.frames = io::LoadU32BE(&b[at + 8]);
-  x.bytes = io::LoadU32BE(&b[at + 12]);
-  return x;
-}
-
-double ProbeDuration(const std::wstring& path) {
-  std::string out;
-  if (test::RunCommand(
-          "ffprobe -v error -show_entries format=duration -of csv=p=0 " + test::ShellArg(path),
-          &out) != 0) {
-    return -1;
-  }
-  return std::atof(out.c_str());
-}
-
-// Where in the sweep lies the audio of `pcm`, 1 s that ffmpeg decoded
-// after a seek (stereo, 16-bit, `rate` Hz): the mean frequency of the left
-// channel over its last 0.7 s, from its zero crossings, turned into the
-// sweep's time, less the 0.65 s from the seek to that window's middle.
-// NOTE: after a seek ffmpeg's first frames lack the bit reservoir and the
-// overlap of the frames before them; at 22050 Hz the output takes up to
-// 0.2 s to match a decode from the start, so the first 0.3 s are not used.
-double SweepTimeOfSeek(const std::wstring& pcm, uint32_t rate) {
-  const Bytes bytes = test::ReadFileBytes(pcm);
-  const size_t frames = bytes.size() / 4, from = rate * 30 / 100;
-  if (frames <= from + rate / 2) return -1;
-  size_t crossings = 0;
-  for (size_t i = from + 1; i < frames; ++i) {
-    const bool before = int16_t(io::LoadU16LE(&bytes[4 * (i - 1)])) < 0;
-    crossings += before != (int16_t(io::LoadU16LE(&bytes[4 * i])) < 0);
-  }
-  const double seconds = double(frames - from) / rate;
-  const double frequency = crossings / 2.0 / seconds;
-  return kSweepSeconds * std::log(frequency / kSweepFrom) / std::log(kSweepTo / kSweepFrom) -
-         (0.3 + seconds / 2);
-}
-
-// One ffmpeg run: the whole clip decoded (it must say nothing), 1 s of the
-// clip after a seek to `clip_at` through its header's TOC, and 1 s of the
-// source after a seek to `source_at`; gives the sweep times of the two.
-std::pair<double, double> DecodeAndSeek(const EncoderFiles& files, double clip_at, double source_at,
-                                        uint32_t rate) {
-  char times[64];
-  std::snprintf(times, sizeof times, "%.3f %.3f", clip_at, source_at);
-  const std::string at(times);
-  const std::string clip = test::ShellArg(files.clip);
-  const std::string command =
-      "ffmpeg -nostdin -v error -i " + clip + " -usetoc 1 -ss " + at.substr(0, at.find(' ')) +
-      " -t 1 -i " + clip + " -ss " + at.substr(at.find(' ') + 1) + " -t 1 -i " +
-      test::ShellArg(files.source) + " -map 0:a -f null - -map 1:a -f s16le -ac 2 -y " +
-      test::ShellArg(files.clip_pcm) + " -map 2:a -f s16le -ac 2 -y " +
-      test::ShellArg(files.source_pcm);
-  std::string out;
-  EXPECT_EQ(test::RunCommand(command, &out), 0);
-  EXPECT_EQ(out, "") << "ffmpeg's errors";
-  return {SweepTimeOfSeek(files.clip_pcm, rate), SweepTimeOfSeek(files.source_pcm, rate)};
-}
-
-class MpegEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
-
-// Every clip is the run of the source's frames whose start lies in the
-// slice, with a header frame that tells the clip's length: the source's own,
-// patched, when the clip starts with it; a new Xing frame in front of a
-// later clip of a variable bit rate source; none otherwise. ffprobe gives
-// the length of the clip's audio frames, ffmpeg decodes it without a word,
-// and a seek to the clip's middle (through the header's TOC) lands where the
-// same audio lies in the source.
-TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
-  const EncoderCase& c = GetParam();
-  const std::string tool = std::string(c.command).substr(0, std::string(c.command).find(' '));
-  TRIMLET_REQUIRE_TOOL(tool + (tool == "lame" ? " --version" : " -version"));
-  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
-  TRIMLET_REQUIRE_TOOL("ffprobe -version");
-  TRIMLET_REQUIRE_TOOL("sox --version");
-  const EncoderFiles files;
-  const std::wstring &wave = SweepWave(), &encoded = files.encoded;
-  const std::wstring &source = files.source, &clip = files.clip;
-  ASSERT_FALSE(wave.empty());
-  std::string command = Replace(Replace(c.command, "IN", test::ShellArg(wave)), "OUT",
-                                test::ShellArg(c.tags ? encoded : source));
-  ASSERT_EQ(test::RunCommand(command), 0) << command;
-  if (c.tags) {
-    command =
-        Replace(Replace(c.tags, "IN", test::ShellArg(encoded)), "OUT", test::ShellArg(source));
-    ASSERT_EQ(test::RunCommand(command), 0) << command;
-  }
-  const Bytes src = test::ReadFileBytes(source);
-  ASSERT_GT(src.size(), 1000u);
-  const bool tagged = c.id3v2_version != 0;
-  ASSERT_EQ(src[0] == 'I' && src[1] == 'D' && src[2] == '3' && src[3] == c.id3v2_version, tagged);
-  ASSERT_EQ(std::string(src.end() - 128, src.end() - 125) == "TAG", tagged);
-  const std::vector<SourceFrame> frames = ProbeFrames(source, src);
-  ASSERT_GT(frames.size(), 10u);
-  // The oracle's frames tile the media: each starts where the last ended.
-  for (size_t i = 1; i < frames.size(); ++i) {
-    ASSERT_EQ(frames[i].pos, frames[i - 1].pos + frames[i - 1].size) << i;
-  }
-  const uint64_t media_start = frames.front().pos;
-  const uint64_t media_end = frames.back().pos + frames.back().size;
-  // The header frame, which ffprobe leaves out of its packets.
-  const bool has_header = !ReadXing(src, media_start, frames[0].size).tag.empty();
-  ASSERT_EQ(has_header, c.header);
-  const uint64_t audio_start = has_header ? frames[1].pos : media_start;
-  const uint32_t samples = OracleSamples(&src[audio_start]), rate = OracleRate(&src[audio_start]);
-
-  // Tags do not change the media: the slices are cut without them only
-  // from a tagged source.
-  for (uint32_t parse_tags : {1u, 0u}) {
-    if (parse_tags == 0 && !tagged) continue;
-    for (const auto& slice : format_test::kEncoderSlices) {
-      SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second) +
-                   " tags " + std::to_string(parse_tags));
-      const test::JobResult outcome =
-          format_test::RunCut(source, clip, slice.first, slice.second, parse_tags);
-      ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-      const auto range = ExpectedRange(frames, src, slice.first, slice.second);
-      const Bytes got = test::ReadFileBytes(clip);
-      Bytes expected =
-          ExpectedClip(src, media_start, media_end, range.first, range.second, parse_tags != 0);
-      const size_t prefix = parse_tags != 0 ? size_t(media_start) : 0;
-      const bool from_header = has_header && range.first == media_start;
-      uint64_t header_bytes = 0;
-      if (from_header) {
-        // The source's header frame, patched after its side information.
-        header_bytes = frames[0].size;
-        const size_t tag = OracleXingOffset(&src[media_start]);
-        ASSERT_GE(got.size(), prefix + header_bytes);
-        EXPECT_TRUE(std::equal(got.begin() + prefix, got.begin() + prefix + tag,
-                               src.begin() + media_start));
-        std::copy(got.begin() + prefix, got.begin() + prefix + header_bytes,
-                  expected.begin() + prefix);
-      } else if (c.variable) {
-        // A new Xing frame of the first audio frame's version, layer, rate
-        // and channel mode (byte 1 less the CRC bit, the rate bits of byte
-        // 2, the mode bits of byte 3), silent side information.
-        ASSERT_GT(got.size(), expected.size());
-        header_bytes = got.size() - expected.size();
-        const uint8_t* ours = &got[prefix];
-        const uint8_t* first = &src[range.first];
-        EXPECT_EQ(ours[1] & 0xFE, first[1] & 0xFE);
-        EXPECT_EQ(ours[2] & 0x0C, first[2] & 0x0C);
-        EXPECT_EQ(ours[3] & 0xC0, first[3] & 0xC0);
-        EXPECT_EQ(std::count(ours + 4, ours + OracleXingOffset(ours), 0),
-                  std::ptrdiff_t(OracleXingOffset(ours) - 4));
-        expected.insert(expected.begin() + prefix, got.begin() + prefix,
-                        got.begin() + prefix + header_bytes);
-      }
-      EXPECT_EQ(got, expected);
-      const uint64_t audio_bytes = range.second - range.first - (from_header ? header_bytes : 0);
-      uint64_t audio_frames = 0;
-      for (const SourceFrame& f : frames)
-        audio_frames +=
-            f.pos >= range.first + (from_header ? header_bytes : 0) && f.pos < range.second;
-      if (header_bytes != 0) {
-        const OracleXing xing = ReadXing(got, prefix, header_bytes);
-        EXPECT_EQ(xing.tag, from_header ? ReadXing(src, media_start, header_bytes).tag : "Xing");
-        EXPECT_EQ(xing.frames, audio_frames);
-        EXPECT_EQ(xing.bytes, audio_bytes + header_bytes);  // as encoders count them
-      }
-      const double length = double(audio_frames) * samples / rate;
-      if (parse_tags != 0) {
-        EXPECT_NEAR(ProbeDuration(clip), length, double(samples) / rate);
-      }
-      if (!c.seek || parse_tags == 0) {
-        ExpectCleanDecode(clip);
-        continue;
-      }
-      // The clip's first audio frame in the source's time.
-      uint64_t before = 0;
-      for (const SourceFrame& f : frames) before += f.pos >= audio_start && f.pos < range.first;
-      const double first_audio = double(before) * samples / rate;
-      const auto [in_clip, in_source] =
-          DecodeAndSeek(files, length / 2, first_audio + length / 2, rate);
-      EXPECT_NEAR(in_clip, in_source, 0.2) << "seek to " << length / 2;
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Encoders, MpegEncoderTest, ::testing::ValuesIn(kEncoders),
-                         [](const ::testing::TestParamInfo<EncoderCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
-// lame's stream behind its own first 200 bytes, a first frame cut short
-// (whose header gives 417 bytes): those bytes are passed over, so the clips
-// are the stream's own clips, and ffmpeg decodes them.
-TEST(MpegEncoderJunkTest, FirstFrameCutShortIsPassedOver) {
-  TRIMLET_REQUIRE_TOOL("lame --version");
-  TRIMLET_REQUIRE_TOOL("sox --version");
-  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
-  const EncoderFiles files;
-  ASSERT_FALSE(SweepWave().empty());
-  ASSERT_EQ(test::RunCommand("lame --quiet -b 128 -t " + test::ShellArg(SweepWave()) + " " +
-                             test::ShellArg(files.encoded)),
-            0);
-  const Bytes stream = test::ReadFileBytes(files.encoded);
-  ASSERT_GT(stream.size(), 1000u);
-  ASSERT_TRUE(test::WriteFileBytes(files.source,
-                                   Concat({Bytes(stream.begin(), stream.begin() + 200), stream})));
-  for (const auto& slice : format_test::kEncoderSlices) {
-    SCOPED_TRACE("slice " + std::to_string(slice.first) + "-" + std::to_string(slice.second));
-    ASSERT_TRUE(format_test::RunCut(files.encoded, files.clip, slice.first, slice.second).Saved());
-    const Bytes expected = test::ReadFileBytes(files.clip);
-    const test::JobResult outcome =
-        format_test::RunCut(files.source, files.clip, slice.first, slice.second);
-    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-    EXPECT_EQ(test::ReadFileBytes(files.clip), expected);
-    ExpectCleanDecode(files.clip);
-  }
-}
-
-// lame's Xing frame takes the first 26 ms of a variable bit rate source: a
-// slice of it alone fails and leaves no clip; one that reaches two audio
-// frames is a clip that counts them and decodes. (ffmpeg reads no MP3 file
-// of one audio frame: it looks for the next frame's header.)
-TEST(MpegEncoderHeaderFrameTest, SliceOfTheXingFrameAloneFails) {
-  TRIMLET_REQUIRE_TOOL("lame --version");
-  TRIMLET_REQUIRE_TOOL("sox --version");
-  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
-  TRIMLET_REQUIRE_TOOL("ffprobe -version");
-  const EncoderFiles files;
-  ASSERT_FALSE(SweepWave().empty());
-  ASSERT_EQ(test::RunCommand("lame --quiet -V 5 " + test::ShellArg(SweepWave()) + " " +
-                             test::ShellArg(files.source)),
-            0);
-  const Bytes src = test::ReadFileBytes(files.source);
-  const std::vector<SourceFrame> frames = ProbeFrames(files.source, src);
-  ASSERT_GT(frames.size(), 3u);
-  ASSERT_EQ(ReadXing(src, 0, frames[0].size).tag, "Xing");
-
-  test::JobResult outcome = format_test::RunCut(files.source, files.clip, 0, 10);
-  EXPECT_FALSE(outcome.Saved());
-  EXPECT_EQ(outcome.errors, test::ErrorLine(frames[0].size, STATUS_NO_MEDIA_DATA_TO_WRITE,
-                                            L"no media data to write!"));
-  EXPECT_FALSE(platform::PathExists(files.clip));
-
-  outcome = format_test::RunCut(files.source, files.clip, 0, 53);  // 0, 26.12 and 52.24 ms
-  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  const Bytes clip = test::ReadFileBytes(files.clip);
-  EXPECT_EQ(clip.size(), frames[2].pos + frames[2].size);
-  EXPECT_EQ(ReadXing(clip, 0, frames[0].size).frames, 2u);
-  ExpectCleanDecode(files.clip);
-}
-
-TEST(MpegEncoderTagTest, ApeTagBeforeId3v1IsCarried) {
-  TRIMLET_REQUIRE_TOOL("lame --version");
-  TRIMLET_REQUIRE_TOOL("sox --version");
-  TRIMLET_REQUIRE_TOOL("ffprobe -version");
-  const EncoderFiles files;
-  const std::wstring &wave = files.wave, &encoded = files.encoded;
-  const std::wstring &source = files.source, &clip = files.clip;
-  ASSERT_EQ(MakeTone(wave, "5 sine 440"), 0);
-  ASSERT_EQ(test::RunCommand("lame --quiet -b 128 --add-id3v2 --tt Title " +
-                             test::ShellArg(wave) + " " + test::ShellArg(encoded)),
-            0);
-  // lame writes ID3v2.3 in front and ID3v1 at the end: put an APE tag
-  // between the frames and the ID3v1 tag.
-  const Bytes lame = test::ReadFileBytes(encoded);
-  ASSERT_EQ(std::string(lame.end() - 128, lame.end() - 125), "TAG");
-  const Bytes tagged = Concat({Bytes(lame.begin(), lame.end() - 128), ApeTag(),
-                               Bytes(lame.end() - 128, lame.end())});
-  ASSERT_TRUE(test::WriteFileBytes(source, tagged));
-  const std::vector<SourceFrame> frames = ProbeFrames(source, tagged);
-  ASSERT_FALSE(frames.empty());
-  const uint64_t media_start = frames.front().pos;
-
-  const test::JobResult outcome = format_test::RunCut(source, clip, 1000, 3000);
-  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  const auto range = ExpectedRange(frames, tagged, 1000, 3000);
-  const Bytes expected = Concat({Bytes(tagged.begin(), tagged.begin() + media_start),
-                                 Bytes(tagged.begin() + range.first, tagged.begin() + range.second),
-                                 ApeTag(), Bytes(lame.end() - 128, lame.end())});
-  EXPECT_EQ(test::ReadFileBytes(clip), expected);
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // frame of silence with a Xing/Info header, a LAME tag or a VBRI header at
 // the offsets the formats define, written here by hand (independent of the
 // parser's own tables). No Debian encoder writes a VBRI frame: these are
-// our generator for them.
+// our generator for them. Also the APE tag that the unit tests and the
+// encoder round trips put around the frames.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "support/tag_bytes.h"
 
 namespace mpeg_test {
 
@@ -132,5 +135,8 @@ inline uint32_t VbriEntry(const uint8_t* frame, uint16_t entry_bytes, size_t k) 
     value = (value << 8) | frame[36 + 26 + k * entry_bytes + i];
   return value;
 }
+
+// An APE tag version 2000 with a header, one item and a footer.
+inline Bytes ApeTag() { return test::BuildApe({{"Title", "Trimlet"}}, 2000, /*with_header=*/true); }
 
 }  // namespace mpeg_test
