@@ -74,6 +74,7 @@ const OptionRule kOptions[] = {
     {L"--from", nullptr, true},       {L"--to", nullptr, true},
     {L"--dir", nullptr, true},        {L"--name", nullptr, true},
     {L"--output", L"-o", true},       {L"--no-tags", nullptr, false},
+    {L"--frames", nullptr, false},
     {L"--max-pts", nullptr, true},    {L"--include", nullptr, true},
     {L"--exclude", nullptr, true},    {L"--buffer-size", nullptr, true},
     {L"--quiet", L"-q", false},       {L"--help", L"-h", false},
@@ -137,6 +138,7 @@ bool ApplyOption(const std::wstring& name, const std::wstring& value, CliOptions
   else if (name == L"--exclude") o->has_exclude = true, o->exclude_list = value;
   else if (name == L"--cue") o->cue_path = value;
   else if (name == L"--no-tags") o->no_tags = true;
+  else if (name == L"--frames") o->whole_frames = true;
   else if (name == L"--quiet") o->quiet = true;
   return true;
 }
@@ -307,6 +309,8 @@ const wchar_t* UsageText() {
          L"  --name NAME          clip file name, in --dir or beside the source (one clip)\n"
          L"  -o, --output PATH    clip path as given (one clip; not with --dir or --name)\n"
          L"  --no-tags            leave ID3v1, ID3v2 and APE tags out of the clip\n"
+         L"  --frames             whole frames that start in the slice only: no frame\n"
+         L"                       before it (which ADTS AAC takes in for a clean start)\n"
          L"  --max-pts TIME       largest timestamp allowed (default 16:00:00.000)\n"
          L"  --include LIST       formats to try beyond the extension's, e.g.\n"
          L"                       \".mp3;.aac;\" or \"all;\"\n"

@@ -41,6 +41,7 @@ struct CliOptions {
   bool has_output = false;
   std::wstring output;
   bool no_tags = false;
+  bool whole_frames = false;  // --frames
   bool has_max_pts = false;
   uint32_t max_pts_ms = 0;
   bool has_include = false;

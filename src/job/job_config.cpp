@@ -139,6 +139,11 @@ void JobConfig::SetParseTags(uint32_t flag) {
   Accept(SETTING_PARSE_TAGS);
 }
 
+void JobConfig::SetWholeFrames(bool whole_frames) {
+  whole_frames_ = whole_frames;
+  Accept(SETTING_WHOLE_FRAMES);
+}
+
 void JobConfig::SetMaxPts(uint32_t ms) {
   max_pts_ = ms;
   slice_.end_ticks = std::min(slice_.end_ticks, TimeSlice::TicksOfMs(max_pts_));

@@ -21,6 +21,7 @@ enum SettingIndex : int {
   SETTING_INCLUDE_LIST = 2,
   SETTING_EXCLUDE_LIST = 3,
   SETTING_PARSE_TAGS = 4,
+  SETTING_WHOLE_FRAMES = 5,
   SETTING_MAX_PTS = 6,
   SETTING_SPLIT_START = 7,
   SETTING_SPLIT_END = 8,
@@ -52,6 +53,11 @@ class JobConfig {
   bool SetIncludeExtensionList(const wchar_t* list);
   bool SetExcludeExtensionList(const wchar_t* list);
   void SetParseTags(uint32_t flag);
+  // Whole frames only: the clip holds the frames that start in the slice,
+  // nothing before them, for players that cannot start a clip on its exact
+  // samples. Off (the default): a format may take in what its first frames
+  // need to decode clean (the frame before the slice of ADTS AAC).
+  void SetWholeFrames(bool whole_frames);
   void SetMaxPts(uint32_t ms);
   bool SetSplitStartTime(uint32_t ms);
   bool SetSplitEndTime(uint32_t ms);
@@ -69,6 +75,7 @@ class JobConfig {
   uint32_t SplitStart() const { return slice_.StartMs(); }
   uint32_t SplitEnd() const { return slice_.EndMs(); }
   uint32_t ParseTags() const { return parse_tags_; }
+  bool WholeFrames() const { return whole_frames_; }
   // The texts, or none while unset.
   const wchar_t* ParseFilePath() const;
   const wchar_t* StoreFilePath() const;
@@ -98,6 +105,7 @@ class JobConfig {
   uint32_t max_pts_ = kDefaultMaxPts;
   TimeSlice slice_;
   uint32_t parse_tags_ = 1;
+  bool whole_frames_ = false;
   std::string locale_name_;
 };
 

@@ -10,11 +10,18 @@ void FrameIndex::Bind(uint32_t format, uint64_t first_frame, uint64_t media_end)
   marks_.clear();
 }
 
-const FrameIndex::Mark* FrameIndex::JumpFor(uint64_t time) const {
-  auto after = std::upper_bound(marks_.begin(), marks_.end(), time,
-                                [](uint64_t t, const Mark& mark) { return t < mark.time; });
-  if (after == marks_.begin()) return nullptr;
-  return &*(after - 1);
+// NOTE: a mark that starts before `time` leaves at least its own frame
+// before the first frame at or after it; the mark before that one, kStride
+// frames more.
+const FrameIndex::Mark* FrameIndex::JumpFor(uint64_t time, uint32_t frames_before) const {
+  auto after = frames_before == 0
+                   ? std::upper_bound(marks_.begin(), marks_.end(), time,
+                                      [](uint64_t t, const Mark& mark) { return t < mark.time; })
+                   : std::lower_bound(marks_.begin(), marks_.end(), time,
+                                      [](const Mark& mark, uint64_t t) { return mark.time < t; });
+  const ptrdiff_t back = frames_before > 1 ? 2 : 1;
+  if (after - marks_.begin() < back) return nullptr;
+  return &*(after - back);
 }
 
 void FrameIndex::Note(const Mark& frame) {

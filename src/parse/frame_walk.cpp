@@ -1,5 +1,7 @@
 // The frame walk of the frame formats (MPEG audio, ADTS): the frames whose
-// start time lies in the slice are copied, whole and unchanged.
+// start time lies in the slice are copied, whole and unchanged, after the
+// frames just before the slice that the format asks for (PrerollFrames), so
+// that the slice's first frame decodes clean.
 //
 // A frame's start time is the sum of the durations (samples / rate) of the
 // frames before it, kept exact by a MediaClock. The first frame is the first
@@ -10,6 +12,7 @@
 // them before the media data end); anywhere else they are damage, and the
 // walk reports them.
 #include <algorithm>
+#include <vector>
 
 #include "core/console_log.h"
 #include "job/job_config.h"
@@ -44,13 +47,16 @@ bool MediaParser::CopyFrames() {
   const TimeSlice& slice = config_->Slice();
   const uint64_t first_frame = reader_.Position();
   FrameIndex::Mark at;  // where the walk starts: the first frame or a mark
-  FrameIndex* index = JumpThroughIndex(first_frame, slice.start_ticks, &at);
+  const uint32_t preroll = PrerollFrames();
+  FrameIndex* index = JumpThroughIndex(first_frame, slice.start_ticks, &at, preroll);
   if (reader_.Position() != first_frame) ResumeWalkState(at.state);
   MediaClock clock(at.time);  // the start time of the frame at the cursor
   uint64_t copied_samples = 0;
   uint64_t since_mark = 0;  // frames read since the last one offered to the index
   bool after_frames = reader_.Position() != first_frame;
   bool reached_slice_end = false;
+  std::vector<PassedFrame> passed;  // the last `preroll` frames before the slice
+  bool in_slice = false;
   while (!AtMediaDataEnd()) {
     if (StopCheck()) return false;
     PublishProgress();
@@ -69,12 +75,16 @@ bool MediaParser::CopyFrames() {
       index->Note({reader_.Position(), clock.Ticks(), state_before});
     }
     if (slice.StartsBefore(clock.Ticks())) {
-      RCHECK(BeforeFrameCopy(clock));
-      copied_samples += frame->samples;
-      const uint64_t copied = CopyToClip(frame->bytes);
-      RCHECK(ClipWriteSucceeded());
-      if (copied != frame->bytes) return Fail(STATUS_FILE_BROKEN);
+      if (!in_slice && !passed.empty()) {
+        RCHECK(CopyPreroll(passed, reader_.Position(), &copied_samples));
+      }
+      in_slice = true;
+      RCHECK(CopyFrameAt(clock, &copied_samples));
     } else {
+      if (preroll > 0) {
+        if (passed.size() == preroll) passed.erase(passed.begin());
+        passed.push_back({reader_.Position(), clock.Ticks()});
+      }
       reader_.Skip(int64_t(frame->bytes));
     }
     clock.Advance(frame->samples, frame->sample_rate);
@@ -86,18 +96,50 @@ bool MediaParser::CopyFrames() {
   return SeekToMediaDataEnd();
 }
 
+bool MediaParser::CopyFrameAt(const MediaClock& clock, uint64_t* copied_samples) {
+  FrameInfo* frame = Frame();
+  RCHECK(BeforeFrameCopy(clock));
+  *copied_samples += frame->samples;
+  const uint64_t copied = CopyToClip(frame->bytes);
+  RCHECK(ClipWriteSucceeded());
+  if (copied != frame->bytes) return Fail(STATUS_FILE_BROKEN);
+  return true;
+}
+
+// The frames before the slice were read once already: each is read again
+// where it stands and copied as it is; so is the first frame of the slice
+// after them.
+bool MediaParser::CopyPreroll(const std::vector<PassedFrame>& frames, uint64_t resume,
+                              uint64_t* copied_samples) {
+  uint64_t samples = 0;
+  for (const PassedFrame& passed : frames) {
+    reader_.SeekTo(passed.position);
+    if (!ReadFrame()) return false;
+    const uint64_t before = *copied_samples;
+    RCHECK(CopyFrameAt(MediaClock(passed.ticks), copied_samples));
+    samples += *copied_samples - before;
+  }
+  ConsoleLog::InfoLine(frames.front().position, FrameLineName(),
+                       L"preroll=%u frame(s), %llu samples before the slice, for a clean start",
+                       unsigned(frames.size()), static_cast<unsigned long long>(samples));
+  reader_.SeekTo(resume);
+  return ReadFrame();
+}
+
 // With a frame index shared by the run, the walk binds it to this source's
 // `first_frame` and goes on from the last mark at or before `slice_start`
-// (in the walk's own time unit) when that lies past the cursor: the cursor
-// moves there and `*at` is that mark. Else `*at` is the cursor with time 0.
+// (in the walk's own time unit; with `frames_before`, one that leaves that
+// many frames before the slice for a preroll) when that lies past the
+// cursor: the cursor moves there and `*at` is that mark. Else `*at` is the
+// cursor with time 0.
 // Gives the index, or none.
 FrameIndex* MediaParser::JumpThroughIndex(uint64_t first_frame, uint64_t slice_start,
-                                          FrameIndex::Mark* at) {
+                                          FrameIndex::Mark* at, uint32_t frames_before) {
   *at = FrameIndex::Mark{reader_.Position(), 0, 0};
   FrameIndex* index = control_ != nullptr ? control_->SharedFrameIndex() : nullptr;
   if (index == nullptr) return nullptr;
   index->Bind(descriptor_.format_id, first_frame, MediaDataEnd());
-  const FrameIndex::Mark* mark = index->JumpFor(slice_start);
+  const FrameIndex::Mark* mark = index->JumpFor(slice_start, frames_before);
   if (mark != nullptr && mark->position > reader_.Position()) {
     reader_.SeekTo(mark->position);
     *at = *mark;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/status.h"
 #include "io/clip_writer.h"
@@ -144,6 +145,11 @@ class MediaParser {
   // in front of it (WriteClipBytes); the cursor must end on the frame. The
   // base does nothing and gives true.
   [[nodiscard]] virtual bool BeforeFrameCopy(const MediaClock& clock);
+  // How many frames before the slice the frame walk takes into the clip as
+  // well, ahead of the first frame of the slice: a decoder needs the frame
+  // before to decode the first one clean (its transform overlaps the one
+  // before). At most FrameIndex::kStride + 1. The base takes none.
+  virtual uint32_t PrerollFrames() const { return 0; }
   // What the format's ReadFrame has learnt of the frames walked so far that
   // decides how later frames are written, packed in 32 bits; a walk that goes
   // on from a frame index mark gives it back to ResumeWalkState first. The
@@ -197,7 +203,8 @@ class MediaParser {
   // Publishes the reader's position to the control for a progress display.
   void PublishProgress();
   // The walks of a run share a frame index: see frame_walk.cpp.
-  FrameIndex* JumpThroughIndex(uint64_t first_frame, uint64_t slice_start, FrameIndex::Mark* at);
+  FrameIndex* JumpThroughIndex(uint64_t first_frame, uint64_t slice_start, FrameIndex::Mark* at,
+                               uint32_t frames_before = 0);
   // Tells the control that the slice ran to the end of the media.
   void MarkMediaEnded();
   // Moves the cursor over the bytes before the first confirmed frame (one
@@ -252,6 +259,17 @@ class MediaParser {
   [[nodiscard]] bool FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to,
                                         uint64_t media_end, uint64_t* found) const;
   void PrintPassedOver(uint64_t position, uint64_t bytes, const wchar_t* where) const;
+  // A frame the walk passed before the slice: what a preroll needs of it.
+  struct PassedFrame {
+    uint64_t position;
+    uint64_t ticks;  // its start time
+  };
+  // Copies the remembered frames before the slice, then reads the frame at
+  // `resume` (the first of the slice) again; adds their samples.
+  [[nodiscard]] bool CopyPreroll(const std::vector<PassedFrame>& frames, uint64_t resume,
+                                 uint64_t* copied_samples);
+  // Reads and copies the frame at the cursor, which starts at `clock`.
+  [[nodiscard]] bool CopyFrameAt(const MediaClock& clock, uint64_t* copied_samples);
 
   [[nodiscard]] bool Id3v2HeadStep();
   [[nodiscard]] bool ApeHeadStep();

@@ -67,7 +67,7 @@ TEST(ParseCommandLineTest, ReadsEveryOption) {
   std::wstring error;
   ASSERT_EQ(Parse({L"--from", L"0:02", L"--to=0:05", L"--dir", L"out", L"--name", L"x.mp3",
                    L"--no-tags", L"--max-pts", L"1:00:00", L"--include", L".mp3;", L"--exclude",
-                   L".aac;", L"--buffer-size", L"65536", L"-q", L"song.mp3"},
+                   L".aac;", L"--buffer-size", L"65536", L"-q", L"--frames", L"song.mp3"},
                   &o, &error),
             CliAction::RUN)
       << error;
@@ -83,6 +83,7 @@ TEST(ParseCommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.exclude_list, L".aac;");
   EXPECT_EQ(o.buffer_size, 65536u);
   EXPECT_TRUE(o.quiet);
+  EXPECT_TRUE(o.whole_frames);
 }
 
 TEST(ParseCommandLineTest, DefaultsLeaveTheJobDefaults) {
@@ -92,7 +93,7 @@ TEST(ParseCommandLineTest, DefaultsLeaveTheJobDefaults) {
   EXPECT_FALSE(o.has_slice);
   EXPECT_EQ(o.from_ticks, Ms(0));
   EXPECT_EQ(o.to_ticks, Ms(57600000));
-  EXPECT_FALSE(o.has_dir || o.has_name || o.has_output || o.has_max_pts);
+  EXPECT_FALSE(o.has_dir || o.has_name || o.has_output || o.has_max_pts || o.whole_frames);
 }
 
 TEST(ParseCommandLineTest, HelpAndVersionStopTheParse) {

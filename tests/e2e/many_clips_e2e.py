@@ -187,6 +187,11 @@ class ManyClips(unittest.TestCase):
         elif source.endswith(".mp3"):
             self.assertEqual(sum((mp3_audio_frames(p) for p in pieces), []),
                              mp3_audio_frames(source))
+        elif source.endswith(".aac"):
+            # A piece after the first starts with the packet before its slice
+            # (ADTS AAC's clean start), which the piece before holds too.
+            found = [packets(p) for p in pieces]
+            self.assertEqual(sum([found[0]] + [p[1:] for p in found[1:]], []), packets(source))
         else:
             self.assertEqual(sum((packets(p) for p in pieces), []), packets(source))
 

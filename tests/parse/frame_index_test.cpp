@@ -38,6 +38,23 @@ TEST(FrameIndexTest, JumpsToTheLastMarkAtOrBeforeATime) {
   EXPECT_EQ(index.MarkCount(), 0u);
 }
 
+// A walk that takes frames before the slice in (a preroll) needs a mark
+// that leaves them: one that starts before the slice time, and for more
+// than one frame the mark before that one.
+TEST(FrameIndexTest, JumpsLeaveTheFramesOfAPreroll) {
+  FrameIndex index;
+  index.Bind(3, 0, 5000);
+  index.Note({400, 300, 0});
+  index.Note({800, 600, 1});
+  index.Note({1200, 900, 2});
+  EXPECT_EQ(index.JumpFor(900, 0)->position, 1200u);  // the slice's own first frame
+  EXPECT_EQ(index.JumpFor(900, 1)->position, 800u);   // the frame before it is walked
+  EXPECT_EQ(index.JumpFor(901, 1)->position, 1200u);
+  EXPECT_EQ(index.JumpFor(900, 2)->position, 400u);
+  EXPECT_EQ(index.JumpFor(300, 1), nullptr);
+  EXPECT_EQ(index.JumpFor(600, 2), nullptr);
+}
+
 class SharedIndexWalkTest : public testing::Test {
  protected:
   void SetUp() override { Factory().Reset(); }

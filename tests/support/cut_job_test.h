@@ -32,13 +32,15 @@ inline Bytes Range(const std::vector<Bytes>& frames, size_t first, size_t end) {
 
 // Runs one cut of source into clip.
 inline test::JobResult RunCut(const std::wstring& source, const std::wstring& clip,
-                              uint32_t start_ms, uint32_t end_ms, uint32_t parse_tags = 1) {
+                              uint32_t start_ms, uint32_t end_ms, uint32_t parse_tags = 1,
+                              bool whole_frames = false) {
   test::CutJob job;
   job.source = source;
   job.clip = clip;
   job.start_ms = start_ms;
   job.end_ms = end_ms;
   job.parse_tags = parse_tags;
+  job.whole_frames = whole_frames;
   return test::RunCut(job);
 }
 
@@ -60,9 +62,9 @@ class CutJobTest : public ::testing::Test {
 
   // Writes the source, then cuts [start_ms, end_ms) of it into the clip.
   test::JobResult Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
-                      uint32_t parse_tags = 1) {
+                      uint32_t parse_tags = 1, bool whole_frames = false) {
     EXPECT_TRUE(test::WriteFileBytes(source_, source));
-    return RunCut(source_, clip_, start_ms, end_ms, parse_tags);
+    return RunCut(source_, clip_, start_ms, end_ms, parse_tags, whole_frames);
   }
 
   // Writes the source, then runs a whole cut under a control that was asked
@@ -214,6 +216,17 @@ inline std::string Replace(std::string text, const std::string& from, const std:
 }
 
 // ffmpeg decodes the file without a word on its error output.
+// The file decoded by ffmpeg to 16-bit PCM (its channels interleaved), or
+// nothing when ffmpeg fails.
+inline Bytes DecodedPcm(const std::wstring& path) {
+  const std::wstring raw = path + L".raw";
+  const int status = test::RunCommand("ffmpeg -nostdin -v error -y -i " + test::ShellArg(path) +
+                                      " -f s16le -acodec pcm_s16le " + test::ShellArg(raw));
+  Bytes pcm = status == 0 ? test::ReadFileBytes(raw) : Bytes();
+  platform::RemoveFile(raw);
+  return pcm;
+}
+
 inline void ExpectCleanDecode(const std::wstring& path) {
   std::string out;
   EXPECT_EQ(

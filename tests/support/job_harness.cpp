@@ -87,6 +87,7 @@ JobResult RunCut(const CutJob& job) {
     EXPECT_EQ(refusals.Errors(), L"");
   }
   config->SetParseTags(job.parse_tags);
+  if (job.whole_frames) config->SetWholeFrames(true);
   return RunCaptured(BuiltInParsers(), config.get(),
                      job.control != nullptr ? job.control : own_control.get(), job.clip);
 }

@@ -52,6 +52,7 @@ struct CutJob {
   uint32_t end_ms = 57600000;
   uint32_t parse_tags = 1;
   uint32_t buffer_size = 0;       // 0: the default
+  bool whole_frames = false;      // the job keeps to whole frames of the slice
   JobControl* control = nullptr;  // none: a fresh control
 };
 JobResult RunCut(const CutJob& job);

@@ -3,6 +3,7 @@
 #include "core/console_log.h"
 #include "formats/aac/adts_frame_header.h"
 #include "io/byte_order.h"
+#include "job/job_config.h"
 
 AdtsParser::AdtsParser(JobConfig* config) : MediaParser(config) {
   Descriptor().format_id = FORMAT_ADTS_AAC;
@@ -43,6 +44,8 @@ bool AdtsParser::WriteMedia() {
                        header.IdName(), header.SampleRate() / 1000.0, unsigned(header.Channels()));
   return CopyFrames();
 }
+
+uint32_t AdtsParser::PrerollFrames() const { return Config()->WholeFrames() ? 0 : 1; }
 
 bool AdtsParser::ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const {
   AdtsFrameHeader header;

@@ -3,7 +3,11 @@
 // ADIF files are recognised but not cut. Every ADTS frame carries its own
 // length, so the clip is the leading ID3v2 tags (when tags are kept), the
 // whole frames whose start time lies in the slice, copied unchanged, and the
-// trailing ID3v1 tag (when kept). Nothing is patched afterwards. Bytes that
+// trailing ID3v1 tag (when kept). Nothing is patched afterwards. An AAC
+// frame's transform overlaps the frame before it, so unless the job keeps to
+// whole frames of the slice, the frame before the slice goes in first: the
+// clip then starts up to one frame early, its asked audio clean (ADTS has no
+// field that could tell a player to drop that frame). Bytes that
 // are no frame are passed over before the first frame and after the last
 // one; between frames they end the walk and the job.
 #pragma once
@@ -42,4 +46,6 @@ class AdtsParser : public MediaParser {
   [[nodiscard]] bool ProbeFrame(const uint8_t* bytes, size_t size,
                                 FrameProbe* probe) const override;
   const wchar_t* FrameLineName() const override { return L"ADTS"; }
+  // The frame before the slice, unless the job keeps to whole frames.
+  uint32_t PrerollFrames() const override;
 };

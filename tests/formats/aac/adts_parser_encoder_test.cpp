@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -56,16 +59,17 @@ struct EncoderCase {
   const char* name;
   const char* command;  // makes OUT
   uint32_t sample_rate;
+  uint32_t channels;
   bool id3v1;           // append an ID3v1 tag
 };
 
 const EncoderCase kEncoders[] = {
     {"aac_44100_stereo", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=44100:d=12 -ac 2 "
-     "-c:a aac -b:a 128k -f adts -y OUT", 44100, false},
+     "-c:a aac -b:a 128k -f adts -y OUT", 44100, 2, false},
     {"aac_48000_mono", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=48000:d=12 -ac 1 "
-     "-c:a aac -b:a 96k -f adts -y OUT", 48000, false},
+     "-c:a aac -b:a 96k -f adts -y OUT", 48000, 1, false},
     {"aac_22050_id3v2_id3v1", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=22050:d=12 "
-     "-ac 2 -c:a aac -f adts -write_id3v2 1 -metadata title=Trimlet -y OUT", 22050, true},
+     "-ac 2 -c:a aac -f adts -write_id3v2 1 -metadata title=Trimlet -y OUT", 22050, 2, true},
 };
 
 // One encoder's source, made once a process for all its slices: ffmpeg's
@@ -99,6 +103,22 @@ using EncoderSliceCase = format_test::EncoderSliceCase<EncoderCase>;
 
 class AdtsEncoderTest : public ::testing::TestWithParam<EncoderSliceCase> {};
 
+// The largest difference between the 16-bit samples of `a` from byte
+// `a_at` and of `b` from `b_at`, over `bytes`.
+int LargestSampleDifference(const Bytes& a, size_t a_at, const Bytes& b, size_t b_at,
+                            size_t bytes) {
+  int largest = 0;
+  for (size_t i = 0; i + 1 < bytes; i += 2) {
+    const int x = int16_t(a[a_at + i] | (a[a_at + i + 1] << 8));
+    const int y = int16_t(b[b_at + i] | (b[b_at + i + 1] << 8));
+    largest = std::max(largest, std::abs(x - y));
+  }
+  return largest;
+}
+
+// The clip is the source's frames from the one before the slice (for a clean
+// start) to the slice's last, and decodes, after that first frame, to the
+// source's own samples.
 TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
   const EncoderCase& c = *GetParam().encoder;
   const uint32_t start_ms = GetParam().start_ms, end_ms = GetParam().end_ms;
@@ -123,11 +143,26 @@ TEST_P(AdtsEncoderTest, ClipIsTheRunOfSourceFrames) {
   const test::JobResult outcome = format_test::RunCut(source, clip, start_ms, end_ms, parse_tags);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   const auto range = test::FramesInSlice(frames.size(), 1024, c.sample_rate, start_ms, end_ms);
-  const uint64_t first = frames[range.first].pos;
+  const size_t preroll = range.first > 0 ? 1 : 0;
+  const uint64_t first = frames[range.first - preroll].pos;
   const uint64_t end = range.second < frames.size() ? frames[range.second].pos : media_end;
   EXPECT_EQ(test::ReadFileBytes(clip),
             ExpectedClip(src, media_start, media_end, first, end, parse_tags != 0));
   ExpectCleanDecode(clip);
+
+  const Bytes clip_pcm = format_test::DecodedPcm(clip);
+  const Bytes source_pcm = format_test::DecodedPcm(source);
+  const size_t frame_bytes = 1024 * 2 * c.channels;
+  ASSERT_GE(clip_pcm.size(), preroll * frame_bytes);
+  const size_t asked = clip_pcm.size() - preroll * frame_bytes;
+  const size_t at = range.first * frame_bytes;
+  ASSERT_LE(at + asked, source_pcm.size());
+  // NOTE: equal but for the lowest bits (at most 64 of 32768) where the
+  // decoder carries state that the clip starts afresh (the random generator
+  // of noise substitution); a first frame without the one before it is off
+  // by thousands.
+  EXPECT_LE(LargestSampleDifference(clip_pcm, preroll * frame_bytes, source_pcm, at, asked), 64)
+      << "the asked frames decode as in the source";
 }
 
 // Every source is cut with and without its tags.

@@ -53,7 +53,10 @@ TEST_F(AdtsJobTest, FirstSecondIs44Frames) {
   EXPECT_EQ(Clip(), Range(frames, 0, 44));
 }
 
-TEST_F(AdtsJobTest, SliceCopiesTheFramesThatStartInIt) {
+// The frames that start in the slice, after the frame before them (its
+// transform overlaps the slice's first frame), unless the job keeps to
+// whole frames of the slice.
+TEST_F(AdtsJobTest, SliceCopiesTheFramesThatStartInItAndTheOneBefore) {
   struct Case {
     const char* name;
     AdtsFields fields;
@@ -72,11 +75,17 @@ TEST_F(AdtsJobTest, SliceCopiesTheFramesThatStartInIt) {
       {"with_crc", with_crc, 1024, 44100},
   };
   for (const Case& c : cases) {
-    const std::vector<Bytes> frames = Frames(100, c.fields);
-    const test::JobResult outcome = Cut(Concat(frames), 1000, 2000);
-    ASSERT_TRUE(outcome.Saved()) << c.name << outcome.errors;
-    const auto range = test::FramesInSlice(frames.size(), c.samples, c.rate, 1000, 2000);
-    EXPECT_EQ(Clip(), Range(frames, range.first, range.second)) << c.name;
+    for (bool whole_frames : {false, true}) {
+      const std::vector<Bytes> frames = Frames(100, c.fields);
+      const test::JobResult outcome = Cut(Concat(frames), 1000, 2000, 1, whole_frames);
+      ASSERT_TRUE(outcome.Saved()) << c.name << outcome.errors;
+      const auto range = test::FramesInSlice(frames.size(), c.samples, c.rate, 1000, 2000);
+      const size_t first = whole_frames ? range.first : range.first - 1;
+      EXPECT_EQ(Clip(), Range(frames, first, range.second)) << c.name << whole_frames;
+      const std::wstring preroll = L"preroll=1 frame(s), " + std::to_wstring(c.samples) +
+                                   L" samples before the slice, for a clean start\n";
+      EXPECT_EQ(outcome.info.find(preroll) != std::wstring::npos, !whole_frames) << outcome.info;
+    }
   }
 }
 
@@ -189,8 +198,10 @@ TEST_F(AdtsJobTest, LongStreamCutsStartOnTheExactFrame) {
     const test::JobResult outcome = format_test::RunCut(source_, clip_, c.start_ms, c.end_ms);
     ASSERT_TRUE(outcome.Saved()) << outcome.errors;
     const Bytes clip = Clip();
-    ASSERT_EQ(clip.size(), size_t(c.count) * fields.frame_length) << c.start_ms;
-    EXPECT_EQ(io::LoadU24BE(&clip[7]), c.first) << c.start_ms;
+    // The frame before the first one goes in first.
+    ASSERT_EQ(clip.size(), size_t(c.count + 1) * fields.frame_length) << c.start_ms;
+    EXPECT_EQ(io::LoadU24BE(&clip[7]), c.first - 1) << c.start_ms;
+    EXPECT_EQ(io::LoadU24BE(&clip[7 + fields.frame_length]), c.first) << c.start_ms;
   }
 }
 
