@@ -47,6 +47,7 @@ MessageResult MediaPage::HandleMessage(HWND window, UINT message, WPARAM wparam,
 // whole, an empty one as it is.
 void MediaPage::Apply(JobConfig* config) {
   if (IsChecked(IDC_SKIP_TAGS)) config->SetParseTags(0);
+  if (IsChecked(IDC_WHOLE_FRAMES)) config->SetWholeFrames(true);
   if (IsChecked(IDC_CHANGE_MAX_PTS)) config->SetMaxPts(max_pts_.Milliseconds());
   if (IsChecked(IDC_SPECIFY_INCLUDE_LIST)) {
     config->SetIncludeExtensionList(WindowText(Item(IDC_INCLUDE_LIST)).c_str());

@@ -69,6 +69,7 @@
 #define IDC_SUPPORT_LABEL 1058
 #define IDC_PRODUCT_GROUP 1059
 #define IDC_NOTICE_TEXT 1060
+#define IDC_WHOLE_FRAMES 1061
 
 // Strings: titles and questions.
 #define IDS_SELECT_FOLDER_TITLE 122
@@ -130,6 +131,7 @@
 #define IDS_FILTER_WAVE 186
 #define IDS_FILTER_ALL_FILES 187
 #define IDS_FILTER_AUDIO 188
+#define IDS_WHOLE_FRAMES 189
 
 // Strings: format tree paths, items separated by "/".
 #define IDS_TREE_REAL_AUDIO 190
@@ -159,3 +161,4 @@
 #define IDS_TIP_MAX_PTS 327
 #define IDS_TIP_INCLUDE_LIST 328
 #define IDS_TIP_EXCLUDE_LIST 329
+#define IDS_TIP_WHOLE_FRAMES 330

@@ -17,8 +17,8 @@ using ui_test::IsChecked;
 using ui_test::IsEnabled;
 using ui_test::Text;
 
-const int kCheckBoxes[] = {IDC_SKIP_TAGS, IDC_CHANGE_MAX_PTS, IDC_SPECIFY_INCLUDE_LIST,
-                           IDC_SPECIFY_EXCLUDE_LIST};
+const int kCheckBoxes[] = {IDC_SKIP_TAGS, IDC_WHOLE_FRAMES, IDC_CHANGE_MAX_PTS,
+                           IDC_SPECIFY_INCLUDE_LIST, IDC_SPECIFY_EXCLUDE_LIST};
 const int kSwitched[] = {IDC_MAX_PTS, IDC_INCLUDE_LIST, IDC_EXCLUDE_LIST};
 
 class MediaPageTest : public ::testing::Test {
@@ -42,6 +42,7 @@ TEST_F(MediaPageTest, StartsWithItsTextsAndDefaults) {
   const ControlText texts[] = {
       {IDC_MEDIA_PROPERTY_GROUP, L"Media Property Setting"},
       {IDC_SKIP_TAGS, L"Skip ID3v1/ID3v2/APEtag if exists"},
+      {IDC_WHOLE_FRAMES, L"Keep to whole frames of the slice"},
       {IDC_CHANGE_MAX_PTS, L"Change max PTS value if PTS exists"},
       {IDC_MAX_PTS_LABEL, L"Max PTS:"},
       {IDC_MEDIA_FORMAT_GROUP, L"Media Format Setting"},
@@ -61,6 +62,7 @@ TEST_F(MediaPageTest, EachCheckBoxSwitchesExactlyItsControls) {
   };
   const Case cases[] = {
       {IDC_SKIP_TAGS, {}},
+      {IDC_WHOLE_FRAMES, {}},
       {IDC_CHANGE_MAX_PTS, {IDC_MAX_PTS}},
       {IDC_SPECIFY_INCLUDE_LIST, {IDC_INCLUDE_LIST}},
       {IDC_SPECIFY_EXCLUDE_LIST, {IDC_EXCLUDE_LIST}},

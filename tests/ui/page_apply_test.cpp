@@ -41,6 +41,7 @@ struct Expected {
   uint32_t split_end = k16Hours;
   uint32_t max_pts = k16Hours;
   uint32_t parse_tags = 1;
+  bool whole_frames = false;
   const wchar_t* include = nullptr;
   const wchar_t* exclude = nullptr;
   const wchar_t* error = nullptr;  // a part of the error stream's text
@@ -97,6 +98,7 @@ TEST_P(PageApplyTest, WritesTheTickedSettings) {
   EXPECT_EQ(config.SplitEnd(), e.split_end);
   EXPECT_EQ(config.MaxPts(), e.max_pts);
   EXPECT_EQ(config.ParseTags(), e.parse_tags);
+  EXPECT_EQ(config.WholeFrames(), e.whole_frames);
   EXPECT_EQ(OrNone(config.IncludeExtensionList()), OrNone(e.include));
   EXPECT_EQ(OrNone(config.ExcludeExtensionList()), OrNone(e.exclude));
   if (e.error) {
@@ -193,8 +195,8 @@ std::vector<ApplyCase> Cases() {
   e.error = L"SETTING ERROR[SPLIT END TIME]!";
   add("an end before the start is refused", s, e);
 
-  s = Ticked(
-      {IDC_SKIP_TAGS, IDC_CHANGE_MAX_PTS, IDC_SPECIFY_INCLUDE_LIST, IDC_SPECIFY_EXCLUDE_LIST});
+  s = Ticked({IDC_SKIP_TAGS, IDC_WHOLE_FRAMES, IDC_CHANGE_MAX_PTS, IDC_SPECIFY_INCLUDE_LIST,
+              IDC_SPECIFY_EXCLUDE_LIST});
   s.max_pts = L"01:00:00.000";
   s.include = L".mp3;";
   s.exclude = L".aac;";
@@ -202,6 +204,7 @@ std::vector<ApplyCase> Cases() {
   e.max_pts = 3600000;
   e.split_end = 3600000;
   e.parse_tags = 0;
+  e.whole_frames = true;
   e.include = L".mp3;";
   e.exclude = L".aac;";
   add("every Media setting", s, e);

@@ -29,7 +29,8 @@ TEST(ScreenshotsTest, EveryPageAtItsDefaultsAndFilledIn) {
   EXPECT_TRUE(ui_test::SaveScreenshot(host.Window(), "media-page"));
 
   for (int id :
-       {IDC_SKIP_TAGS, IDC_CHANGE_MAX_PTS, IDC_SPECIFY_INCLUDE_LIST, IDC_SPECIFY_EXCLUDE_LIST}) {
+       {IDC_SKIP_TAGS, IDC_WHOLE_FRAMES, IDC_CHANGE_MAX_PTS, IDC_SPECIFY_INCLUDE_LIST,
+        IDC_SPECIFY_EXCLUDE_LIST}) {
     ui_test::Click(host.MediaItem(id));
   }
   ui_test::TypeTime(host.MediaItem(IDC_MAX_PTS), L"01:00:00.000");

@@ -51,7 +51,7 @@ TEST(PageTablesTest, TextRowsAreUniquePerControl) {
   for (const ControlTextRow& row : kControlTextTable) {
     EXPECT_TRUE(controls.insert({row.dialog_id, row.control_id}).second) << row.control_id;
   }
-  EXPECT_EQ(controls.size(), 32u);
+  EXPECT_EQ(controls.size(), 33u);
 }
 
 TEST(PageTablesTest, ACheckBoxGetsItsTextWidthAndFourAverageCharacters) {
