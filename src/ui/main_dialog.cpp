@@ -190,6 +190,7 @@ void MainDialog::OnDestroy() {
 // file's name and folder, or forget the old ones when the path names no file.
 void MainDialog::OnSourcePathChanged() {
   pages_.Select(0);
+  ShowSourceState();
   if (!SourceNamesFile()) {
     EnableWindow(Item(IDC_START), FALSE);
     pages_.SendToPages(PM_SET_TEXT, IDC_SAVE_NAME, 0);
@@ -206,6 +207,20 @@ void MainDialog::OnSourcePathChanged() {
   pages_.SendToPages(PM_SET_TEXT, IDC_SAVE_NAME,
                      reinterpret_cast<LPARAM>(PathFindFileNameW(path.c_str())));
   pages_.SendToPages(PM_SET_TEXT, IDC_SAVE_DIRECTORY, reinterpret_cast<LPARAM>(directory.c_str()));
+}
+
+// Why Start stays disabled, beside the path box's label: the path names a
+// folder or nothing; no word while the box is empty or names a file.
+void MainDialog::ShowSourceState() {
+  const std::wstring path = SourcePath();
+  unsigned reason = 0;
+  if (!path.empty() && PathIsDirectoryW(path.c_str())) {
+    reason = IDS_SOURCE_FOLDER;
+  } else if (!path.empty() && !PathFileExistsW(path.c_str())) {
+    reason = IDS_SOURCE_MISSING;
+  }
+  ResourceTextPool::Scope scope(*texts_);
+  SetDlgItemTextW(Window(), IDC_SOURCE_STATE, reason != 0 ? scope.Load(reason) : L"");
 }
 
 std::wstring MainDialog::SourcePath() const {

@@ -75,6 +75,9 @@ class MainDialog : public Dialog {
   void AddPages();
 
   void OnSourcePathChanged();
+  // Shows why the source path cannot be cut ("No such file", "This is a
+  // folder"), or nothing.
+  void ShowSourceState();
   // The path box's text without the quotes and blanks a pasted path brings.
   std::wstring SourcePath() const;
   bool SourceNamesFile() const;

@@ -70,6 +70,7 @@
 #define IDC_PRODUCT_GROUP 1059
 #define IDC_NOTICE_TEXT 1060
 #define IDC_WHOLE_FRAMES 1061
+#define IDC_SOURCE_STATE 1062
 
 // Strings: titles and questions.
 #define IDS_SELECT_FOLDER_TITLE 122
@@ -132,6 +133,8 @@
 #define IDS_FILTER_ALL_FILES 187
 #define IDS_FILTER_AUDIO 188
 #define IDS_WHOLE_FRAMES 189
+#define IDS_SOURCE_MISSING 177
+#define IDS_SOURCE_FOLDER 178
 
 // Strings: format tree paths, items separated by "/".
 #define IDS_TREE_REAL_AUDIO 190

@@ -70,16 +70,21 @@ TEST(MainDialogTest, TheSourcePathDecidesStartAndFillsTheGeneralPage) {
     std::wstring directory_text;
     std::wstring name_text;
     std::vector<std::wstring> names;
+    std::wstring state;  // why Start is disabled, beside the box's label
+    const char* screenshot;
   };
   const std::vector<std::wstring> offered = {L"System auto", L"tone.mp3"};
   const Case cases[] = {
-      {"a directory", folder.Path(), false, L"", L"", {L"System auto"}},
-      {"an existing file", mp3, true, folder.Path(), L"System auto", offered},
-      {"a missing file keeps the list", folder.File(L"gone.mp3"), false, L"", L"", offered},
-      {"the file again", mp3, true, folder.Path(), L"System auto", offered},
+      {"a directory", folder.Path(), false, L"", L"", {L"System auto"}, L"This is a folder",
+       nullptr},
+      {"an existing file", mp3, true, folder.Path(), L"System auto", offered, L"", nullptr},
+      {"a missing file keeps the list", folder.File(L"gone.mp3"), false, L"", L"", offered,
+       L"No such file", "source-missing"},
+      {"the file again", mp3, true, folder.Path(), L"System auto", offered, L"", nullptr},
       // Explorer's "Copy as path" puts the path in quotes.
-      {"the file in quotes", L" \"" + mp3 + L"\" ", true, folder.Path(), L"System auto", offered},
-      {"nothing", L"", false, L"", L"", offered},
+      {"the file in quotes", L" \"" + mp3 + L"\" ", true, folder.Path(), L"System auto", offered,
+       L"", nullptr},
+      {"nothing", L"", false, L"", L"", offered, L"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,6 +100,10 @@ TEST(MainDialogTest, TheSourcePathDecidesStartAndFillsTheGeneralPage) {
     EXPECT_EQ(Text(name), c.name_text);
     EXPECT_EQ(ui_test::ComboItems(name), c.names);
     EXPECT_EQ(ui_test::IsChecked(slice), !c.start);
+    EXPECT_EQ(Text(host.Item(IDC_SOURCE_STATE)), c.state);
+    if (c.screenshot) {
+      EXPECT_TRUE(ui_test::SaveScreenshot(host.Window(), c.screenshot));
+    }
   }
 }
 
