@@ -250,8 +250,12 @@ bool FlacFrameWalk::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
   uint8_t footer_bytes[FlacFrameHeader::kFooterBytes];
   io::StoreU16BE(footer_bytes, crc);
   reader.Skip(int64_t(old_bytes));
+  // NOTE: the walk checks for a stop and publishes its progress once a
+  // frame already; the body is copied without doing so again.
   RCHECK(WriteClipBytes(header, header_bytes));
-  RCHECK(CopyChecked(body));
+  const uint64_t copied = CopyToClip(body);
+  RCHECK(ClipWriteSucceeded());
+  if (copied != body) return Fail(FLAC_FILE_BROKEN);
   RCHECK(WriteClipBytes(footer_bytes, sizeof footer_bytes));
   reader.Skip(int64_t(FlacFrameHeader::kFooterBytes));
   *clip_bytes += header_bytes + body + FlacFrameHeader::kFooterBytes;
