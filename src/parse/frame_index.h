@@ -30,9 +30,8 @@ class FrameIndex {
   // changed) drops the marks.
   void Bind(uint32_t format, uint64_t first_frame, uint64_t media_end);
   // The last mark whose time is at or before `time`; none when no mark is.
-  // With `frames_before`, a mark from which the walk still reads that many
-  // frames (at most kStride + 1) before the first one that starts at or
-  // after `time`.
+  // With `frames_before`, a mark from which the walk still reads at least
+  // that many frames before the first one that starts at or after `time`.
   const Mark* JumpFor(uint64_t time, uint32_t frames_before = 0) const;
   // A frame the walk read (the walk offers every kStride-th one); kept when
   // it starts after the last mark, so marks stay in order.

@@ -34,21 +34,23 @@ constexpr uint64_t kScanChunkBytes = 65536;
 
 bool MediaParser::ProbeFrame(const uint8_t*, size_t, FrameProbe*) const { return false; }
 
+bool MediaParser::CopyFrames() { return CopyFramesOf(config_->Slice()); }
+
 // A frame is copied when its start time t satisfies S <= t < E. The walk
 // ends at the first frame that starts at or after E, without reading it, at
 // the end of the media data, or after the last whole frame.
-bool MediaParser::CopyFrames() {
+bool MediaParser::CopyFramesOf(const TimeSlice& slice) {
   MediaLayout* layout = Layout();
   FrameInfo* frame = Frame();
   if (layout->media_start == 0) layout->media_start = reader_.Position();
   RCHECK(FindFirstFrame());
 
   const uint64_t clip_start = clip_.Position();
-  const TimeSlice& slice = config_->Slice();
   const uint64_t first_frame = reader_.Position();
   FrameIndex::Mark at;  // where the walk starts: the first frame or a mark
   const uint32_t preroll = PrerollFrames();
-  FrameIndex* index = JumpThroughIndex(first_frame, slice.start_ticks, &at, preroll);
+  FrameIndex* index =
+      JumpThroughIndex(first_frame, slice.start_ticks, &at, preroll + LookBackFrames());
   if (reader_.Position() != first_frame) ResumeWalkState(at.state);
   MediaClock clock(at.time);  // the start time of the frame at the cursor
   uint64_t copied_samples = 0;

@@ -16,6 +16,7 @@
 #include "io/frame_info.h"
 #include "io/media_reader.h"
 #include "io/record_list.h"
+#include "job/time_slice.h"
 #include "parse/format_table.h"
 #include "parse/frame_index.h"
 #include "parse/job_outcome.h"
@@ -129,7 +130,11 @@ class MediaParser {
   [[nodiscard]] virtual bool CopySlice();
   [[nodiscard]] virtual bool SetFixValues();
   [[nodiscard]] virtual bool LocateMedia();
+  // The frame walk over the job's slice.
   [[nodiscard]] virtual bool CopyFrames();
+  // The frame walk over `slice` (a format's own choice of the frames to copy,
+  // in the walk's clock).
+  [[nodiscard]] bool CopyFramesOf(const TimeSlice& slice);
   // Fills FrameInfo bytes/samples/sample_rate for the frame at the cursor
   // without moving past it. The base gives false.
   [[nodiscard]] virtual bool ReadFrame();
@@ -150,6 +155,11 @@ class MediaParser {
   // before to decode the first one clean (its transform overlaps the one
   // before). At most FrameIndex::kStride + 1. The base takes none.
   virtual uint32_t PrerollFrames() const { return 0; }
+  // How many frames before the first frame to copy the walk reads (and
+  // passes over), also when it jumps ahead through a frame index, so that
+  // the format can look back at them (MPEG audio's bit reservoir). The base
+  // needs none.
+  virtual uint32_t LookBackFrames() const { return 0; }
   // What the format's ReadFrame has learnt of the frames walked so far that
   // decides how later frames are written, packed in 32 bits; a walk that goes
   // on from a frame index mark gives it back to ResumeWalkState first. The

@@ -93,6 +93,13 @@ def mp3_audio_frames(path):
     return frames
 
 
+def without_reservoir_frame(frames):
+    """A piece's frames less a first frame of zero side information (32
+    bytes after the header), which carries the bit reservoir of the frame
+    after it and no audio."""
+    return frames[1:] if frames and frames[0][4:36] == bytes(32) else frames
+
+
 def make_media(folder, ra_generator):
     wav = os.path.join(folder, "long.wav")
     subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth",
@@ -150,20 +157,20 @@ class ManyClips(unittest.TestCase):
         self.assertEqual((status, err_text), (0, ""), out_text)
         return out_text
 
-    def assert_clips_are_one_clip_runs(self, source, clips):
+    def assert_clips_are_one_clip_runs(self, source, clips, *options):
         """clips: {file name: (from ms, to ms or None, --name or None)}."""
         self.assertEqual(sorted(os.listdir(self.out)), sorted(clips))
         for name, (start, end, named) in clips.items():
-            args = [source, "--from", time_text(start), "--dir", self.one, "-q"]
+            args = [source, "--from", time_text(start), "--dir", self.one, "-q", *options]
             args += ["--to", time_text(end)] if end is not None else []
             args += ["--name", named] if named else []
             self.run_ok(*args)
             self.assertEqual(read(os.path.join(self.out, name)), read(os.path.join(self.one, name)),
                              "%s differs from the one-clip run's" % name)
 
-    def every_10(self, kind):
+    def every_10(self, kind, *options):
         source = MEDIA[kind]
-        self.run_ok(source, "--every", "10", "--dir", self.out, "-q")
+        self.run_ok(source, "--every", "10", "--dir", self.out, "-q", *options)
         names = sorted(os.listdir(self.out))
         # One minute and what the encoder adds: six pieces, and a seventh for
         # the frames past the minute.
@@ -176,7 +183,7 @@ class ManyClips(unittest.TestCase):
                                                     (start + 10000) // 1000 % 60)
             self.assertIn(suffix, name)
             clips[name] = (start, start + 10000, None)
-        self.assert_clips_are_one_clip_runs(source, clips)
+        self.assert_clips_are_one_clip_runs(source, clips, *options)
         return [os.path.join(self.out, name) for name in names]
 
     def check_every(self, kind):
@@ -185,8 +192,15 @@ class ManyClips(unittest.TestCase):
         if kind in ("wav", "flac"):
             self.assertEqual(b"".join(decode_pcm(p) for p in pieces), decode_pcm(source))
         elif source.endswith(".mp3"):
-            self.assertEqual(sum((mp3_audio_frames(p) for p in pieces), []),
-                             mp3_audio_frames(source))
+            # Played one after the other, the sample-exact pieces give every
+            # sample of the source once.
+            self.assertEqual(b"".join(decode_pcm(p) for p in pieces), decode_pcm(source))
+            # Pieces of whole frames hold the source's frames, each once,
+            # after the silent frame that carries a piece's reservoir bytes.
+            self.setUp()
+            pieces = self.every_10(kind, "--frames")
+            self.assertEqual(sum((without_reservoir_frame(mp3_audio_frames(p)) for p in pieces),
+                                 []), mp3_audio_frames(source))
         elif source.endswith(".aac"):
             # A piece after the first starts with the packet before its slice
             # (ADTS AAC's clean start), which the piece before holds too.

@@ -145,26 +145,40 @@ class Cut(unittest.TestCase):
         bytes_per_second = 44100 * 4
         self.assertEqual(decode_pcm(clip), source[2 * bytes_per_second:5 * bytes_per_second])
 
-    def test_mp3_clip_decodes_and_lasts_the_slice(self):
+    def test_mp3_clip_plays_exactly_the_slice(self):
+        # A decoder that honours the clip's LAME tag gives the source's own
+        # samples from 2 s to 5 s, no more, no less.
         clip, out_text = self.cut("mp3")
         self.assertEqual(decode_errors(clip), "")
-        self.assertAlmostEqual(probe_duration(clip), 3.0, delta=0.06)
+        bytes_per_second = 44100 * 4
+        source = decode_pcm(MEDIA["mp3"])
+        self.assertEqual(decode_pcm(clip), source[2 * bytes_per_second:5 * bytes_per_second])
         self.assertIn("[MP3-]", out_text)
+        self.assertIn("gapless: LAME tag delay=", out_text)
 
     def test_mp3_vbr_clips_tell_their_length(self):
         # A clip that begins in the silence, where the bit rate is lowest:
         # without a header frame of its own its length is only guessed from
         # bit rates (3.28 s for this one). The clip from 0 keeps the source's
-        # Xing frame, patched (unpatched it says 8 s).
-        for start, end in (("1", "4"), ("0", "2")):
+        # Xing frame, patched (unpatched it says 8 s). Whole frames of 1152
+        # samples lie within one frame of the slice; sample-exact clips play
+        # it exactly.
+        for start, end, whole_frames in (("1", "4", True), ("0", "2", True),
+                                         ("1", "4", False), ("0", "2", False)):
             clip = os.path.join(tempfile.mkdtemp(dir=WORK), "clip.mp3")
-            status, _, err = trimlet(MEDIA["mp3_vbr"], "--from", start, "--to", end, "-o", clip)
+            status, _, err = trimlet(MEDIA["mp3_vbr"], "--from", start, "--to", end, "-o", clip,
+                                     *(["--frames"] if whole_frames else []))
             self.assertEqual((status, err), (0, ""))
             with open(clip, "rb") as f:
                 self.assertEqual(f.read(40)[36:40], b"Xing")
             self.assertEqual(decode_errors(clip), "")
-            # Whole frames of 1152 samples: within one frame of the slice.
-            self.assertAlmostEqual(probe_duration(clip), float(end) - float(start), delta=0.027)
+            seconds = float(end) - float(start)
+            if whole_frames:
+                # One frame either way, and the silent frame that carries
+                # the first frame's reservoir bytes.
+                self.assertAlmostEqual(probe_duration(clip), seconds, delta=0.027 * 2)
+            else:
+                self.assertEqual(len(decode_pcm(clip)), seconds * 44100 * 4)
 
     def test_aac_clip_decodes_and_lasts_the_slice(self):
         clip, out_text = self.cut("aac")
@@ -391,11 +405,11 @@ class ClipSafety(unittest.TestCase):
                 f.write(b"precious")
             # The disk fills where the clip's bytes reach it: 8 s of WAVE
             # (1.4 MB) while they are copied, 2 s (350 kB) when the header is
-            # patched, 7 s of MP3 (115 kB; from 1 s on a constant bit rate
-            # clip has no header frame to patch) when the clip is closed.
+            # patched, 7 s of ADTS AAC (112 kB, no header to patch) when the
+            # clip is closed.
             for media, start, to, stage_line in [("wav", "0", "8", "file can't be created!"),
                                                  ("wav", "0", "2", "fix file failed!"),
-                                                 ("mp3", "1", "8", "close file failed!")]:
+                                                 ("aac", "1", "8", "close file failed!")]:
                 status, _, err = trimlet(MEDIA[media], "--from", start, "--to", to, "-o", keep)
                 self.assertEqual(status, 1, err)
                 self.assertIn("]%s---: [%d]%s\n" % (stage_line, errno.ENOSPC,
@@ -433,7 +447,7 @@ class ClipSafety(unittest.TestCase):
         self.assertEqual(status, 0, err)
         self.assertEqual(sha256(source), before)
         self.assertFalse(os.path.islink(link))
-        self.assertAlmostEqual(probe_duration(link), 2.0, delta=0.06)
+        self.assertEqual(len(decode_pcm(link)), 2 * 44100 * 4)
 
     def test_two_writers_of_one_clip_path_leave_one_whole_clip(self):
         source = self.source_copy("tone.wav", "wav")

@@ -64,7 +64,8 @@ class CutJobTest : public ::testing::Test {
   test::JobResult Cut(const Bytes& source, uint32_t start_ms, uint32_t end_ms,
                       uint32_t parse_tags = 1, bool whole_frames = false) {
     EXPECT_TRUE(test::WriteFileBytes(source_, source));
-    return RunCut(source_, clip_, start_ms, end_ms, parse_tags, whole_frames);
+    return RunCut(source_, clip_, start_ms, end_ms, parse_tags,
+                  whole_frames || whole_frames_always_);
   }
 
   // Writes the source, then runs a whole cut under a control that was asked
@@ -91,6 +92,8 @@ class CutJobTest : public ::testing::Test {
 
   Bytes Clip() const { return test::ReadFileBytes(clip_); }
 
+  // Every cut of the fixture keeps to whole frames of the slice.
+  bool whole_frames_always_ = false;
   test::TempDir dir_;
   std::wstring source_;
   std::wstring clip_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/console_log.h"
+#include "core/exact_math.h"
 #include "formats/mpeg/mpeg_frame_header.h"
+#include "formats/mpeg/mpeg_side_info.h"
 #include "io/byte_order.h"
 #include "job/job_config.h"
 #include "parse/media_clock.h"
@@ -41,8 +43,12 @@ bool MpegAudioParser::WriteMedia() {
       L"version=%ls, layer=%ls, bit_rate=%ukbps, sample_rate=%.2fkHz, channel=%ls",
       header.VersionName(), header.LayerName(), unsigned(header.BitRate()),
       header.SampleRate() / 1000.0, header.ChannelModeName());
-  if (valid) ReadSourceHeaderFrame(header.FrameBytes());
-  RCHECK(CopyFrames());
+  walk_slice_ = Config()->Slice();
+  if (valid) {
+    ReadSourceHeaderFrame(header.FrameBytes());
+    PlanSampleExactCut(header);
+  }
+  RCHECK(CopyFramesOf(walk_slice_));
   RCHECK(RequireAudioFrame());
   return RecordHeaderFramePatch();
 }
@@ -98,6 +104,7 @@ bool MpegAudioParser::ReadFrame() {
   frame->bytes = header.bytes;
   frame->samples = header.samples;
   frame->sample_rate = header.sample_rate;
+  trail_.Add(Reader().Position(), header.bytes);
   // The bit rates of the audio frames (the header frame has its own).
   if (Reader().Position() != source_header_position_) {
     if (!bit_rates_seen_) first_bit_rate_index_ = header.bit_rate_index;
@@ -144,17 +151,14 @@ bool MpegAudioParser::BeforeFrameCopy(const MediaClock& clock) {
   const FrameInfo* frame = Frame();
   const uint64_t position = Reader().Position();
   clip_source_end_ = position + frame->bytes;
-  if (!clip_started_) {
-    clip_started_ = true;
-    if (position == source_header_position_) {
-      // The clip starts with the source's header frame: it is copied and
-      // patched at the end; it counts no audio.
-      header_clip_position_ = Clip().Position();
-      sum_music_ = header_frame_.HasLameTag();
-      return true;
-    }
-    RCHECK(PutHeaderFrameInFront(clock));
+  if (position == source_header_position_) {
+    // A clip of whole frames from the start begins with the source's header
+    // frame: it is copied and patched at the end; it counts no audio.
+    header_clip_position_ = Clip().Position();
+    sum_music_ = header_frame_.HasLameTag();
+    return true;
   }
+  if (!audio_started_) RCHECK(StartClipAudio(clock));
   if (sum_music_) {
     const uint8_t* bytes = Reader().Peek(frame->bytes);
     if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
@@ -165,16 +169,91 @@ bool MpegAudioParser::BeforeFrameCopy(const MediaClock& clock) {
   return true;
 }
 
-bool MpegAudioParser::PutHeaderFrameInFront(const MediaClock& clock) {
-  bool variable = false;
-  RCHECK(ClipIsVariableBitRate(clock, &variable));
-  if (!variable) return true;
+uint32_t MpegAudioParser::LookBackFrames() const { return 2 * FrameIndex::kStride + 1; }
+
+bool MpegAudioParser::StartClipAudio(const MediaClock& clock) {
+  audio_started_ = true;
+  const uint64_t position = Reader().Position();
+  const uint64_t frame_bytes = Frame()->bytes;
+  first_audio_frame_ = AudioFrameAt(clock);
+  // The reservoir is read first: it moves the cursor, which then comes back.
+  std::vector<uint8_t> reservoir;
   MpegFrameHeader first;
-  if (!first.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes))
+  const uint8_t* bytes = Reader().Peek(frame_bytes);
+  if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  if (!first.Parse(bytes, size_t(frame_bytes))) return Fail(MPEG_FRAME_HEADER_INVALID);
+  const uint32_t taken = MpegSideInfo::MainDataBegin(bytes, size_t(frame_bytes), first);
+  const bool holds_reservoir = taken != 0 && ReadReservoir(position, taken, &reservoir);
+  silent_front_ = holds_reservoir || (plan_ && plan_->NeedsSilentFront(first_audio_frame_));
+  if (silent_front_ && !reservoir_frame_.Make(first, reservoir.data(), reservoir.size()))
     return Fail(MPEG_FRAME_HEADER_INVALID);
-  // Layers I and II have no place for a Xing header: their clips go without.
-  if (!header_frame_.MakeXing(first)) return true;
+  const bool front_differs = silent_front_ && reservoir_frame_.BitRateIndex() != first.BitRateIndex();
+  if (header_clip_position_ == kNoPosition) {
+    RCHECK(PutHeaderFrameInFront(clock, first, front_differs));
+  }
+  if (plan_) {
+    ConsoleLog::InfoLine(position, L"MP3-",
+                         L"preroll=%u frame(s) before the slice's first sample, for a clean start",
+                         unsigned(plan_->PrerollFrames()));
+  }
+  if (!silent_front_) return true;
+  if (holds_reservoir) {
+    ConsoleLog::InfoLine(position, L"MP3-",
+                         L"reservoir: a silent frame of %u bytes carries the %u bytes of main "
+                         L"data that the first frame takes from the frames before it",
+                         unsigned(reservoir_frame_.Size()), unsigned(taken));
+  }
+  RCHECK(WriteClipBytes(reservoir_frame_.Bytes(), reservoir_frame_.Size()));
+  if (sum_music_) {
+    clip_frames_.AddSummed(reservoir_frame_.Bytes(), reservoir_frame_.Size());
+  } else {
+    clip_frames_.Add(reservoir_frame_.Size());
+  }
+  return true;
+}
+
+// The frames before the one at `position` are read back where they stand,
+// the nearest first; the source's header frame is none of them (decoders
+// that know it skip it, so its bytes were never main data to them).
+bool MpegAudioParser::ReadReservoir(uint64_t position, uint32_t count,
+                                    std::vector<uint8_t>* bytes) {
+  MediaReader& reader = Reader();
+  bytes->assign(count, 0);
+  size_t filled = 0;
+  bool found = false;
+  MpegFrameTrail::Frame before;
+  for (size_t back = 0; filled < count && trail_.Before(position, back, &before); ++back) {
+    if (before.position == source_header_position_) break;
+    reader.SeekTo(before.position);
+    const uint8_t* frame = reader.Peek(before.bytes);
+    MpegFrameHeader header;
+    if (frame == nullptr || !header.Parse(frame, size_t(before.bytes))) break;
+    const size_t offset = header.MainDataOffset();
+    if (offset >= before.bytes) continue;
+    const size_t take = std::min<size_t>(size_t(before.bytes) - offset, count - filled);
+    std::copy(frame + before.bytes - take, frame + before.bytes,
+              bytes->begin() + ptrdiff_t(count - filled - take));
+    filled += take;
+    found = true;
+  }
+  reader.SeekTo(position);
+  return found;
+}
+
+bool MpegAudioParser::PutHeaderFrameInFront(const MediaClock& clock, const MpegFrameHeader& first,
+                                            bool front_differs) {
+  if (plan_ && SourceTagHonoured() && header_frame_.Xing().Has(MpegXingHeader::FRAMES)) {
+    // The source's own header frame, its tag patched for the clip.
+  } else {
+    bool variable = false;
+    RCHECK(ClipIsVariableBitRate(clock, &variable));
+    variable = variable || front_differs;
+    if (!variable && !plan_) return true;
+    // Layers I and II have no place for a Xing header: their clips go without.
+    if (!header_frame_.MakeXing(first, !variable, plan_.has_value())) return true;
+  }
   header_clip_position_ = Clip().Position();
+  sum_music_ = header_frame_.HasLameTag();
   return WriteClipBytes(header_frame_.Bytes(), header_frame_.Size());
 }
 
@@ -201,7 +280,7 @@ bool MpegAudioParser::ClipFramesDiffer(const MediaClock& clock, bool* differ) {
   MediaReader& reader = Reader();
   const uint64_t resume = reader.Position();
   const uint64_t end = MediaDataEnd();
-  const TimeSlice& slice = Config()->Slice();
+  const TimeSlice& slice = walk_slice_;
   MediaClock time = clock;
   *differ = false;
   while (!*differ && reader.Position() < end && !slice.EndsBefore(time.Ticks())) {
@@ -234,11 +313,85 @@ bool MpegAudioParser::FrameFollowsClip() {
 
 bool MpegAudioParser::RecordHeaderFramePatch() {
   if (header_clip_position_ == kNoPosition) return true;
-  header_frame_.Patch(clip_frames_, !FrameFollowsClip());
+  uint32_t delay = 0;
+  uint32_t padding = 0;
+  ClipTrim(!FrameFollowsClip(), &delay, &padding);
+  header_frame_.Patch(clip_frames_, delay, padding);
   const size_t from = header_frame_.PatchedFrom();
   const size_t end = header_frame_.PatchedEnd();
   if (end > from) {
     SetFieldBytes(header_clip_position_ + from, header_frame_.Bytes() + from, end - from);
   }
   return true;
+}
+
+// --- Sample-exact clips ---------------------------------------------------
+
+bool MpegAudioParser::SourceTagHonoured() const {
+  return header_frame_.HasLameTag() && header_frame_.LameTag().DecodersHonour();
+}
+
+bool MpegAudioParser::SourceEndTrimmed() const {
+  return SourceTagHonoured() && header_frame_.Xing().Has(MpegXingHeader::FRAMES);
+}
+
+void MpegAudioParser::PlanSampleExactCut(const MpegFrameHeader& first) {
+  samples_per_frame_ = first.SamplesPerFrame();
+  sample_rate_ = first.SampleRate();
+  if (Config()->WholeFrames() || first.LayerBits() != MpegFrameHeader::LAYER_3 ||
+      first.IsFreeFormat() || samples_per_frame_ == 0 || sample_rate_ == 0) {
+    return;
+  }
+  const TimeSlice& slice = Config()->Slice();
+  const uint64_t lead =
+      SourceTagHonoured() ? header_frame_.LameTag().EncoderDelay() + MpegGaplessPlan::kDecoderDelay
+                          : 0;
+  const uint64_t first_sample = TimeSlice::SampleAt(slice.start_ticks, sample_rate_);
+  // A slice of all of a source without a tag is its frames as they stand:
+  // there is nothing to drop at either end.
+  if (lead == 0 && first_sample == 0 && slice.end_ticks >= TimeSlice().end_ticks) return;
+  const uint32_t granules = first.VersionBits() == MpegFrameHeader::MPEG_1 ? 2 : 1;
+  plan_.emplace(samples_per_frame_, granules, lead, first_sample,
+                TimeSlice::SampleAt(slice.end_ticks, sample_rate_));
+  // The walk's clock counts the source's header frame as a frame.
+  const uint64_t header_frames = source_header_position_ != kNoPosition ? 1 : 0;
+  const auto ticks_of_frame = [&](uint64_t frame) {
+    const uint64_t samples = exact::MultiplyDivide(frame + header_frames, samples_per_frame_, 1);
+    return exact::MultiplyDivide(samples, TimeSlice::kTicksPerSecond, sample_rate_);
+  };
+  walk_slice_.start_ticks = ticks_of_frame(plan_->FirstFrame());
+  walk_slice_.end_ticks = ticks_of_frame(plan_->EndFrame());
+}
+
+uint64_t MpegAudioParser::AudioFrameAt(const MediaClock& clock) const {
+  if (samples_per_frame_ == 0 || sample_rate_ == 0) return 0;
+  const uint64_t frame = TimeSlice::SampleAt(clock.Ticks(), sample_rate_) / samples_per_frame_;
+  const uint64_t header_frames = source_header_position_ != kNoPosition ? 1 : 0;
+  return frame > header_frames ? frame - header_frames : 0;
+}
+
+void MpegAudioParser::ClipTrim(bool ends_with_source, uint32_t* delay, uint32_t* padding) {
+  const MpegLameTag& tag = header_frame_.LameTag();
+  if (!plan_) {
+    // Whole frames: a tag from the source keeps its delay, and its padding
+    // only where the clip ends with the source.
+    *delay = tag.EncoderDelay();
+    *padding = ends_with_source ? tag.EndPadding() : 0;
+    return;
+  }
+  const uint64_t audio_frames = clip_frames_.Count() - (silent_front_ ? 1 : 0);
+  const uint64_t last_frame = first_audio_frame_ + (audio_frames != 0 ? audio_frames - 1 : 0);
+  const uint32_t source_padding =
+      SourceEndTrimmed() ? tag.EndPadding() : MpegGaplessPlan::kDecoderDelay;
+  *delay = plan_->Delay(first_audio_frame_, silent_front_);
+  *padding = plan_->Padding(last_frame, ends_with_source, source_padding);
+  const uint64_t frames_samples = clip_frames_.Count() * samples_per_frame_;
+  const uint64_t trimmed = uint64_t(*delay) + *padding;
+  const uint64_t played = frames_samples > trimmed ? frames_samples - trimmed : 0;
+  ConsoleLog::InfoLine(clip_source_end_, L"MP3-",
+                       L"gapless: LAME tag delay=%u, padding=%u samples: %llu samples play, "
+                       L"from sample %llu of the source",
+                       unsigned(*delay), unsigned(*padding), static_cast<unsigned long long>(played),
+                       static_cast<unsigned long long>(
+                           TimeSlice::SampleAt(Config()->Slice().start_ticks, sample_rate_)));
 }

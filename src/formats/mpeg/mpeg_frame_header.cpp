@@ -118,6 +118,10 @@ size_t MpegFrameHeader::SideInfoBytes() const {
   return mono ? kLowRateMonoSideInfoBytes : kLowRateSideInfoBytes;
 }
 
+size_t MpegFrameHeader::MainDataOffset() const {
+  return kHeaderBytes + (HasCrc() ? kCrcBytes : 0) + SideInfoBytes();
+}
+
 void MpegFrameHeader::RenderLike(uint32_t bit_rate_index, uint8_t* bytes) const {
   // The fields in stream order, each shifted in by its width.
   const struct {

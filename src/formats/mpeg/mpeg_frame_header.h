@@ -97,6 +97,9 @@ class MpegFrameHeader {
   // Bytes of Layer III side information (by version and channel mode); 0
   // for Layers I and II, which have none.
   size_t SideInfoBytes() const;
+  // Where a Layer III frame's main data area begins: after the header, its
+  // CRC and the side information (a Xing header stands there too).
+  size_t MainDataOffset() const;
 
   // The 4 header bytes of a frame of the same stream, version, layer, sample
   // rate, channel mode, copyright, original and emphasis as this one, with

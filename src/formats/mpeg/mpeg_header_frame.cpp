@@ -25,20 +25,26 @@ MpegHeaderFrame::Kind MpegHeaderFrame::Read(const uint8_t* frame, size_t size) {
   return kind_;
 }
 
-bool MpegHeaderFrame::MakeXing(const MpegFrameHeader& first) {
+bool MpegHeaderFrame::MakeXing(const MpegFrameHeader& first, bool constant_bit_rate,
+                               bool with_lame_tag) {
   kind_ = NONE;
   has_lame_tag_ = false;
-  size_ = MpegXingHeader::MakeFrame(first, bytes_, sizeof bytes_);
+  const size_t tag_bytes = with_lame_tag ? MpegLameTag::kTagBytes : 0;
+  size_ = MpegXingHeader::MakeFrame(first, constant_bit_rate, tag_bytes, bytes_, sizeof bytes_);
   MpegFrameHeader header;
   if (size_ == 0 || !header.Parse(bytes_, size_) || !xing_.Parse(bytes_, size_, header)) {
     size_ = 0;
     return false;
   }
-  kind_ = XING;
+  kind_ = xing_.IsInfo() ? INFO : XING;
+  if (with_lame_tag) {
+    lame_.Start(bytes_, xing_.End());
+    has_lame_tag_ = true;
+  }
   return true;
 }
 
-void MpegHeaderFrame::Patch(const MpegClipFrames& clip, bool ends_with_source) {
+void MpegHeaderFrame::Patch(const MpegClipFrames& clip, uint32_t delay, uint32_t padding) {
   const uint64_t stream_bytes = clip.Bytes() + size_;
   if (kind_ == VBRI) {
     vbri_.Write(bytes_, uint32_t(stream_bytes), clip);
@@ -50,8 +56,7 @@ void MpegHeaderFrame::Patch(const MpegClipFrames& clip, bool ends_with_source) {
   xing_.Write(bytes_, uint32_t(clip.Count()), uint32_t(stream_bytes), toc);
   if (has_lame_tag_) {
     // The tag CRC covers the Xing fields: it is written last.
-    lame_.Write(bytes_, ends_with_source ? lame_.EndPadding() : 0, uint32_t(stream_bytes),
-                clip.MusicCrc());
+    lame_.Write(bytes_, delay, padding, uint32_t(stream_bytes), clip.MusicCrc());
   }
 }
 

@@ -29,22 +29,28 @@ class MpegHeaderFrame {
   // it; NONE for an ordinary frame (nothing is kept).
   Kind Read(const uint8_t* frame, size_t size);
   // Makes a new Xing frame for the front of a clip whose first audio frame
-  // has the header `first` (MpegXingHeader::MakeFrame). False, with nothing
-  // kept, for Layers I and II.
-  bool MakeXing(const MpegFrameHeader& first);
+  // has the header `first` (MpegXingHeader::MakeFrame): "Info" for a clip
+  // of one bit rate (`constant_bit_rate`), with a LAME tag of our own
+  // (MpegLameTag::Start) when `with_lame_tag`. False, with nothing kept,
+  // for Layers I and II.
+  bool MakeXing(const MpegFrameHeader& first, bool constant_bit_rate = false,
+                bool with_lame_tag = false);
 
   Kind kind() const { return kind_; }
   bool HasLameTag() const { return has_lame_tag_; }
+  // The LAME tag read or started (all 0 without one).
+  const MpegLameTag& LameTag() const { return lame_; }
+  // The Xing or Info fields read or made.
+  const MpegXingHeader& Xing() const { return xing_; }
   const uint8_t* Bytes() const { return bytes_; }
   size_t Size() const { return size_; }
 
   // Rewrites the copy for the audio frames `clip` that follow it: frames,
   // bytes (this frame included, as encoders count them) and a TOC rebuilt
-  // from the frames' positions; in a LAME tag the end padding (kept only
-  // when `ends_with_source` says the clip's last frame is the source's
-  // last), the music length, the music CRC and the tag CRC. Counts beyond
-  // 32 bits keep their low 32 bits.
-  void Patch(const MpegClipFrames& clip, bool ends_with_source);
+  // from the frames' positions; in a LAME tag the encoder `delay` and the
+  // end `padding`, the music length, the music CRC and the tag CRC. Counts
+  // beyond 32 bits keep their low 32 bits.
+  void Patch(const MpegClipFrames& clip, uint32_t delay, uint32_t padding);
   // The bytes Patch may change: [PatchedFrom(), PatchedEnd()) of Bytes(),
   // from the tag to the end of its last field (or of the LAME tag).
   size_t PatchedFrom() const;

@@ -50,6 +50,9 @@ class MpegLameTag {
   size_t Offset() const { return offset_; }
   // The first byte after the tag in the frame.
   size_t End() const { return offset_ + kTagBytes; }
+  // Whether decoders take the tag's delay and padding: they do when its
+  // encoder version begins with a name they know ("LAME", "Lavc", "Lavf").
+  bool DecodersHonour() const { return honoured_; }
   // Samples the encoder added before the audio and after it.
   uint32_t EncoderDelay() const { return delay_; }
   uint32_t EndPadding() const { return padding_; }
@@ -57,15 +60,23 @@ class MpegLameTag {
   uint16_t MusicCrc() const { return music_crc_; }
   uint16_t TagCrc() const { return tag_crc_; }
 
-  // Writes the end padding, the music length and the music CRC into the
-  // frame at `frame`, then the tag CRC over the frame's bytes before it.
-  void Write(uint8_t* frame, uint32_t end_padding, uint32_t music_length, uint16_t music_crc) const;
+  // Writes the delay, the end padding (each cut to its 12 bits), the music
+  // length and the music CRC into the frame at `frame`, then the tag CRC
+  // over the frame's bytes before it.
+  void Write(uint8_t* frame, uint32_t delay, uint32_t end_padding, uint32_t music_length,
+             uint16_t music_crc) const;
+
+  // Starts a tag of our own at `offset` of `frame` (36 zero bytes there):
+  // an encoder version that decoders honour ("LAME"), every other field 0
+  // (unknown) until Write. The tag then reads as Parse would read it.
+  void Start(uint8_t* frame, size_t offset);
 
   // The CRC the tag at `offset` of `frame` should carry.
   static uint16_t ComputeTagCrc(const uint8_t* frame, size_t offset);
 
  private:
   size_t offset_ = 0;
+  bool honoured_ = false;
   uint32_t delay_ = 0;
   uint32_t padding_ = 0;
   uint32_t music_length_ = 0;

@@ -14,8 +14,7 @@ bool HasTagAt(const uint8_t* frame, size_t size, size_t offset, const char (&tag
 }  // namespace
 
 size_t MpegXingHeader::TagOffset(const MpegFrameHeader& header) {
-  return MpegFrameHeader::kHeaderBytes + (header.HasCrc() ? MpegFrameHeader::kCrcBytes : 0) +
-         header.SideInfoBytes();
+  return header.MainDataOffset();
 }
 
 size_t MpegXingHeader::FieldBytes(uint32_t flags) {
@@ -73,25 +72,30 @@ void MpegXingHeader::Write(uint8_t* frame, uint32_t frames, uint32_t stream_byte
   if (Has(TOC)) std::memcpy(frame + toc_offset_, toc, kTocBytes);
 }
 
-size_t MpegXingHeader::MakeFrame(const MpegFrameHeader& like, uint8_t* frame, size_t capacity) {
+size_t MpegXingHeader::MakeFrame(const MpegFrameHeader& like, bool info, size_t trailing_bytes,
+                                 uint8_t* frame, size_t capacity) {
   if (like.LayerBits() != MpegFrameHeader::LAYER_3) return 0;
-  for (uint32_t index = MpegFrameHeader::kFirstBitRateIndex;
-       index <= MpegFrameHeader::kLastBitRateIndex; ++index) {
-    uint8_t bytes[MpegFrameHeader::kHeaderBytes];
+  const size_t needed = FieldBytes(kWrittenFlags) + trailing_bytes;
+  const auto holds = [&](uint32_t index, uint8_t* bytes, MpegFrameHeader* header) {
     like.RenderLike(index, bytes);
-    MpegFrameHeader header;
-    if (!header.Parse(bytes, sizeof bytes)) return 0;
-    const size_t length = header.FrameBytes();
-    const size_t offset = TagOffset(header);
-    if (length < offset + FieldBytes(kWrittenFlags)) continue;
-    if (length > capacity) return 0;
-    // Zero side information: no granule carries a bit, so the frame is
-    // silent; the header sits where the side information ends.
-    std::memset(frame, 0, length);
-    std::memcpy(frame, bytes, sizeof bytes);
-    std::memcpy(frame + offset, "Xing", kTagBytes);
-    io::StoreU32BE(frame + offset + kTagBytes, kWrittenFlags);
-    return length;
+    return header->Parse(bytes, MpegFrameHeader::kHeaderBytes) &&
+           header->FrameBytes() >= TagOffset(*header) + needed;
+  };
+  uint8_t bytes[MpegFrameHeader::kHeaderBytes];
+  MpegFrameHeader header;
+  bool found = info && !like.IsFreeFormat() && holds(like.BitRateIndex(), bytes, &header);
+  for (uint32_t index = MpegFrameHeader::kFirstBitRateIndex;
+       !found && index <= MpegFrameHeader::kLastBitRateIndex; ++index) {
+    found = holds(index, bytes, &header);
   }
-  return 0;
+  const size_t length = header.FrameBytes();
+  if (!found || length > capacity) return 0;
+  // Zero side information: no granule carries a bit, so the frame is
+  // silent; the header sits where the side information ends.
+  const size_t offset = TagOffset(header);
+  std::memset(frame, 0, length);
+  std::memcpy(frame, bytes, sizeof bytes);
+  std::memcpy(frame + offset, info ? "Info" : "Xing", kTagBytes);
+  io::StoreU32BE(frame + offset + kTagBytes, kWrittenFlags);
+  return length;
 }

@@ -69,12 +69,16 @@ class MpegXingHeader {
   // The bytes of a header with the fields of `flags`.
   static size_t FieldBytes(uint32_t flags);
   // A frame of silence for the front of a clip whose first audio frame has
-  // the header `like`: its version, sample rate and channel mode, the
-  // smallest bit rate whose frame holds a "Xing" header with frames, bytes
-  // and TOC (all zero here), zero side information. Written into `frame`
-  // (room for `capacity` bytes); gives its length, or 0 for Layers I and II
-  // or too little room.
-  static size_t MakeFrame(const MpegFrameHeader& like, uint8_t* frame, size_t capacity);
+  // the header `like`: its version, sample rate and channel mode, zero side
+  // information, and a "Xing" header (or "Info" for a clip of one bit rate,
+  // `info`) with frames, bytes and TOC (all zero here), followed by room for
+  // `trailing_bytes` more (zeros). Its bit rate is the smallest whose frame
+  // holds all that, or `like`'s own for an "Info" frame when it does (a
+  // stream of one bit rate stays one). Written into `frame` (room for
+  // `capacity` bytes); gives its length, or 0 for Layers I and II or too
+  // little room.
+  static size_t MakeFrame(const MpegFrameHeader& like, bool info, size_t trailing_bytes,
+                          uint8_t* frame, size_t capacity);
 
  private:
   bool info_ = false;

@@ -175,6 +175,47 @@ size_t OracleXingOffset(const uint8_t* h) {
   return 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
 }
 
+// The length of a Layer III frame from its header: 144 (MPEG-1) or 72
+// bytes per bit of rate over the sample rate, plus the padding byte.
+uint64_t OracleLayer3FrameBytes(const uint8_t* h) {
+  static const uint32_t mpeg1[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static const uint32_t low[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  const bool is_mpeg1 = ((h[1] >> 3) & 3) == 3;
+  const unsigned index = (h[2] >> 4) & 15;
+  if (index == 0 || index == 15) return 0;
+  const uint64_t bit_rate = uint64_t(is_mpeg1 ? mpeg1[index] : low[index]) * 1000;
+  return (is_mpeg1 ? 144 : 72) * bit_rate / OracleRate(h) + ((h[2] >> 1) & 1);
+}
+
+// main_data_begin, the first 9 (MPEG-1) or 8 bits after the header and its
+// CRC of a Layer III frame: the bytes of main data it takes from the frames
+// before it. 0 for Layers I and II.
+uint32_t OracleMainDataBegin(const uint8_t* h) {
+  if (((h[1] >> 1) & 3) != 1) return 0;
+  const uint8_t* side = h + 4 + ((h[1] & 1) == 0 ? 2 : 0);
+  return ((h[1] >> 3) & 3) == 3 ? (uint32_t(side[0]) << 1) | (side[1] >> 7) : side[0];
+}
+
+// The main data that the frame `first` takes from the audio frames before it
+// (from `audio_first` on): the ends of their main data areas, the nearest
+// last; none when `first` is the first audio frame or takes nothing.
+Bytes ExpectedReservoir(const Bytes& b, const std::vector<SourceFrame>& frames, size_t audio_first,
+                        size_t first) {
+  const uint32_t taken = first > audio_first ? OracleMainDataBegin(&b[frames[first].pos]) : 0;
+  Bytes reservoir(taken, 0);
+  size_t filled = 0;
+  for (size_t i = first; i > audio_first && filled < taken; --i) {
+    const SourceFrame& f = frames[i - 1];
+    const size_t area = size_t(f.size) - OracleXingOffset(&b[f.pos]) -
+                        ((b[f.pos + 1] & 1) == 0 ? 2 : 0);
+    const size_t take = std::min(area, taken - filled);
+    std::copy(b.begin() + ptrdiff_t(f.pos + f.size - take), b.begin() + ptrdiff_t(f.pos + f.size),
+              reservoir.end() - ptrdiff_t(filled + take));
+    filled += take;
+  }
+  return reservoir;
+}
+
 struct OracleXing {
   std::string tag;  // "Xing" or "Info"; empty when the frame has none
   uint32_t frames = 0;
@@ -284,10 +325,12 @@ using EncoderSliceCase = format_test::EncoderSliceCase<EncoderCase>;
 
 class MpegEncoderTest : public ::testing::TestWithParam<EncoderSliceCase> {};
 
-// Every clip is the run of the source's frames whose start lies in the
-// slice, with a header frame that tells the clip's length: the source's own,
-// patched, when the clip starts with it; a new Xing frame in front of a
-// later clip of a variable bit rate source; none otherwise. ffprobe gives
+// Every clip of whole frames is the run of the source's frames whose start
+// lies in the slice, with a header frame that tells the clip's length: the
+// source's own, patched, when the clip starts with it; a new Xing frame in
+// front of a later clip of a variable bit rate; none otherwise. A first
+// frame that takes main data from the frames before it has a silent frame
+// of those bytes in front of it. ffprobe gives
 // the length of the clip's audio frames, ffmpeg decodes it without a word,
 // and a seek to the clip's middle (through the header's TOC) lands where the
 // same audio lies in the source.
@@ -325,7 +368,8 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
 
   const EncoderFiles files;  // the clip's
   const std::wstring& clip = files.clip;
-  const test::JobResult outcome = format_test::RunCut(source, clip, start_ms, end_ms, parse_tags);
+  const test::JobResult outcome =
+      format_test::RunCut(source, clip, start_ms, end_ms, parse_tags, /*whole_frames=*/true);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   const auto range = ExpectedRange(frames, src, start_ms, end_ms);
   const Bytes got = test::ReadFileBytes(clip);
@@ -333,7 +377,9 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
       ExpectedClip(src, media_start, media_end, range.first, range.second, parse_tags != 0);
   const size_t prefix = parse_tags != 0 ? size_t(media_start) : 0;
   const bool from_header = has_header && range.first == media_start;
+  ASSERT_GT(got.size(), prefix + 4);
   uint64_t header_bytes = 0;
+  size_t at = prefix;  // where the clip's audio frames begin
   if (from_header) {
     // The source's header frame, patched after its side information.
     header_bytes = frames[0].size;
@@ -343,12 +389,12 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
                            src.begin() + media_start));
     std::copy(got.begin() + prefix, got.begin() + prefix + header_bytes,
               expected.begin() + prefix);
-  } else if (c.variable) {
+    at += header_bytes;
+  } else if (!ReadXing(got, prefix, got.size() - prefix).tag.empty()) {
     // A new Xing frame of the first audio frame's version, layer, rate
     // and channel mode (byte 1 less the CRC bit, the rate bits of byte
     // 2, the mode bits of byte 3), silent side information.
-    ASSERT_GT(got.size(), expected.size());
-    header_bytes = got.size() - expected.size();
+    header_bytes = OracleLayer3FrameBytes(&got[prefix]);
     const uint8_t* ours = &got[prefix];
     const uint8_t* first = &src[range.first];
     EXPECT_EQ(ours[1] & 0xFE, first[1] & 0xFE);
@@ -358,10 +404,37 @@ TEST_P(MpegEncoderTest, ClipIsTheRunOfSourceFramesAndTellsItsLength) {
               std::ptrdiff_t(OracleXingOffset(ours) - 4));
     expected.insert(expected.begin() + prefix, got.begin() + prefix,
                     got.begin() + prefix + header_bytes);
+    at += header_bytes;
+  } else {
+    EXPECT_FALSE(c.variable) << "a clip of a variable bit rate tells its length";
+  }
+  // A first audio frame that takes main data from the frames before it gets
+  // it from a silent frame in front of it: zero side information, the bytes
+  // at the end of its main data area.
+  size_t first_index = 0;
+  while (frames[first_index].pos < range.first + (from_header ? header_bytes : 0)) ++first_index;
+  const Bytes reservoir = ExpectedReservoir(src, frames, has_header ? 1 : 0, first_index);
+  uint64_t reservoir_bytes = 0;
+  if (!reservoir.empty()) {
+    ASSERT_GT(got.size(), at + 4);
+    reservoir_bytes = OracleLayer3FrameBytes(&got[at]);
+    const size_t area = OracleXingOffset(&got[at]);
+    ASSERT_GE(reservoir_bytes, area + reservoir.size());
+    ASSERT_GE(got.size(), at + reservoir_bytes);
+    EXPECT_EQ(got[at + 1] & 0xFE, src[range.first + 1] & 0xFE);
+    EXPECT_EQ(std::count(got.begin() + ptrdiff_t(at + 4),
+                         got.begin() + ptrdiff_t(at + reservoir_bytes - reservoir.size()), 0),
+              std::ptrdiff_t(reservoir_bytes - reservoir.size() - 4));
+    EXPECT_EQ(Bytes(got.begin() + ptrdiff_t(at + reservoir_bytes - reservoir.size()),
+                    got.begin() + ptrdiff_t(at + reservoir_bytes)),
+              reservoir);
+    expected.insert(expected.begin() + ptrdiff_t(at), got.begin() + ptrdiff_t(at),
+                    got.begin() + ptrdiff_t(at + reservoir_bytes));
   }
   EXPECT_EQ(got, expected);
-  const uint64_t audio_bytes = range.second - range.first - (from_header ? header_bytes : 0);
-  uint64_t audio_frames = 0;
+  const uint64_t audio_bytes =
+      range.second - range.first - (from_header ? header_bytes : 0) + reservoir_bytes;
+  uint64_t audio_frames = reservoir_bytes != 0 ? 1 : 0;
   for (const SourceFrame& f : frames)
     audio_frames +=
         f.pos >= range.first + (from_header ? header_bytes : 0) && f.pos < range.second;
@@ -462,13 +535,15 @@ TEST(MpegEncoderHeaderFrameTest, SliceOfTheXingFrameAloneFails) {
   ASSERT_GT(frames.size(), 3u);
   ASSERT_EQ(ReadXing(src, 0, frames[0].size).tag, "Xing");
 
-  test::JobResult outcome = format_test::RunCut(files.source, files.clip, 0, 10);
+  test::JobResult outcome =
+      format_test::RunCut(files.source, files.clip, 0, 10, 1, /*whole_frames=*/true);
   EXPECT_FALSE(outcome.Saved());
   EXPECT_EQ(outcome.errors, test::ErrorLine(frames[0].size, STATUS_NO_MEDIA_DATA_TO_WRITE,
                                             L"no media data to write!"));
   EXPECT_FALSE(platform::PathExists(files.clip));
 
-  outcome = format_test::RunCut(files.source, files.clip, 0, 53);  // 0, 26.12 and 52.24 ms
+  // 0, 26.12 and 52.24 ms
+  outcome = format_test::RunCut(files.source, files.clip, 0, 53, 1, /*whole_frames=*/true);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
   const Bytes clip = test::ReadFileBytes(files.clip);
   EXPECT_EQ(clip.size(), frames[2].pos + frames[2].size);
@@ -500,11 +575,13 @@ TEST(MpegEncoderTagTest, ApeTagBeforeId3v1IsCarried) {
 
   const test::JobResult outcome = format_test::RunCut(source, clip, 1000, 3000);
   ASSERT_TRUE(outcome.Saved()) << outcome.errors;
-  const auto range = ExpectedRange(frames, tagged, 1000, 3000);
-  const Bytes expected = Concat({Bytes(tagged.begin(), tagged.begin() + media_start),
-                                 Bytes(tagged.begin() + range.first, tagged.begin() + range.second),
-                                 mpeg_test::ApeTag(), Bytes(lame.end() - 128, lame.end())});
-  EXPECT_EQ(test::ReadFileBytes(clip), expected);
+  // The ID3v2 tag in front, the APE tag and then the ID3v1 tag at the end.
+  const Bytes head(tagged.begin(), tagged.begin() + media_start);
+  const Bytes tail = Concat({mpeg_test::ApeTag(), Bytes(lame.end() - 128, lame.end())});
+  const Bytes got = test::ReadFileBytes(clip);
+  ASSERT_GT(got.size(), head.size() + tail.size());
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + ptrdiff_t(head.size())), head);
+  EXPECT_EQ(Bytes(got.end() - ptrdiff_t(tail.size()), got.end()), tail);
 }
 
 }  // namespace

@@ -27,10 +27,14 @@ using format_test::Range;
 using format_test::StatusCase;
 using test::Bytes;
 
-// One frame: the 4 header bytes, then filler that differs per frame.
+// One frame: the 4 header bytes, then filler that differs per frame, with
+// main_data_begin 0 (its side information's first 9 bits): it takes no
+// main data from the frames before it.
 Bytes Frame(const uint8_t (&header)[4], size_t length, uint8_t seed) {
   Bytes f(header, header + 4);
   for (size_t i = 4; i < length; ++i) f.push_back(uint8_t(seed + i * 13));
+  f[4] = 0;
+  f[5] &= 0x7F;
   return f;
 }
 
@@ -51,9 +55,11 @@ Bytes Id3v2Tag() { return test::Id3v2TitleTag("Trimlet", 12); }
 
 Bytes Id3v1Tag() { return test::Id3v1TitleTag(12); }
 
+// The walk, the tags and the header frames of clips of whole frames; the
+// sample-exact cut has tests of its own below.
 class MpegJobTest : public format_test::CutJobTest {
  protected:
-  MpegJobTest() : CutJobTest(L".mp3") {}
+  MpegJobTest() : CutJobTest(L".mp3") { whole_frames_always_ = true; }
 };
 
 TEST_F(MpegJobTest, CopiesTheFramesThatStartInTheSlice) {
@@ -223,7 +229,8 @@ TEST_F(MpegJobTest, LongStreamCutsStartOnTheExactFrame) {
   };
   ASSERT_TRUE(test::WriteFileBytes(source_, source));
   for (const auto& c : cases) {
-    const test::JobResult outcome = format_test::RunCut(source_, clip_, c.start_ms, c.end_ms);
+    const test::JobResult outcome =
+        format_test::RunCut(source_, clip_, c.start_ms, c.end_ms, 1, /*whole_frames=*/true);
     ASSERT_TRUE(outcome.Saved()) << outcome.errors;
     const Bytes clip = Clip();
     ASSERT_EQ(clip.size(), size_t(c.count) * kFrameBytes) << c.start_ms;

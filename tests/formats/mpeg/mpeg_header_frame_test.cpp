@@ -60,16 +60,17 @@ std::unique_ptr<MpegClipFrames> ClipFrames(Bytes* audio) {
 
 // The source's Xing frame with its LAME tag, patched for a clip: the counts
 // (bytes with the header frame, as encoders count them), a TOC of the
-// clip's frames, the music length and CRC, the end padding, and a tag CRC
-// that checks out. The bytes before the tag and after the LAME tag stay.
+// clip's frames, the music length and CRC, the delay and end padding, and a
+// tag CRC that checks out. The bytes before the tag and after the LAME tag
+// stay.
 TEST(MpegHeaderFrameTest, PatchesXingAndLameTagForTheClip) {
   Bytes audio;
   const auto clip = ClipFrames(&audio);
   const Bytes source = LameFrame("Xing");
-  for (bool ends_with_source : {false, true}) {
+  for (uint32_t padding : {0u, 1296u, 4095u}) {
     MpegHeaderFrame header;
     ASSERT_EQ(header.Read(source.data(), source.size()), MpegHeaderFrame::XING);
-    header.Patch(*clip, ends_with_source);
+    header.Patch(*clip, 2000, padding);
     const Bytes patched(header.Bytes(), header.Bytes() + header.Size());
     EXPECT_EQ(header.PatchedFrom(), 36u);
     EXPECT_EQ(header.PatchedEnd(), 36u + 120 + 36);
@@ -87,7 +88,7 @@ TEST(MpegHeaderFrameTest, PatchesXingAndLameTagForTheClip) {
     EXPECT_EQ(io::LoadU32BE(&patched[lame + 28]), stream_bytes);  // music length
     EXPECT_EQ(io::LoadU16BE(&patched[lame + 32]), mpeg_test::LameCrc(audio.data(), audio.size()));
     EXPECT_EQ(io::LoadU16BE(&patched[lame + 34]), mpeg_test::LameCrc(patched.data(), lame + 34));
-    EXPECT_EQ(io::LoadU24BE(&patched[lame + 21]), (576u << 12) | (ends_with_source ? 1296u : 0u));
+    EXPECT_EQ(io::LoadU24BE(&patched[lame + 21]), (2000u << 12) | padding);
   }
 }
 
@@ -103,7 +104,7 @@ TEST(MpegHeaderFrameTest, PatchesVbriInItsOwnLayout) {
   mpeg_test::PutVbri(source, fields, std::vector<uint32_t>(20, 9));
   MpegHeaderFrame header;
   ASSERT_EQ(header.Read(source.data(), source.size()), MpegHeaderFrame::VBRI);
-  header.Patch(*clip, false);
+  header.Patch(*clip, 0, 0);
   EXPECT_EQ(header.PatchedFrom(), 36u);
   EXPECT_EQ(header.PatchedEnd(), 36u + 26 + 40);
   const uint8_t* patched = header.Bytes();
@@ -123,7 +124,7 @@ TEST(MpegHeaderFrameTest, NewXingFrameIsPatchedLikeTheSourcesOwn) {
   EXPECT_EQ(header.kind(), MpegHeaderFrame::XING);
   EXPECT_FALSE(header.HasLameTag());
   ASSERT_EQ(header.Size(), 156u);  // 48 kbit/s
-  header.Patch(*clip, false);
+  header.Patch(*clip, 0, 0);
   EXPECT_EQ(header.PatchedFrom(), 36u);
   EXPECT_EQ(header.PatchedEnd(), 36u + 116);
   EXPECT_EQ(io::LoadU32BE(header.Bytes() + 40), 7u);  // flags: frames, bytes, TOC
@@ -134,6 +135,38 @@ TEST(MpegHeaderFrameTest, NewXingFrameIsPatchedLikeTheSourcesOwn) {
   ASSERT_TRUE(first.Parse(layer2, 4));
   EXPECT_FALSE(header.MakeXing(first));
   EXPECT_EQ(header.kind(), MpegHeaderFrame::NONE);
+}
+
+// A new header frame with a LAME tag of our own reads back as decoders read
+// it: "Info" at the stream's own bit rate for a clip of one bit rate (the
+// smallest rate that holds it otherwise), a tag they honour, the delay and
+// padding written, a tag CRC that checks out.
+TEST(MpegHeaderFrameTest, NewHeaderFrameWithLameTagReadsBack) {
+  Bytes audio;
+  const auto clip = ClipFrames(&audio);
+  struct Case {
+    bool constant;
+    MpegHeaderFrame::Kind kind;
+    size_t size;
+  };
+  for (const Case& c : {Case{true, MpegHeaderFrame::INFO, 417},    // 128 kbit/s, kMpeg1's own
+                        Case{false, MpegHeaderFrame::XING, 208}}) {  // 64 kbit/s
+    MpegFrameHeader first;
+    ASSERT_TRUE(first.Parse(kMpeg1, 4));
+    MpegHeaderFrame made;
+    ASSERT_TRUE(made.MakeXing(first, c.constant, /*with_lame_tag=*/true));
+    EXPECT_EQ(made.Size(), c.size);
+    made.Patch(*clip, 1775, 600);
+    MpegHeaderFrame read;
+    ASSERT_EQ(read.Read(made.Bytes(), made.Size()), c.kind);
+    ASSERT_TRUE(read.HasLameTag());
+    EXPECT_TRUE(read.LameTag().DecodersHonour());
+    EXPECT_EQ(read.LameTag().EncoderDelay(), 1775u);
+    EXPECT_EQ(read.LameTag().EndPadding(), 600u);
+    EXPECT_EQ(read.LameTag().TagCrc(),
+              MpegLameTag::ComputeTagCrc(made.Bytes(), read.LameTag().Offset()));
+    EXPECT_EQ(read.Xing().Frames(), 40u);
+  }
 }
 
 }  // namespace

@@ -65,15 +65,15 @@ TEST(MpegLameTagTest, OneByteShortIsNoTag) {
   EXPECT_FALSE(tag.Parse(frame.data(), kTagOffset - 1, kTagOffset));
 }
 
-// After the patch the tag carries the new fields, the delay as it was, and
-// a tag CRC that checks out (computed here bit by bit).
+// After the patch the tag carries the new fields and a tag CRC that checks
+// out (computed here bit by bit).
 TEST(MpegLameTagTest, WriteLeavesATagWhoseCrcChecksOut) {
   const Bytes frame = InfoFrame({});
   MpegLameTag tag;
   ASSERT_TRUE(tag.Parse(frame.data(), frame.size(), kTagOffset));
   Bytes patched = frame;
   patched[50] ^= 0xFF;  // a Xing field that changed before the tag is written
-  tag.Write(patched.data(), 0, 12345678, 0x1234);
+  tag.Write(patched.data(), 576, 0, 12345678, 0x1234);
 
   MpegLameTag again;
   ASSERT_TRUE(again.Parse(patched.data(), patched.size(), kTagOffset));
@@ -92,11 +92,11 @@ TEST(MpegLameTagTest, WriteLeavesATagWhoseCrcChecksOut) {
   EXPECT_TRUE(std::equal(patched.begin() + kTagOffset + 36, patched.end(),
                          frame.begin() + kTagOffset + 36));
 
-  // The end padding kept (12 bits) when the clip ends where the source does.
-  tag.Write(patched.data(), 1296, 1, 2);
+  // Both fields are 12 bits wide: the largest values fill them exactly.
+  tag.Write(patched.data(), 4095, 4095, 1, 2);
   ASSERT_TRUE(again.Parse(patched.data(), patched.size(), kTagOffset));
-  EXPECT_EQ(again.EndPadding(), 1296u);
-  EXPECT_EQ(again.EncoderDelay(), 576u);
+  EXPECT_EQ(again.EndPadding(), 4095u);
+  EXPECT_EQ(again.EncoderDelay(), 4095u);
 }
 
 }  // namespace

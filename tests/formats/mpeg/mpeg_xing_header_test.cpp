@@ -198,7 +198,7 @@ TEST_P(XingNewFrameTest, SmallestBitRateThatHoldsTheHeader) {
   MpegFrameHeader first;
   ASSERT_TRUE(first.Parse(c.first, 4));
   uint8_t frame[1441];
-  const size_t length = MpegXingHeader::MakeFrame(first, frame, sizeof frame);
+  const size_t length = MpegXingHeader::MakeFrame(first, false, 0, frame, sizeof frame);
   ASSERT_EQ(length, c.frame_bytes);
   EXPECT_EQ(Bytes(frame, frame + 4), Bytes(c.expected, c.expected + 4));
   MpegFrameHeader header;
@@ -215,7 +215,7 @@ TEST_P(XingNewFrameTest, SmallestBitRateThatHoldsTheHeader) {
   EXPECT_EQ(xing.Frames(), 0u);
   EXPECT_LE(xing.End(), length);
   // No room: no frame.
-  EXPECT_EQ(MpegXingHeader::MakeFrame(first, frame, length - 1), 0u);
+  EXPECT_EQ(MpegXingHeader::MakeFrame(first, false, 0, frame, length - 1), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, XingNewFrameTest, ::testing::ValuesIn(kNewFrames),
@@ -230,7 +230,7 @@ TEST(MpegXingHeaderTest, NoNewFrameForLayersIAndII) {
   for (const uint8_t* bytes : {layer1, layer2}) {
     MpegFrameHeader header;
     ASSERT_TRUE(header.Parse(bytes, 4));
-    EXPECT_EQ(MpegXingHeader::MakeFrame(header, frame, sizeof frame), 0u);
+    EXPECT_EQ(MpegXingHeader::MakeFrame(header, false, 0, frame, sizeof frame), 0u);
   }
 }
 
