@@ -51,6 +51,9 @@ TEST(FrameIndexTest, JumpsLeaveTheFramesOfAPreroll) {
   EXPECT_EQ(index.JumpFor(900, 1)->position, 800u);   // the frame before it is walked
   EXPECT_EQ(index.JumpFor(901, 1)->position, 1200u);
   EXPECT_EQ(index.JumpFor(900, 2)->position, 400u);
+  EXPECT_EQ(index.JumpFor(900, FrameIndex::kStride + 1)->position, 400u);
+  EXPECT_EQ(index.JumpFor(1000, FrameIndex::kStride + 2)->position, 400u);  // three marks back
+  EXPECT_EQ(index.JumpFor(900, FrameIndex::kStride + 2), nullptr);
   EXPECT_EQ(index.JumpFor(300, 1), nullptr);
   EXPECT_EQ(index.JumpFor(600, 2), nullptr);
 }

@@ -81,6 +81,12 @@ JobResult RunCut(const CutJob& job) {
     EXPECT_TRUE(config->SetStoreFilePath(job.clip.c_str()));
     EXPECT_TRUE(config->SetSplitStartTime(job.start_ms));
     EXPECT_TRUE(config->SetSplitEndTime(job.end_ms));
+    if (job.start_ticks != 0) {
+      EXPECT_TRUE(config->SetSliceStart(job.start_ticks));
+    }
+    if (job.end_ticks != 0) {
+      EXPECT_TRUE(config->SetSliceEnd(job.end_ticks));
+    }
     if (job.buffer_size != 0) {
       EXPECT_TRUE(config->SetBufferSize(job.buffer_size));
     }

@@ -50,6 +50,8 @@ struct CutJob {
   std::wstring clip;  // the store file path, a file
   uint32_t start_ms = 0;
   uint32_t end_ms = 57600000;
+  uint64_t start_ticks = 0;  // when not 0, the slice's start in ticks, over start_ms
+  uint64_t end_ticks = 0;    // the same for its end
   uint32_t parse_tags = 1;
   uint32_t buffer_size = 0;       // 0: the default
   bool whole_frames = false;      // the job keeps to whole frames of the slice

@@ -96,6 +96,42 @@ TEST_F(MpegJobTest, TagsAreCarriedOrLeftOut) {
   EXPECT_EQ(Clip(), Range(frames, 39, 77));
 }
 
+// A first frame that takes main data from the frames before it: a silent
+// frame of ours in front carries those bytes, the ends of the two frames
+// before (417 bytes, 36 of header and side information: 381 of main data
+// each). The source's first frame takes nothing, so a clip from it has none.
+TEST_F(MpegJobTest, FirstFrameGetsItsReservoirFromASilentFrame) {
+  std::vector<Bytes> frames = Frames(100);
+  for (Bytes& frame : frames) {
+    frame[4] = 500 >> 1;  // main_data_begin 500: 381 + 119 bytes
+    frame[5] = uint8_t((frame[5] & 0x7F) | ((500 & 1) << 7));
+  }
+  const test::JobResult outcome = Cut(Concat(frames), 1000, 2000);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  const Bytes clip = Clip();
+  const Bytes tail = Range(frames, 39, 77);
+  ASSERT_GT(clip.size(), tail.size());
+  EXPECT_EQ(Bytes(clip.end() - ptrdiff_t(tail.size()), clip.end()), tail);
+  // The silent frame is of 192 kbit/s, the smallest rate that holds 500
+  // bytes (626 bytes): the clip's bit rate varies, and a new Xing frame (48
+  // kbit/s, 156 bytes) in front tells its length.
+  ASSERT_EQ(clip.size() - tail.size(), 156u + 626u);
+  EXPECT_EQ(Bytes(clip.begin() + 36, clip.begin() + 40), Bytes({'X', 'i', 'n', 'g'}));
+  EXPECT_EQ(io::LoadU32BE(&clip[44]), 39u);  // frames: 38 and the silent one
+  const Bytes front(clip.begin() + 156, clip.end() - ptrdiff_t(tail.size()));
+  EXPECT_EQ(Bytes(front.begin(), front.begin() + 4), Bytes({0xFF, 0xFB, 0xB0, 0x00}));
+  EXPECT_EQ(std::count(front.begin() + 4, front.end() - 500, 0), 626 - 500 - 4);
+  const Bytes reservoir = Concat({Bytes(frames[37].end() - 119, frames[37].end()),
+                                  Bytes(frames[38].begin() + 36, frames[38].end())});
+  EXPECT_EQ(Bytes(front.end() - 500, front.end()), reservoir);
+  EXPECT_NE(outcome.info.find(L"reservoir: a silent frame of 626 bytes carries the 500 bytes"),
+            std::wstring::npos)
+      << outcome.info;
+
+  ASSERT_TRUE(Cut(Concat(frames), 0, 100).Saved());
+  EXPECT_EQ(Clip(), Range(frames, 0, 4));
+}
+
 TEST_F(MpegJobTest, Mpeg25FramesWalkWithTheirOwnRates) {
   // MPEG 2.5 Layer III 8 kbit/s at 8000 Hz: 72 bytes, 576 samples (72 ms).
   // With the MPEG-2 rate (16000 Hz) the length would be 36 and the walk
