@@ -173,21 +173,13 @@ uint32_t MpegAudioParser::LookBackFrames() const { return 2 * FrameIndex::kStrid
 
 bool MpegAudioParser::StartClipAudio(const MediaClock& clock) {
   audio_started_ = true;
-  const uint64_t position = Reader().Position();
-  const uint64_t frame_bytes = Frame()->bytes;
   first_audio_frame_ = AudioFrameAt(clock);
-  // The reservoir is read first: it moves the cursor, which then comes back.
-  std::vector<uint8_t> reservoir;
+  const uint64_t position = Reader().Position();
   MpegFrameHeader first;
-  const uint8_t* bytes = Reader().Peek(frame_bytes);
-  if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
-  if (!first.Parse(bytes, size_t(frame_bytes))) return Fail(MPEG_FRAME_HEADER_INVALID);
-  const uint32_t taken = MpegSideInfo::MainDataBegin(bytes, size_t(frame_bytes), first);
-  const bool holds_reservoir = taken != 0 && ReadReservoir(position, taken, &reservoir);
-  silent_front_ = holds_reservoir || (plan_ && plan_->NeedsSilentFront(first_audio_frame_));
-  if (silent_front_ && !reservoir_frame_.Make(first, reservoir.data(), reservoir.size()))
-    return Fail(MPEG_FRAME_HEADER_INVALID);
-  const bool front_differs = silent_front_ && reservoir_frame_.BitRateIndex() != first.BitRateIndex();
+  uint32_t taken = 0;
+  RCHECK(MakeSilentFront(&first, &taken));
+  const bool front_differs =
+      silent_front_ && reservoir_frame_.BitRateIndex() != first.BitRateIndex();
   if (header_clip_position_ == kNoPosition) {
     RCHECK(PutHeaderFrameInFront(clock, first, front_differs));
   }
@@ -197,7 +189,7 @@ bool MpegAudioParser::StartClipAudio(const MediaClock& clock) {
                          unsigned(plan_->PrerollFrames()));
   }
   if (!silent_front_) return true;
-  if (holds_reservoir) {
+  if (taken != 0) {
     ConsoleLog::InfoLine(position, L"MP3-",
                          L"reservoir: a silent frame of %u bytes carries the %u bytes of main "
                          L"data that the first frame takes from the frames before it",
@@ -209,6 +201,23 @@ bool MpegAudioParser::StartClipAudio(const MediaClock& clock) {
   } else {
     clip_frames_.Add(reservoir_frame_.Size());
   }
+  return true;
+}
+
+// The first audio frame stands at the cursor. Its reservoir is read first:
+// that moves the cursor, which then comes back.
+bool MpegAudioParser::MakeSilentFront(MpegFrameHeader* first, uint32_t* taken) {
+  const uint64_t position = Reader().Position();
+  const uint64_t frame_bytes = Frame()->bytes;
+  const uint8_t* bytes = Reader().Peek(frame_bytes);
+  if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  if (!first->Parse(bytes, size_t(frame_bytes))) return Fail(MPEG_FRAME_HEADER_INVALID);
+  *taken = MpegSideInfo::MainDataBegin(bytes, size_t(frame_bytes), *first);
+  std::vector<uint8_t> reservoir;
+  if (*taken != 0 && !ReadReservoir(position, *taken, &reservoir)) *taken = 0;
+  silent_front_ = *taken != 0 || (plan_ && plan_->NeedsSilentFront(first_audio_frame_));
+  if (silent_front_ && !reservoir_frame_.Make(*first, reservoir.data(), *taken))
+    return Fail(MPEG_FRAME_HEADER_INVALID);
   return true;
 }
 
@@ -242,9 +251,11 @@ bool MpegAudioParser::ReadReservoir(uint64_t position, uint32_t count,
 
 bool MpegAudioParser::PutHeaderFrameInFront(const MediaClock& clock, const MpegFrameHeader& first,
                                             bool front_differs) {
-  if (plan_ && SourceTagHonoured() && header_frame_.Xing().Has(MpegXingHeader::FRAMES)) {
-    // The source's own header frame, its tag patched for the clip.
-  } else {
+  // A sample-exact clip keeps the source's own header frame when decoders
+  // read its tag and its frame count, patched for the clip.
+  const bool keeps_source_frame =
+      plan_ && SourceTagHonoured() && header_frame_.Xing().Has(MpegXingHeader::FRAMES);
+  if (!keeps_source_frame) {
     bool variable = false;
     RCHECK(ClipIsVariableBitRate(clock, &variable));
     variable = variable || front_differs;

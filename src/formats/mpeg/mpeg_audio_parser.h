@@ -120,6 +120,11 @@ class MpegAudioParser : public MediaParser {
   // `clock`): the clip's header frame and the silent frame of reservoir
   // bytes, when the clip needs them.
   [[nodiscard]] bool StartClipAudio(const MediaClock& clock);
+  // Reads the clip's first audio frame's header into `first` and, when a
+  // silent frame must go in front of it, makes it: with the `taken` bytes
+  // of main data the frame takes from the frames before it (0 when it takes
+  // none, or no frame before it is known).
+  [[nodiscard]] bool MakeSilentFront(MpegFrameHeader* first, uint32_t* taken);
   // The `count` bytes of main data that end where the frame at `position`
   // begins, from the frames the walk read before it (zeros where they do
   // not reach). False when no frame before it is known.
