@@ -30,7 +30,8 @@ class BitStreamReader {
   // A fill leaves at least 57 bits in the cache unless the range ends.
   static constexpr unsigned kMaxSignedBits = 57;
 
-  BitStreamReader(const uint8_t* data, size_t size) : begin_(data), next_(data), end_(data + size) {}
+  BitStreamReader(const uint8_t* data, size_t size)
+      : begin_(data), next_(data), end_(data + size) {}
 
   // Reads `bits` (0 to 32) bits as an unsigned number. False when fewer
   // remain.
@@ -76,6 +77,8 @@ class BitStreamReader {
   // Skips to the next byte boundary (nothing when on one).
   void AlignToByte() { Drop(cache_bits_ % 8); }
 
+  // Bits not yet read.
+  uint64_t BitsLeft() const { return uint64_t(end_ - next_) * 8 + cache_bits_; }
   // Bits read since the start of the range.
   uint64_t BitPosition() const { return uint64_t(next_ - begin_) * 8 - cache_bits_; }
   // Bytes read since the start; whole only on a byte boundary.
