@@ -57,7 +57,7 @@ FlacDecodeError FlacFrameDecoder::ReadHeader(const uint8_t* frame, size_t size,
   // The header is parsed from a copy padded with zeros, so that a header
   // cut short tells itself apart from an invalid one.
   uint8_t padded[FlacFrameHeader::kMaxHeaderBytes] = {};
-  std::memcpy(padded, frame, std::min(size, sizeof(padded)));
+  if (size != 0) std::memcpy(padded, frame, std::min(size, sizeof(padded)));
   if (!header_.Parse(padded, sizeof(padded))) {
     return size < FlacFrameHeader::kFixedBytes ? FlacDecodeError::TRUNCATED
                                                : FlacDecodeError::HEADER_INVALID;

@@ -60,6 +60,7 @@ struct RoundTrip {
   // STREAMINFO's; the stream's rate is 44100 Hz. 4 bits have no header code.
   uint32_t stream_bits = 16;
 };
+void PrintTo(const RoundTrip& round_trip, std::ostream* out) { *out << round_trip.name; }
 
 class FlacFrameEncoderRoundTrip : public testing::TestWithParam<RoundTrip> {};
 

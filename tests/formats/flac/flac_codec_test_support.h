@@ -1,0 +1,153 @@
+// Helpers of the FLAC codec tests (FlacFrameDecoder, FlacFrameEncoder): a
+// whole file decoded frame by frame into raw PCM, the damage every frame must
+// survive, and the smallest valid file around frames of our own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/flac/flac_frame_decoder.h"
+#include "formats/flac/flac_frame_header.h"
+#include "formats/flac/flac_stream_info.h"
+#include "io/byte_order.h"
+#include "io/crc.h"
+#include "support/test_support.h"
+
+namespace flac_codec_test {
+
+using test::Bytes;
+
+constexpr size_t kMarkerBytes = 4;  // "fLaC"
+
+// A file's frames decoded one after another, from the first frame to the
+// end of the file, and its samples as the reference decoder writes raw PCM:
+// interleaved, little-endian, signed, (bits + 7) / 8 bytes a sample.
+struct DecodedStream {
+  std::string error;  // empty when every frame decoded and the file ended with the last
+  uint64_t frames = 0;
+  uint64_t samples = 0;  // a channel
+  FlacStreamInfo info;
+  Bytes pcm;
+};
+
+// Appends the decoder's frame to `pcm` as raw PCM.
+inline void AppendPcm(const FlacFrameDecoder& decoder, Bytes* pcm) {
+  const uint32_t sample_bytes = (decoder.BitsPerSample() + 7) / 8;
+  for (uint32_t i = 0; i < decoder.BlockSize(); ++i) {
+    for (uint32_t c = 0; c < decoder.Channels(); ++c) {
+      const uint32_t value = uint32_t(decoder.Samples(c)[i]);
+      for (uint32_t b = 0; b < sample_bytes; ++b) pcm->push_back(uint8_t(value >> (8 * b)));
+    }
+  }
+}
+
+// Decodes a file that starts with "fLaC" and STREAMINFO (no ID3v2 tag).
+inline DecodedStream DecodeStream(const Bytes& file) {
+  DecodedStream out;
+  if (file.size() < kMarkerBytes + FlacStreamInfo::kBlockBytes ||
+      !out.info.Parse(&file[kMarkerBytes], file.size() - kMarkerBytes)) {
+    out.error = "no STREAMINFO";
+    return out;
+  }
+  size_t at = kMarkerBytes;
+  for (bool last = false; !last && at + 4 <= file.size();) {
+    last = (file[at] & 0x80) != 0;
+    at += 4 + io::LoadU24BE(&file[at + 1]);
+  }
+  const FlacFrameHeader::StreamDefaults stream{out.info.SampleRate(), out.info.BitsPerSample()};
+  FlacFrameDecoder decoder;
+  while (at < file.size()) {
+    const FlacDecodeError error = decoder.Decode(&file[at], file.size() - at, stream);
+    if (error != FlacDecodeError::NONE) {
+      out.error = std::string(FlacDecodeErrorName(error)) + " in frame " +
+                  std::to_string(out.frames) + " at byte " + std::to_string(at);
+      return out;
+    }
+    if (decoder.Channels() != out.info.Channels() ||
+        decoder.BitsPerSample() != out.info.BitsPerSample() ||
+        decoder.SampleRate() != out.info.SampleRate()) {
+      out.error = "frame " + std::to_string(out.frames) + " differs from STREAMINFO";
+      return out;
+    }
+    AppendPcm(decoder, &out.pcm);
+    ++out.frames;
+    out.samples += decoder.BlockSize();
+    at += decoder.FrameBytes();
+  }
+  return out;
+}
+
+// The frame with its CRC-8 and CRC-16 made right again for its bytes.
+inline Bytes RepairCrcs(Bytes frame) {
+  FlacFrameHeader header;
+  Bytes padded = frame;
+  padded.resize(std::max(frame.size(), size_t(FlacFrameHeader::kMaxHeaderBytes)), 0);
+  if (header.Parse(padded.data(), padded.size()) && header.HeaderBytes() <= frame.size())
+    frame[header.HeaderBytes() - 1] = Crc8(frame.data(), header.HeaderBytes() - 1);
+  if (frame.size() >= 2)
+    io::StoreU16BE(&frame[frame.size() - 2], Crc16(frame.data(), uint32_t(frame.size() - 2)));
+  return frame;
+}
+
+// Decodes `bytes` from a fresh buffer of exactly their size, so that the
+// sanitizers catch a read past them (a vector's spare capacity would hide
+// it).
+inline FlacDecodeError DecodeExactly(const Bytes& bytes, const FlacFrameHeader::StreamDefaults& stream,
+                                     FlacFrameDecoder* decoder) {
+  const std::vector<uint8_t> exact(bytes.begin(), bytes.end());
+  return decoder->Decode(exact.data(), exact.size(), stream);
+}
+
+// The damage a decoder meets in files, on a good frame: it must fail with
+// a reason, never crash, read past the bytes or hang.
+// - Every prefix is cut short somewhere.
+// - Every byte changed (each single bit flipped, 0x00, 0xFF) fails: the
+//   CRCs see every change of one byte.
+// - The same changes with both CRCs made right again reach the subframes and
+//   the residual; whatever they decode to, they end cleanly.
+inline void ExpectDamageFailsCleanly(const Bytes& frame, const FlacFrameHeader::StreamDefaults& stream) {
+  FlacFrameDecoder decoder;
+  ASSERT_EQ(FlacDecodeError::NONE, DecodeExactly(frame, stream, &decoder));
+  ASSERT_EQ(frame.size(), decoder.FrameBytes());
+  for (size_t length = 0; length < frame.size(); ++length) {
+    const Bytes prefix(frame.begin(), frame.begin() + long(length));
+    EXPECT_NE(FlacDecodeError::NONE, DecodeExactly(prefix, stream, &decoder)) << length << " bytes";
+  }
+  for (size_t at = 0; at < frame.size(); ++at) {
+    std::vector<uint8_t> values = {0x00, 0xFF};
+    for (int bit = 0; bit < 8; ++bit) values.push_back(uint8_t(frame[at] ^ (1 << bit)));
+    for (uint8_t value : values) {
+      if (value == frame[at]) continue;
+      Bytes damaged = frame;
+      damaged[at] = value;
+      EXPECT_NE(FlacDecodeError::NONE, DecodeExactly(damaged, stream, &decoder))
+          << "byte " << at << " = " << int(value);
+      const Bytes repaired = RepairCrcs(damaged);
+      if (DecodeExactly(repaired, stream, &decoder) == FlacDecodeError::NONE) {
+        EXPECT_LE(decoder.FrameBytes(), repaired.size());
+      }
+    }
+  }
+}
+
+// "fLaC", a STREAMINFO block (flagged last; total samples and MD5 left 0,
+// "unknown") and the frames.
+inline Bytes WrapFrames(const std::vector<Bytes>& frames, uint32_t rate, uint32_t channels,
+                        uint32_t bits, uint32_t min_block, uint32_t max_block) {
+  Bytes file = {'f', 'L', 'a', 'C', 0x80, 0, 0, uint8_t(FlacStreamInfo::kBodyBytes)};
+  test::AppendU16BE(file, uint16_t(min_block));
+  test::AppendU16BE(file, uint16_t(max_block));
+  test::AppendZeros(file, 6);  // smallest and largest frame: unknown
+  // 20 bits rate, 3 bits channels - 1, 5 bits bits - 1, 36 bits total samples.
+  const uint64_t packed = (uint64_t(rate) << 44) | (uint64_t(channels - 1) << 41) |
+                          (uint64_t(bits - 1) << 36);
+  for (int shift = 56; shift >= 0; shift -= 8) file.push_back(uint8_t(packed >> shift));
+  test::AppendZeros(file, 16);  // MD5: unknown
+  for (const Bytes& frame : frames) file.insert(file.end(), frame.begin(), frame.end());
+  return file;
+}
+
+}  // namespace flac_codec_test
