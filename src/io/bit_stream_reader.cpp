@@ -18,8 +18,9 @@ bool BitStreamReader::Fill(unsigned wanted) {
     // Eight bytes loaded at once; those that do not fit are cut off and
     // loaded again by the next fill.
     const unsigned taken_bits = room_bytes * kByteBits;
+    const unsigned cut_bits = kCacheBits - taken_bits;
     uint64_t word = LoadU64BE(next_);
-    if (taken_bits < kCacheBits) word = (word >> (kCacheBits - taken_bits)) << (kCacheBits - taken_bits);
+    if (cut_bits != 0) word = (word >> cut_bits) << cut_bits;
     cache_ |= word >> cache_bits_;
     cache_bits_ += taken_bits;
     next_ += room_bytes;
