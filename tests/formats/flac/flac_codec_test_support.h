@@ -12,6 +12,7 @@
 #include "formats/flac/flac_frame_decoder.h"
 #include "formats/flac/flac_frame_header.h"
 #include "formats/flac/flac_stream_info.h"
+#include "io/bit_reader.h"
 #include "io/byte_order.h"
 #include "io/crc.h"
 #include "support/test_support.h"
@@ -22,6 +23,32 @@ using test::Bytes;
 
 constexpr size_t kMarkerBytes = 4;  // "fLaC"
 
+// What the decoder needs of STREAMINFO and the tests check, read here
+// rather than by FlacStreamInfo, which refuses rates the frame header has
+// no code for (above 655349 Hz).
+struct StreamFields {
+  uint32_t sample_rate = 0;
+  uint32_t channels = 0;
+  uint32_t bits_per_sample = 0;
+  uint64_t total_samples = 0;
+};
+
+// The fields of the STREAMINFO block at `block` (38 bytes, header included).
+inline StreamFields ReadStreamFields(const uint8_t* block) {
+  io::BitReader bits(block + FlacStreamInfo::kHeaderBytes, FlacStreamInfo::kBodyBytes);
+  StreamFields f;
+  uint64_t channels = 0, bits_per_sample = 0, rate = 0;
+  EXPECT_TRUE(bits.Skip(2 * FlacStreamInfo::kBlockSizeBits + 2 * FlacStreamInfo::kFrameSizeBits) &&
+              bits.Read(FlacStreamInfo::kSampleRateBits, &rate) &&
+              bits.Read(FlacStreamInfo::kChannelsBits, &channels) &&
+              bits.Read(FlacStreamInfo::kBitsPerSampleBits, &bits_per_sample) &&
+              bits.Read(FlacStreamInfo::kTotalSamplesBits, &f.total_samples));
+  f.sample_rate = uint32_t(rate);
+  f.channels = uint32_t(channels) + 1;
+  f.bits_per_sample = uint32_t(bits_per_sample) + 1;
+  return f;
+}
+
 // A file's frames decoded one after another, from the first frame to the
 // end of the file, and its samples as the reference decoder writes raw PCM:
 // interleaved, little-endian, signed, (bits + 7) / 8 bytes a sample.
@@ -29,7 +56,7 @@ struct DecodedStream {
   std::string error;  // empty when every frame decoded and the file ended with the last
   uint64_t frames = 0;
   uint64_t samples = 0;  // a channel
-  FlacStreamInfo info;
+  StreamFields info;
   Bytes pcm;
 };
 
@@ -47,17 +74,17 @@ inline void AppendPcm(const FlacFrameDecoder& decoder, Bytes* pcm) {
 // Decodes a file that starts with "fLaC" and STREAMINFO (no ID3v2 tag).
 inline DecodedStream DecodeStream(const Bytes& file) {
   DecodedStream out;
-  if (file.size() < kMarkerBytes + FlacStreamInfo::kBlockBytes ||
-      !out.info.Parse(&file[kMarkerBytes], file.size() - kMarkerBytes)) {
+  if (file.size() < kMarkerBytes + FlacStreamInfo::kBlockBytes) {
     out.error = "no STREAMINFO";
     return out;
   }
+  out.info = ReadStreamFields(&file[kMarkerBytes]);
   size_t at = kMarkerBytes;
   for (bool last = false; !last && at + 4 <= file.size();) {
     last = (file[at] & 0x80) != 0;
     at += 4 + io::LoadU24BE(&file[at + 1]);
   }
-  const FlacFrameHeader::StreamDefaults stream{out.info.SampleRate(), out.info.BitsPerSample()};
+  const FlacFrameHeader::StreamDefaults stream{out.info.sample_rate, out.info.bits_per_sample};
   FlacFrameDecoder decoder;
   while (at < file.size()) {
     const FlacDecodeError error = decoder.Decode(&file[at], file.size() - at, stream);
@@ -66,9 +93,9 @@ inline DecodedStream DecodeStream(const Bytes& file) {
                   std::to_string(out.frames) + " at byte " + std::to_string(at);
       return out;
     }
-    if (decoder.Channels() != out.info.Channels() ||
-        decoder.BitsPerSample() != out.info.BitsPerSample() ||
-        decoder.SampleRate() != out.info.SampleRate()) {
+    if (decoder.Channels() != out.info.channels ||
+        decoder.BitsPerSample() != out.info.bits_per_sample ||
+        decoder.SampleRate() != out.info.sample_rate) {
       out.error = "frame " + std::to_string(out.frames) + " differs from STREAMINFO";
       return out;
     }
