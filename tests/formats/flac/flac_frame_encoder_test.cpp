@@ -6,47 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "flac_codec_test_support.h"
 #include "formats/flac/flac_frame_decoder.h"
 
 namespace {
 
-using Channels = std::vector<std::vector<int32_t>>;
-
-enum class Signal { SILENCE, CONSTANT, RAMP, SQUARE, NOISE, SINE, SAME_SINE, COARSE_NOISE };
-
-// `channels` channels of `count` samples of `bits` bits. Full scale where
-// the signal has a scale; channel c differs from the others.
-Channels Make(Signal signal, uint32_t channels, uint32_t count, uint32_t bits) {
-  const int64_t max = (int64_t(1) << (bits - 1)) - 1, min = -max - 1;
-  std::mt19937_64 random(bits * 1000 + count + channels);
-  Channels out(channels, std::vector<int32_t>(count));
-  for (uint32_t c = 0; c < channels; ++c) {
-    for (uint32_t i = 0; i < count; ++i) {
-      int64_t v = 0;
-      switch (signal) {
-        case Signal::SILENCE: v = 0; break;
-        case Signal::CONSTANT: v = c % 2 ? min : max - c; break;
-        case Signal::RAMP: v = min + int64_t((uint64_t(i) * (c + 1) * 7) % uint64_t(max - min)); break;
-        case Signal::SQUARE: v = ((i / 16 + c) % 2) ? max : min; break;
-        case Signal::NOISE: v = min + int64_t(random() % uint64_t(max - min + 1)); break;
-        case Signal::SINE:
-          v = int64_t(std::lround(double(max) * 0.9 * std::sin(double(i) * (0.01 + 0.003 * c))));
-          break;
-        case Signal::SAME_SINE: v = int64_t(std::lround(double(max) * 0.5 * std::sin(i * 0.02))); break;
-        case Signal::COARSE_NOISE:  // 16 bits of noise in the top of 24: 8 wasted bits
-          v = (int64_t(random() % 65536) - 32768) * 256;
-          break;
-      }
-      out[c][i] = int32_t(v);
-    }
-  }
-  return out;
-}
+using flac_codec_test::Channels;
+using flac_codec_test::Make;
+using flac_codec_test::Signal;
 
 struct RoundTrip {
   const char* name;
