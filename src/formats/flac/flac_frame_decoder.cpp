@@ -5,6 +5,7 @@
 
 #include "formats/flac/flac_predictor.h"
 #include "formats/flac/flac_residual.h"
+#include "formats/flac/flac_stream_info.h"
 #include "formats/flac/flac_subframe_header.h"
 #include "io/crc.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr uint32_t kInvalidLpcPrecision = 15;  // the 4-bit code; precision 16
 constexpr uint32_t kStereoChannels = 2;
+constexpr uint32_t kCrc16Bits = 8 * FlacFrameHeader::kFooterBytes;
 constexpr size_t kCrcPieceBytes = size_t(1) << 30;
 
 // The range of a two's complement number of `bits` (1 to 33) bits.
@@ -67,7 +69,8 @@ FlacDecodeError FlacFrameDecoder::ReadHeader(const uint8_t* frame, size_t size,
   if (header_.BlockSize() > FlacFrameHeader::kMaxBlockSize)
     return FlacDecodeError::BLOCK_SIZE_INVALID;
   bits_per_sample_ = header_.BitsPerSample(stream.bits_per_sample);
-  if (bits_per_sample_ < kMinBitsPerSample || bits_per_sample_ > kMaxBitsPerSample)
+  if (bits_per_sample_ < FlacStreamInfo::kMinBitsPerSample ||
+      bits_per_sample_ > FlacStreamInfo::kMaxBitsPerSample)
     return FlacDecodeError::BITS_PER_SAMPLE_INVALID;
   block_size_ = header_.BlockSize();
   channels_ = header_.Channels();
@@ -187,7 +190,7 @@ FlacDecodeError FlacFrameDecoder::CheckFooter(const uint8_t* frame, io::BitStrea
   bits->AlignToByte();
   const size_t covered = header_.HeaderBytes() + bits->BytePosition();
   uint32_t crc = 0;
-  if (!bits->Read(kCrc16Bits, &crc)) return FlacDecodeError::TRUNCATED;
+  if (!bits->Read(kCrc16Bits, &crc)) return FlacDecodeError::TRUNCATED;  // byte aligned
   // io/crc.h takes 32-bit lengths; long Rice codes can make a frame longer.
   uint16_t sum = 0;
   for (size_t at = 0; at < covered; at += kCrcPieceBytes)

@@ -45,9 +45,6 @@ class FlacFrameDecoder {
  public:
   static constexpr uint32_t kLpcPrecisionBits = 4;
   static constexpr uint32_t kLpcShiftBits = 5;
-  static constexpr uint32_t kCrc16Bits = 16;
-  static constexpr uint32_t kMinBitsPerSample = 4;
-  static constexpr uint32_t kMaxBitsPerSample = 32;
 
   // Decodes the frame that starts at `frame`, of which `size` bytes are
   // readable (bytes after its CRC-16 are not read); `stream` gives what

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "formats/flac/flac_frame_decoder.h"
 #include "formats/flac/flac_predictor.h"
+#include "formats/flac/flac_stream_info.h"
 #include "io/crc.h"
 
 namespace {
@@ -44,8 +44,8 @@ bool FlacFrameEncoder::IsValid(const Block& block) {
   if (block.channels == nullptr || block.channel_count == 0 ||
       block.channel_count > FlacFrameHeader::kMaxChannels || block.block_size == 0 ||
       block.block_size > FlacFrameHeader::kMaxBlockSize ||
-      block.bits_per_sample < FlacFrameDecoder::kMinBitsPerSample ||
-      block.bits_per_sample > FlacFrameDecoder::kMaxBitsPerSample)
+      block.bits_per_sample < FlacStreamInfo::kMinBitsPerSample ||
+      block.bits_per_sample > FlacStreamInfo::kMaxBitsPerSample)
     return false;
   const int64_t max = (int64_t(1) << (block.bits_per_sample - 1)) - 1;
   for (uint32_t c = 0; c < block.channel_count; ++c) {
@@ -88,7 +88,7 @@ bool FlacFrameEncoder::Encode(const Block& block, const FlacFrameHeader::StreamD
   // io/crc.h takes 32-bit lengths; a frame of 65535 verbatim samples in 8
   // channels of 33 bits takes about 2 MiB.
   bits.Write(Crc16(out->data() + start, uint32_t(out->size() - start)),
-             FlacFrameDecoder::kCrc16Bits);
+             uint32_t(8 * FlacFrameHeader::kFooterBytes));
   return true;
 }
 

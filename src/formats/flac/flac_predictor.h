@@ -21,10 +21,13 @@
 
 #include <cstdint>
 
+#include "formats/flac/flac_subframe_header.h"
+
 class FlacPredictor {
  public:
-  static constexpr uint32_t kMaxOrder = 32;
-  static constexpr uint32_t kMaxFixedOrder = 4;
+  // The orders the subframe type codes.
+  static constexpr uint32_t kMaxOrder = FlacSubframeHeader::kMaxLpcOrder;
+  static constexpr uint32_t kMaxFixedOrder = FlacSubframeHeader::kMaxFixedOrder;
 
   // The FIXED predictor of `order` (0 to 4).
   static FlacPredictor Fixed(uint32_t order);
