@@ -51,4 +51,33 @@ TEST(CodedNumberTest, RefusesLargeValuesAndShortRoom) {
   for (uint8_t b : out) EXPECT_EQ(b, 0xAA);  // nothing written
 }
 
+// Sample numbers of variable-blocking frames run to 36 bits: the 7-byte
+// form, whose lead byte 0xFE holds no value bits.
+TEST(CodedNumberTest, SampleNumbersUpTo36Bits) {
+  struct Case {
+    uint64_t value;
+    uint64_t max_value;
+    std::vector<uint8_t> bytes;  // empty: refused
+  } cases[] = {
+      {0x7FFFFFFF, kMaxCodedFrameNumber, {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}},
+      {0x80000000, kMaxCodedFrameNumber, {}},
+      {0x80000000, kMaxCodedSampleNumber, {0xFE, 0x82, 0x80, 0x80, 0x80, 0x80, 0x80}},
+      {0xFFFFFFFFF, kMaxCodedSampleNumber, {0xFE, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}},
+      {0x1000000000, kMaxCodedSampleNumber, {}},
+  };
+  for (const Case& c : cases) {
+    uint8_t out[8] = {};
+    const int n = EncodeCodedNumber(out, sizeof out, c.value, c.max_value);
+    if (c.bytes.empty()) {
+      EXPECT_EQ(-1, n) << c.value;
+      continue;
+    }
+    ASSERT_EQ(int(c.bytes.size()), n) << c.value;
+    EXPECT_EQ(c.bytes, std::vector<uint8_t>(out, out + n)) << c.value;
+    EXPECT_EQ(unsigned(n), Utf8SequenceLength(out[0]));
+  }
+  uint8_t six[6];
+  EXPECT_EQ(-1, EncodeCodedNumber(six, sizeof six, 0x80000000, kMaxCodedSampleNumber));
+}
+
 }  // namespace

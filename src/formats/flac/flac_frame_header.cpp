@@ -4,6 +4,7 @@
 
 #include "core/coded_number.h"
 #include "io/bit_reader.h"
+#include "io/bit_stream_writer.h"
 #include "io/byte_order.h"
 #include "io/crc.h"
 
@@ -33,9 +34,29 @@ constexpr uint32_t kSampleRateCodeTensOfHertz = 14;
 
 // Channel assignment: 0-7 independent channels (1 to 8), 8 left/side,
 // 9 side/right, 10 mid/side; 11-15 reserved.
-constexpr uint32_t kLastChannelAssignment = 10;
-// Sample size code 3 is reserved; 7 is 32 bits in the current FLAC format.
+constexpr uint32_t kStereoChannels = 2;
+
+// Bits per sample by sample size code: 0 is the STREAMINFO value; 3 is
+// reserved; 7 is 32 bits in the current FLAC format (RFC 9639).
+constexpr uint32_t kSampleSizeTable[8] = {0, 8, 12, 0, 16, 20, 24, 32};
 constexpr uint32_t kSampleSizeCodeReserved = 3;
+
+constexpr uint32_t kBlockSizeCode16Bit = 7;
+constexpr uint32_t kMax8BitExtra = 0xFF;
+constexpr uint32_t kMax16BitExtra = 0xFFFF;
+constexpr uint32_t kHertzPerKiloHertz = 1000;
+constexpr uint32_t kHertzPerTen = 10;
+
+// The first code of `table` (16 or 8 entries) above code 0 that holds
+// `value`, or 0; the zero entries (reserved codes, codes with extra fields)
+// hold nothing.
+template <size_t N>
+uint32_t TableCode(const uint32_t (&table)[N], uint32_t value) {
+  if (value == 0) return 0;
+  for (uint32_t code = 1; code < N; ++code)
+    if (table[code] == value) return code;
+  return 0;
+}
 
 // Subframe types: 0 constant, 1 verbatim, 8-12 fixed predictor of order
 // 0-4, 32-63 LPC; everything else is reserved.
@@ -47,7 +68,7 @@ bool IsSubframeType(uint32_t type) {
 
 bool FlacFrameHeader::Parse(const uint8_t* bytes, size_t available) {
   io::BitReader bits(bytes, available);
-  uint32_t sync = 0, reserved = 0, blocking = 0, channels = 0, sample_size = 0, reserved2 = 0;
+  uint32_t sync = 0, reserved = 0, blocking = 0, reserved2 = 0;
   if (!bits.Read(kSyncBits, &sync) || sync != kSyncCode) return false;
   if (!bits.Read(kReservedBits, &reserved) || reserved != 0) return false;
   if (!bits.Read(kBlockingBits, &blocking)) return false;
@@ -57,8 +78,10 @@ bool FlacFrameHeader::Parse(const uint8_t* bytes, size_t available) {
   if (!bits.Read(kSampleRateCodeBits, &sample_rate_code_) ||
       sample_rate_code_ == kSampleRateCodeInvalid)
     return false;
-  if (!bits.Read(kChannelBits, &channels) || channels > kLastChannelAssignment) return false;
-  if (!bits.Read(kSampleSizeCodeBits, &sample_size) || sample_size == kSampleSizeCodeReserved)
+  if (!bits.Read(kChannelBits, &channel_assignment_) || channel_assignment_ > MID_SIDE)
+    return false;
+  if (!bits.Read(kSampleSizeCodeBits, &sample_size_code_) ||
+      sample_size_code_ == kSampleSizeCodeReserved)
     return false;
   if (!bits.Read(kReservedBits, &reserved2) || reserved2 != 0) return false;
 
@@ -119,6 +142,14 @@ bool FlacFrameHeader::IsSubframeHeader(uint8_t byte) {
          IsSubframeType(type);
 }
 
+uint32_t FlacFrameHeader::Channels() const {
+  return channel_assignment_ < LEFT_SIDE ? channel_assignment_ + 1 : kStereoChannels;
+}
+
+uint32_t FlacFrameHeader::BitsPerSample(uint32_t stream_bits_per_sample) const {
+  return sample_size_code_ == 0 ? stream_bits_per_sample : kSampleSizeTable[sample_size_code_];
+}
+
 uint32_t FlacFrameHeader::TableBlockSize() const { return kBlockSizeTable[block_size_code_]; }
 
 uint32_t FlacFrameHeader::SampleRate(uint32_t stream_sample_rate) const {
@@ -137,4 +168,78 @@ int FlacFrameHeader::Rewrite(const uint8_t* source, uint64_t number, uint8_t* ou
   const uint32_t covered = extras_at + extra_bytes_;
   out[covered] = Crc8(out, covered);
   return int(covered + kCrcBytes);
+}
+
+namespace {
+
+// The header codes of a header to write, and its extra fields.
+struct HeaderCodes {
+  uint32_t block_size = 0;
+  uint32_t sample_rate = 0;
+  uint32_t sample_size = 0;
+  uint32_t block_size_extra = 0;  // block size - 1, for codes 6 and 7
+  uint32_t sample_rate_extra = 0;  // for codes 12 to 14
+};
+
+void ChooseBlockSizeCode(uint32_t block_size, HeaderCodes* codes) {
+  codes->block_size = TableCode(kBlockSizeTable, block_size);
+  if (codes->block_size != 0) return;
+  codes->block_size_extra = block_size - 1;
+  codes->block_size =
+      codes->block_size_extra <= kMax8BitExtra ? kBlockSizeCode8Bit : kBlockSizeCode16Bit;
+}
+
+// False when the rate is neither the stream's nor codable.
+bool ChooseSampleRateCode(uint32_t rate, uint32_t stream_rate, HeaderCodes* codes) {
+  if (rate == stream_rate) return true;  // code 0
+  if (rate == 0) return false;
+  codes->sample_rate = TableCode(kSampleRateTable, rate);
+  if (codes->sample_rate != 0) return true;
+  if (rate % kHertzPerKiloHertz == 0 && rate / kHertzPerKiloHertz <= kMax8BitExtra) {
+    codes->sample_rate = kSampleRateCodeKiloHertz;
+    codes->sample_rate_extra = rate / kHertzPerKiloHertz;
+  } else if (rate <= kMax16BitExtra) {
+    codes->sample_rate = kSampleRateCodeHertz;
+    codes->sample_rate_extra = rate;
+  } else if (rate % kHertzPerTen == 0 && rate / kHertzPerTen <= kMax16BitExtra) {
+    codes->sample_rate = kSampleRateCodeTensOfHertz;
+    codes->sample_rate_extra = rate / kHertzPerTen;
+  }
+  return codes->sample_rate != 0;
+}
+
+}  // namespace
+
+bool FlacFrameHeader::Write(const Fields& fields, const StreamDefaults& stream,
+                            std::vector<uint8_t>* out) {
+  HeaderCodes codes;
+  if (fields.block_size == 0 || fields.block_size > kMaxBlockSize) return false;
+  if (fields.channel_assignment > MID_SIDE) return false;
+  ChooseBlockSizeCode(fields.block_size, &codes);
+  if (!ChooseSampleRateCode(fields.sample_rate, stream.sample_rate, &codes)) return false;
+  if (fields.bits_per_sample != stream.bits_per_sample) {
+    codes.sample_size = TableCode(kSampleSizeTable, fields.bits_per_sample);
+    if (codes.sample_size == 0) return false;
+  }
+  uint8_t number[kMaxNumberBytes];
+  const int number_bytes =
+      EncodeCodedNumber(number, sizeof(number), fields.number,
+                        fields.variable_blocking ? kMaxCodedSampleNumber : kMaxCodedFrameNumber);
+  if (number_bytes < 0) return false;
+
+  const size_t start = out->size();
+  io::BitStreamWriter bits(out);
+  bits.Write(kSyncCode, kSyncBits);
+  bits.Write(0, kReservedBits);
+  bits.Write(fields.variable_blocking ? 1 : 0, kBlockingBits);
+  bits.Write(codes.block_size, kBlockSizeCodeBits);
+  bits.Write(codes.sample_rate, kSampleRateCodeBits);
+  bits.Write(fields.channel_assignment, kChannelBits);
+  bits.Write(codes.sample_size, kSampleSizeCodeBits);
+  bits.Write(0, kReservedBits);
+  for (int i = 0; i < number_bytes; ++i) bits.Write(number[i], 8);
+  bits.Write(codes.block_size_extra, 8 * kBlockSizeExtraBytes[codes.block_size]);
+  bits.Write(codes.sample_rate_extra, 8 * kSampleRateExtraBytes[codes.sample_rate]);
+  out->push_back(Crc8(out->data() + start, uint32_t(out->size() - start)));
+  return true;
 }

@@ -12,12 +12,16 @@
 //         16 bits in tens of Hz for R = 14)
 //   then: CRC-8 of every header byte before it
 //
+// Sample size codes (bits per sample): 0 STREAMINFO's, 1 8, 2 12, 4 16,
+// 5 20, 6 24, 7 32; 3 is reserved.
+//
 // The first subframe header follows the CRC-8: a zero bit, then the 6-bit
 // subframe type.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class FlacFrameHeader {
  public:
@@ -45,6 +49,32 @@ class FlacFrameHeader {
   static constexpr uint64_t kLookBytes = kMaxHeaderBytes + kSubframeHeaderBytes;
   // The CRC-16 that ends every frame.
   static constexpr uint64_t kFooterBytes = 2;
+  // A block holds 1 to 65535 samples a channel (the 16-bit extra field could
+  // say 65536; the format does not allow it), in 1 to 8 channels.
+  static constexpr uint32_t kMaxBlockSize = 65535;
+  static constexpr uint32_t kMaxChannels = 8;
+
+  // Channel assignments 0-7 are 1 to 8 independent channels; these three
+  // code a stereo pair with a side channel (left - right, one bit wider
+  // than the others): left and side, side and right, mid and side.
+  enum ChannelAssignment : uint32_t { LEFT_SIDE = 8, SIDE_RIGHT = 9, MID_SIDE = 10 };
+
+  // What codes 0 of the sample rate and sample size stand for: the
+  // stream's STREAMINFO values.
+  struct StreamDefaults {
+    uint32_t sample_rate = 0;
+    uint32_t bits_per_sample = 0;
+  };
+
+  // A header to write.
+  struct Fields {
+    bool variable_blocking = false;
+    uint64_t number = 0;  // the frame number (fixed blocking) or first sample (variable)
+    uint32_t block_size = 0;  // 1 to kMaxBlockSize
+    uint32_t sample_rate = 0;  // Hz
+    uint32_t bits_per_sample = 0;
+    uint32_t channel_assignment = 0;  // 0 to MID_SIDE
+  };
 
   // The header test of the frame at `bytes` (at least `available` readable):
   // sync, both reserved bits 0, block-size code not 0, sample-rate code not
@@ -69,6 +99,11 @@ class FlacFrameHeader {
   uint32_t BlockSize() const { return block_size_; }
   // The frame's sample rate in Hz; code 0 means the STREAMINFO rate.
   uint32_t SampleRate(uint32_t stream_sample_rate) const;
+  // The channel assignment code, 0 to MID_SIDE, and the channels it codes.
+  uint32_t Assignment() const { return channel_assignment_; }
+  uint32_t Channels() const;
+  // Bits per sample; code 0 means the STREAMINFO value.
+  uint32_t BitsPerSample(uint32_t stream_bits_per_sample) const;
 
   bool IsVariableBlocking() const { return variable_blocking_; }
   // The coded number: a frame number (fixed) or a sample number (variable).
@@ -86,6 +121,17 @@ class FlacFrameHeader {
   // coded in at most the source's number length.
   int Rewrite(const uint8_t* source, uint64_t number, uint8_t* out) const;
 
+  // Appends the header of `fields`, CRC-8 included, to *out. Codes: 0 for a
+  // sample rate or sample size equal to the stream's, else the table code
+  // or, for a rate, the extra field that holds it (kHz, Hz, tens of Hz);
+  // the table code of the block size, else an 8-bit or 16-bit extra field.
+  // False, with nothing appended, when a field has no code: a block size of
+  // 0 or above kMaxBlockSize, a rate or size that is neither the stream's
+  // nor codable, a number too large for the blocking strategy, an
+  // assignment above MID_SIDE.
+  [[nodiscard]] static bool Write(const Fields& fields, const StreamDefaults& stream,
+                                  std::vector<uint8_t>* out);
+
  private:
   bool ReadNumber(const uint8_t* bytes, size_t available);
   void ReadExtras(const uint8_t* extras);
@@ -94,6 +140,8 @@ class FlacFrameHeader {
   bool variable_blocking_ = false;
   uint32_t block_size_code_ = 0;
   uint32_t sample_rate_code_ = 0;
+  uint32_t channel_assignment_ = 0;
+  uint32_t sample_size_code_ = 0;
   uint32_t number_bytes_ = 0;
   uint32_t extra_bytes_ = 0;
   uint32_t header_bytes_ = 0;

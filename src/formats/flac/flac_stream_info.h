@@ -53,6 +53,7 @@ class FlacStreamInfo {
   // The FLAC format's bounds: block sizes 16 to 65535, 4 to 32 bits.
   static constexpr uint32_t kMinBlockSize = 16;
   static constexpr uint32_t kMinBitsPerSample = 4;
+  static constexpr uint32_t kMaxBitsPerSample = 32;  // what the 5-bit field holds
 
   // Reads and checks the block at `block` (`available` readable bytes): type
   // 0, length 34, a sample rate in [1, 655350), block sizes of at least 16

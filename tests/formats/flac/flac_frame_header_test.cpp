@@ -244,6 +244,79 @@ TEST(FlacFrameHeaderTest, RewriteRefusesALongerNumber) {
   EXPECT_EQ(-1, header.Rewrite(bytes.data(), 0x80000000, out));   // cannot be coded
 }
 
+// Headers written from fields and parsed back: the codes Write chooses
+// (byte 2 holds the block size and sample rate codes, byte 3 the channel
+// assignment and sample size code) and the values they give.
+TEST(FlacFrameHeaderTest, WriteChoosesTheCodes) {
+  const FlacFrameHeader::StreamDefaults stream{44100, 16};
+  struct Case {
+    const char* name;
+    FlacFrameHeader::Fields fields;
+    uint8_t byte2, byte3;
+    size_t bytes;
+  } cases[] = {
+      {"stream rate and size: codes 0", {false, 0, 4096, 44100, 16, 1}, 0xC0, 0x10, 6},
+      {"one sample: 8-bit extra", {false, 3, 1, 44100, 16, 0}, 0x60, 0x00, 7},
+      {"256: table", {false, 0, 256, 44100, 16, 0}, 0x80, 0x00, 6},
+      {"257: 16-bit extra", {false, 0, 257, 44100, 16, 0}, 0x70, 0x00, 8},
+      {"65535: 16-bit extra", {false, 0, 65535, 44100, 16, 0}, 0x70, 0x00, 8},
+      {"48 kHz: table", {false, 0, 1152, 48000, 16, 10}, 0x3A, 0xA0, 6},
+      {"100 kHz: kHz extra", {false, 0, 192, 100000, 16, 8}, 0x1C, 0x80, 7},
+      {"11025 Hz: Hz extra", {false, 0, 192, 11025, 16, 9}, 0x1D, 0x90, 8},
+      {"655350 Hz: tens extra", {false, 0, 192, 655350, 16, 7}, 0x1E, 0x70, 8},
+      {"24 bits: code 6", {false, 0, 4608, 44100, 24, 0}, 0x50, 0x0C, 6},
+      {"32 bits: code 7", {false, 0, 4608, 44100, 32, 0}, 0x50, 0x0E, 6},
+      {"largest frame number", {false, 0x7FFFFFFF, 4096, 44100, 16, 0}, 0xC0, 0x00, 11},
+      {"36-bit sample number", {true, 0xFFFFFFFFF, 4096, 44100, 16, 0}, 0xC0, 0x00, 12},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out = {0xAA};  // appended after what is there
+    ASSERT_TRUE(FlacFrameHeader::Write(c.fields, stream, &out)) << c.name;
+    ASSERT_EQ(1 + c.bytes, out.size()) << c.name;
+    EXPECT_EQ(c.byte2, out[1 + 2]) << c.name;
+    EXPECT_EQ(c.byte3, out[1 + 3]) << c.name;
+    out.resize(1 + FlacFrameHeader::kLookBytes, 0);
+    FlacFrameHeader header;
+    ASSERT_TRUE(header.Parse(out.data() + 1, out.size() - 1)) << c.name;
+    EXPECT_TRUE(header.CrcMatches(out.data() + 1)) << c.name;
+    EXPECT_EQ(c.bytes, header.HeaderBytes()) << c.name;
+    EXPECT_EQ(c.fields.variable_blocking, header.IsVariableBlocking()) << c.name;
+    EXPECT_EQ(c.fields.number, header.Number()) << c.name;
+    EXPECT_EQ(c.fields.block_size, header.BlockSize()) << c.name;
+    EXPECT_EQ(c.fields.sample_rate, header.SampleRate(stream.sample_rate)) << c.name;
+    EXPECT_EQ(c.fields.bits_per_sample, header.BitsPerSample(stream.bits_per_sample)) << c.name;
+    EXPECT_EQ(c.fields.channel_assignment, header.Assignment()) << c.name;
+    EXPECT_EQ(c.fields.channel_assignment < 8 ? c.fields.channel_assignment + 1 : 2,
+              header.Channels()) << c.name;
+  }
+}
+
+TEST(FlacFrameHeaderTest, WriteRefusesFieldsWithoutACode) {
+  const FlacFrameHeader::StreamDefaults stream{44100, 16};
+  struct Case {
+    const char* name;
+    FlacFrameHeader::Fields fields;
+  } cases[] = {
+      {"no samples", {false, 0, 0, 44100, 16, 0}},
+      {"65536 samples", {false, 0, 65536, 44100, 16, 0}},
+      {"rate 0", {false, 0, 4096, 0, 16, 0}},
+      {"rate past tens of Hz", {false, 0, 4096, 655360, 16, 0}},
+      {"rate of no code", {false, 0, 4096, 70001, 16, 0}},
+      {"18 bits, not the stream's", {false, 0, 4096, 44100, 18, 0}},
+      {"frame number of 32 bits", {false, 0x80000000, 4096, 44100, 16, 0}},
+      {"sample number of 37 bits", {true, 0x1000000000, 4096, 44100, 16, 0}},
+      {"assignment 11", {false, 0, 4096, 44100, 16, 11}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(FlacFrameHeader::Write(c.fields, stream, &out)) << c.name;
+    EXPECT_TRUE(out.empty()) << c.name;
+  }
+  // Sizes and rates that only the stream's values code.
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(FlacFrameHeader::Write({false, 0, 4096, 70001, 18, 0}, {70001, 18}, &out));
+}
+
 TEST(FlacFrameHeaderTest, SubframeTypes) {
   struct {
     uint8_t byte;
