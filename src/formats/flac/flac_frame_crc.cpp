@@ -1,5 +1,6 @@
 #include "formats/flac/flac_frame_crc.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formats/flac/flac_frame_header.h"
@@ -39,9 +40,12 @@ uint16_t FlacFrameCrc::ThroughZeros(uint16_t crc, uint64_t count) {
 
 uint16_t FlacFrameCrc::Rebase(uint16_t source_crc, const uint8_t* old_header, uint32_t old_bytes,
                               const uint8_t* new_header, uint32_t new_bytes, uint64_t body_bytes) {
+  // The shorter header is padded in front with zeros to the longer one's
+  // length: leading zeros do not change a CRC that starts at 0.
   uint8_t difference[FlacFrameHeader::kMaxHeaderBytes] = {};
-  const uint32_t pad = old_bytes - new_bytes;
-  std::memcpy(difference + pad, new_header, new_bytes);
-  for (uint32_t i = 0; i < old_bytes; ++i) difference[i] ^= old_header[i];
-  return uint16_t(source_crc ^ ThroughZeros(Crc16(difference, old_bytes), body_bytes));
+  const uint32_t length = std::max(old_bytes, new_bytes);
+  if (length > sizeof difference) return source_crc;
+  std::memcpy(difference + (length - new_bytes), new_header, new_bytes);
+  for (uint32_t i = 0; i < old_bytes; ++i) difference[length - old_bytes + i] ^= old_header[i];
+  return uint16_t(source_crc ^ ThroughZeros(Crc16(difference, length), body_bytes));
 }

@@ -4,8 +4,8 @@
 // The frame CRC-16 (polynomial x^16 + x^15 + x^2 + 1, initial value 0, no
 // final XOR) is linear over GF(2): for messages of equal length,
 // crc(A xor B) = crc(A) xor crc(B), and leading zero bytes do not change it.
-// With S = old header + body and N = new header + body (the new header
-// padded in front with zeros to the old header's length):
+// With S = old header + body and N = new header + body (the shorter header
+// padded in front with zeros to the longer one's length):
 //
 //   crc(N) = crc(S) xor crc((old header xor padded new header) + body-length zeros)
 //
@@ -21,8 +21,8 @@
 class FlacFrameCrc {
  public:
   // The CRC-16 of the frame made of `new_header` and the body of the frame
-  // that `old_header` started, given that frame's stored CRC-16. The new
-  // header is not longer than the old one.
+  // that `old_header` started, given that frame's stored CRC-16. Either
+  // header may be the longer one (both at most kMaxHeaderBytes).
   static uint16_t Rebase(uint16_t source_crc, const uint8_t* old_header, uint32_t old_bytes,
                          const uint8_t* new_header, uint32_t new_bytes, uint64_t body_bytes);
 

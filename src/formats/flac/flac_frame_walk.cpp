@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/console_log.h"
 #include "formats/flac/flac_frame_crc.h"
 #include "io/byte_order.h"
 #include "io/crc.h"
@@ -28,12 +29,24 @@ bool FlacFrameWalk::WriteMedia() {
   samples_written_ = 0;
   const uint64_t clip_start = Clip().Position();
   uint64_t clip_bytes = 0;  // of the frames copied so far
+  if (!Config()->WholeFrames()) {
+    const TimeSlice& slice = Config()->Slice();
+    exact_first_ = TimeSlice::SampleAt(slice.start_ticks, stream_info_.SampleRate());
+    exact_end_ = TimeSlice::SampleAt(slice.end_ticks, stream_info_.SampleRate());
+    edges_ = std::make_unique<FlacEdgeFrames>(FlacFrameHeader::StreamDefaults{
+        stream_info_.SampleRate(), stream_info_.BitsPerSample()});
+  }
   bool past_end = false;
   while (!AtMediaDataEnd()) {
     if (StopCheck()) return false;
     // The frame's start time is known before it is read: the first frame
     // at or after the slice end is not looked at.
-    const bool copy = InSlice(sample, &past_end);
+    bool copy = false;
+    if (edges_) {
+      past_end = sample >= exact_end_;
+    } else {
+      copy = InSlice(sample, &past_end);
+    }
     if (past_end) break;
     // A walk that goes on from here must know the numbering as it was
     // before this frame was read.
@@ -43,7 +56,9 @@ bool FlacFrameWalk::WriteMedia() {
       since_mark = 0;
       index->Note({reader.Position(), sample, numbering_before});
     }
-    if (copy) {
+    if (edges_) {
+      RCHECK(TakeExact(sample, &clip_bytes));
+    } else if (copy) {
       seek_rebase_.OnCopiedFrame(sample, info->samples, clip_bytes);
       RCHECK(CopyRenumbered(NumbersSamples() ? samples_written_ : frames_written_, &clip_bytes));
       ++frames_written_;
@@ -54,6 +69,7 @@ bool FlacFrameWalk::WriteMedia() {
     sample += info->samples;
     PublishProgress();
   }
+  if (edges_) RCHECK(FlushEdges(&clip_bytes));
   seek_rebase_.Finish();
   if (!past_end) MarkMediaEnded();
   info->samples = samples_written_;
@@ -62,6 +78,7 @@ bool FlacFrameWalk::WriteMedia() {
   RCHECK(SetField(total_samples_field_,
                   samples_written_ | (uint64_t(stream_info_.BitsPerSample() - 1)
                                       << FlacStreamInfo::kTotalSampleFixShiftBits)));
+  if (edges_) RCHECK(SetSizeFields());
   return SeekToMediaDataEnd();
 }
 
@@ -230,13 +247,18 @@ bool FlacFrameWalk::NumbersSamples() const {
 // new header, the body unchanged, and the CRC-16 of both in place of the
 // source's (re-based from the source's CRC-16, FlacFrameCrc).
 bool FlacFrameWalk::CopyRenumbered(uint64_t number, uint64_t* clip_bytes) {
+  uint8_t header[FlacFrameHeader::kMaxHeaderBytes];
+  uint32_t header_bytes = 0;
+  RCHECK(RewriteFrameHeader(number, header, &header_bytes));
+  return CopyWithHeader(header, header_bytes, clip_bytes);
+}
+
+bool FlacFrameWalk::CopyWithHeader(const uint8_t* header, uint32_t header_bytes,
+                                   uint64_t* clip_bytes) {
   MediaReader& reader = Reader();
   const uint64_t frame_bytes = Frame()->bytes;
   const uint32_t old_bytes = frame_.HeaderBytes();
   uint8_t old_header[FlacFrameHeader::kMaxHeaderBytes];
-  uint8_t header[FlacFrameHeader::kMaxHeaderBytes];
-  uint32_t header_bytes = 0;
-  RCHECK(RewriteFrameHeader(number, header, &header_bytes));
   const uint8_t* footer = reader.PeekAt(frame_bytes - FlacFrameHeader::kFooterBytes,
                                         FlacFrameHeader::kFooterBytes);
   if (footer == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
@@ -272,4 +294,112 @@ bool FlacFrameWalk::RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_
   if (length < 0) return Fail(FLAC_NUMBER_LENGTH);
   *header_bytes = uint32_t(length);
   return true;
+}
+
+// --- The sample-exact clip -----------------------------------------------
+
+namespace {
+// The format's smallest block: a shorter piece at an edge joins the frame
+// next to it.
+constexpr uint64_t kSmallestBlock = FlacStreamInfo::kMinBlockSize;
+}  // namespace
+
+bool FlacFrameWalk::TakeExact(uint64_t sample, uint64_t* clip_bytes) {
+  MediaReader& reader = Reader();
+  const uint64_t samples = Frame()->samples;
+  const uint64_t frame_bytes = Frame()->bytes;
+  const uint64_t end = sample + samples;
+  if (end <= exact_first_) {
+    reader.Skip(int64_t(frame_bytes));
+    return true;
+  }
+  const uint64_t from = sample < exact_first_ ? exact_first_ - sample : 0;
+  const uint64_t to = end > exact_end_ ? exact_end_ - sample : samples;
+  // A whole frame after which the slice ends within a smallest block keeps
+  // that short last piece company.
+  const bool before_short_tail = end < exact_end_ && exact_end_ - end < kSmallestBlock;
+  if (from == 0 && to == samples && edges_->KeptSamples() == 0 && !before_short_tail)
+    return CopyWholeExact(sample, clip_bytes);
+  if (edges_->KeptSamples() == 0) edge_source_first_ = sample + from;
+  const uint8_t* frame = reader.Peek(frame_bytes);
+  if (frame == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+  if (edges_->Keep(frame, size_t(frame_bytes), uint32_t(from), uint32_t(to)) !=
+      FlacDecodeError::NONE)
+    return Fail(FLAC_FILE_BROKEN);
+  reader.Skip(int64_t(frame_bytes));
+  if (edges_->KeptSamples() >= kSmallestBlock && !before_short_tail) return FlushEdges(clip_bytes);
+  return true;
+}
+
+// The frame keeps its body; its header says variable blocking and carries
+// the clip's sample number.
+bool FlacFrameWalk::CopyWholeExact(uint64_t sample, uint64_t* clip_bytes) {
+  FlacFrameHeader::Fields fields;
+  fields.variable_blocking = true;
+  fields.number = samples_written_;
+  fields.block_size = frame_.BlockSize();
+  fields.sample_rate = frame_.SampleRate(stream_info_.SampleRate());
+  fields.bits_per_sample = frame_.BitsPerSample(stream_info_.BitsPerSample());
+  fields.channel_assignment = frame_.Assignment();
+  std::vector<uint8_t> header;
+  if (!FlacFrameHeader::Write(fields, {stream_info_.SampleRate(), stream_info_.BitsPerSample()},
+                              &header))
+    return Fail(FLAC_NUMBER_LENGTH);
+  seek_rebase_.OnCopiedFrame(sample, frame_.BlockSize(), *clip_bytes);
+  const uint64_t before = *clip_bytes;
+  RCHECK(CopyWithHeader(header.data(), uint32_t(header.size()), clip_bytes));
+  NoteClipFrame(frame_.BlockSize(), *clip_bytes - before);
+  ++frames_written_;
+  samples_written_ += frame_.BlockSize();
+  return true;
+}
+
+bool FlacFrameWalk::FlushEdges(uint64_t* clip_bytes) {
+  const uint64_t kept = edges_->KeptSamples();
+  if (kept == 0) return true;
+  std::vector<uint8_t> frames;
+  FlacEdgeFrames::Written written;
+  if (!edges_->Flush(samples_written_, &frames, &written)) return Fail(FLAC_FILE_BROKEN);
+  ConsoleLog::InfoLine(Reader().Position(), L"FLAC",
+                       L"edge: samples %llu to %llu of the source encoded again in %u frame(s) "
+                       L"of %llu bytes",
+                       static_cast<unsigned long long>(edge_source_first_),
+                       static_cast<unsigned long long>(edge_source_first_ + kept),
+                       unsigned(written.samples.size()),
+                       static_cast<unsigned long long>(frames.size()));
+  uint64_t source_sample = edge_source_first_;
+  uint64_t offset = *clip_bytes;
+  for (size_t i = 0; i < written.samples.size(); ++i) {
+    seek_rebase_.OnCopiedFrame(source_sample, written.samples[i], offset);
+    NoteClipFrame(written.samples[i], written.bytes[i]);
+    source_sample += written.samples[i];
+    offset += written.bytes[i];
+  }
+  RCHECK(WriteClipBytes(frames.data(), frames.size()));
+  *clip_bytes += frames.size();
+  frames_written_ += written.samples.size();
+  samples_written_ += kept;
+  return true;
+}
+
+void FlacFrameWalk::NoteClipFrame(uint32_t samples, uint64_t bytes) {
+  if (bounds_.max_block != 0) bounds_.min_block = std::min(bounds_.min_block, bounds_.last_block);
+  bounds_.last_block = samples;
+  bounds_.max_block = std::max(bounds_.max_block, samples);
+  bounds_.min_frame = std::min(bounds_.min_frame, bytes);
+  bounds_.max_frame = std::max(bounds_.max_frame, bytes);
+}
+
+// The block sizes lie in 16 to 65535 whatever the frames: a clip of one
+// short frame says 16. A frame size past 24 bits is unknown (0).
+bool FlacFrameWalk::SetSizeFields() {
+  const uint32_t max_block = std::max<uint32_t>(bounds_.max_block, kSmallestBlock);
+  uint32_t min_block = bounds_.min_block == UINT32_MAX ? bounds_.last_block : bounds_.min_block;
+  min_block = std::min(std::max<uint32_t>(min_block, kSmallestBlock), max_block);
+  const uint64_t frame_limit = (uint64_t(1) << FlacStreamInfo::kFrameSizeBits) - 1;
+  const auto frame_size = [&](uint64_t bytes) { return bytes > frame_limit ? 0 : bytes; };
+  RCHECK(SetField(size_fields_.min_block, min_block));
+  RCHECK(SetField(size_fields_.max_block, max_block));
+  RCHECK(SetField(size_fields_.min_frame, frame_size(bounds_.min_frame)));
+  return SetField(size_fields_.max_frame, frame_size(bounds_.max_frame));
 }

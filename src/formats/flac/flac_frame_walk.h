@@ -3,14 +3,24 @@
 //
 // A FLAC stream stores no frame lengths: a frame ends where the next valid
 // frame header begins, so ReadFrame looks ahead for it. WriteMedia jumps
-// close to the slice start through the seek table, walks the frames, and
-// copies those whose first sample lies in the slice, renumbered from zero
-// with new CRC-8 and CRC-16, so that the clip decodes as a stream of its own.
+// close to the slice start through the seek table and walks the frames.
+//
+// A sample-exact clip (the default) holds exactly the samples [FROM, TO):
+// the frames wholly inside the slice are copied as they stand, the frames
+// the slice cuts through are decoded and their samples of the slice
+// encoded again (FlacEdgeFrames). A shorter first frame is only allowed
+// with variable blocking, so every frame of such a clip is numbered by its
+// first sample; STREAMINFO gets the clip's own block and frame size bounds.
+// A clip of whole frames copies those whose first sample lies in the slice,
+// renumbered from zero. Either way each header gets a new CRC-8 and each
+// frame a new CRC-16, so that the clip decodes as a stream of its own.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/status.h"
+#include "formats/flac/flac_edge_frames.h"
 #include "formats/flac/flac_frame_header.h"
 #include "formats/flac/flac_seek_table.h"
 #include "formats/flac/flac_stream_info.h"
@@ -62,6 +72,11 @@ class FlacFrameWalk : public MediaParser {
   FlacSeekRebase seek_rebase_;
   // The clip's total sample count in its STREAMINFO.
   FieldHandle total_samples_field_;
+  // Its block and frame size bounds, set for a sample-exact clip.
+  struct SizeFields {
+    FieldHandle min_block, max_block, min_frame, max_frame;
+  };
+  SizeFields size_fields_;
 
  private:
   [[nodiscard]] bool JumpToSeekPoint(uint64_t* first_sample);
@@ -77,6 +92,33 @@ class FlacFrameWalk : public MediaParser {
   [[nodiscard]] bool CopyRenumbered(uint64_t number, uint64_t* clip_bytes);
   [[nodiscard]] bool RewriteFrameHeader(uint64_t number, uint8_t* header, uint32_t* header_bytes);
   [[nodiscard]] bool InSlice(uint64_t first_sample, bool* past_end) const;
+
+  // --- the sample-exact clip ---
+  // The frame at the cursor, whose first sample is `sample`: passed over,
+  // copied whole, or decoded for its samples of the slice.
+  [[nodiscard]] bool TakeExact(uint64_t sample, uint64_t* clip_bytes);
+  // Copies the frame at the cursor whole, numbered by the clip's samples.
+  [[nodiscard]] bool CopyWholeExact(uint64_t sample, uint64_t* clip_bytes);
+  // Writes the samples kept from edge frames as frames of their own.
+  [[nodiscard]] bool FlushEdges(uint64_t* clip_bytes);
+  // Copies the frame at the cursor with `header` in place of its own.
+  [[nodiscard]] bool CopyWithHeader(const uint8_t* header, uint32_t header_bytes,
+                                    uint64_t* clip_bytes);
+  // A frame of the clip, for STREAMINFO's bounds.
+  void NoteClipFrame(uint32_t samples, uint64_t bytes);
+  [[nodiscard]] bool SetSizeFields();
+
+  // The bounds of the clip's frames; the smallest block leaves the last
+  // frame out, so it is taken when the next frame comes.
+  struct ClipBounds {
+    uint32_t min_block = UINT32_MAX, max_block = 0, last_block = 0;
+    uint64_t min_frame = UINT64_MAX, max_frame = 0;
+  };
+  std::unique_ptr<FlacEdgeFrames> edges_;  // none: a clip of whole frames
+  uint64_t exact_first_ = 0;  // the slice's samples [exact_first_, exact_end_)
+  uint64_t exact_end_ = 0;
+  uint64_t edge_source_first_ = 0;  // the source sample of the first sample kept
+  ClipBounds bounds_;
 
   FlacFrameHeader frame_;
   Numbering numbering_ = Numbering::UNKNOWN;

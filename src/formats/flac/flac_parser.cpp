@@ -102,6 +102,10 @@ bool FlacParser::ReadStreamInfo() {
   stream->max_frame_size = stream_info_.MaxFrameSize();
 
   total_samples_field_ = RecordField(FlacStreamInfo::kTotalSamplesField);
+  size_fields_.min_block = RecordField(FlacStreamInfo::kMinBlockSizeField);
+  size_fields_.max_block = RecordField(FlacStreamInfo::kMaxBlockSizeField);
+  size_fields_.min_frame = RecordField(FlacStreamInfo::kMinFrameSizeField);
+  size_fields_.max_frame = RecordField(FlacStreamInfo::kMaxFrameSizeField);
   std::memset(block + FlacStreamInfo::kClearedOffsetBytes, 0, FlacStreamInfo::kClearedBytes);
   reader.Skip(int64_t(sizeof(block)));
   return WriteClipBytes(block, sizeof(block));

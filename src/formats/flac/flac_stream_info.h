@@ -46,6 +46,12 @@ class FlacStreamInfo {
   static constexpr uint64_t kTotalSampleFixOffsetBytes = 17;
   static constexpr uint32_t kTotalSampleFixShiftBits = kTotalSamplesBits;
   static constexpr HeaderField kTotalSamplesField{kTotalSampleFixOffsetBytes, 5, ByteOrder::BIG_ENDIAN_FIRST};
+  // The block and frame size bounds, from the block's first byte (header
+  // included): a clip whose frames are not the source's sets its own.
+  static constexpr HeaderField kMinBlockSizeField{4, 2, ByteOrder::BIG_ENDIAN_FIRST};
+  static constexpr HeaderField kMaxBlockSizeField{6, 2, ByteOrder::BIG_ENDIAN_FIRST};
+  static constexpr HeaderField kMinFrameSizeField{8, 3, ByteOrder::BIG_ENDIAN_FIRST};
+  static constexpr HeaderField kMaxFrameSizeField{11, 3, ByteOrder::BIG_ENDIAN_FIRST};
 
   // The frame header's sample rate codes top out at 655350 Hz (16 bits in
   // tens of Hz); the block is refused from there on.

@@ -30,11 +30,12 @@ bool Refused(const JobResult& job) {
 
 class FlacBadInputTest : public testing::Test {
  protected:
-  JobResult Cut(const Bytes& bytes, uint32_t start = 0, uint32_t end = 0) {
+  JobResult Cut(const Bytes& bytes, uint32_t start = 0, uint32_t end = 0,
+                bool whole_frames = true) {
     source_ = dir_.File(L"source.flac");
     clip_ = dir_.File(L"clip.flac");
     EXPECT_TRUE(test::WriteFileBytes(source_, bytes));
-    JobResult job = CutClip(source_, clip_, start, end);
+    JobResult job = CutClip(source_, clip_, start, end, 1, 0, whole_frames);
     EXPECT_EQ(bytes, test::ReadFileBytes(source_)) << "the source changed";
     return job;
   }
@@ -262,7 +263,8 @@ TEST_F(FlacBadInputTest, TruncatedAtEveryByte) {
   }
 }
 
-// Random damage: the cut must end without a crash, whatever it finds.
+// Random damage: the cut must end without a crash, whatever it finds; a
+// sample-exact cut also decodes the frames at its edges.
 TEST_F(FlacBadInputTest, RandomDamage) {
   std::vector<Bytes> frames = ConstantFrames(8);
   frames[2] = flac_test::FrameWithFalseSync(true);
@@ -272,7 +274,9 @@ TEST_F(FlacBadInputTest, RandomDamage) {
     Bytes damaged = whole;
     const int flips = 1 + int(random() % 4);
     for (int i = 0; i < flips; ++i) damaged[random() % damaged.size()] ^= uint8_t(1 + random() % 255);
-    const JobResult job = Cut(damaged, uint32_t(random() % 300), 0);
+    const uint32_t start = uint32_t(random() % 300);
+    const uint32_t end = round % 3 == 0 ? 0 : start + 1 + uint32_t(random() % 500);
+    const JobResult job = Cut(damaged, start, end, round % 2 == 0);
     EXPECT_TRUE(job.Saved() || Refused(job)) << round;
   }
 }

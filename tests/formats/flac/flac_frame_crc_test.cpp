@@ -20,13 +20,14 @@ TEST(FlacFrameCrcTest, ThroughZerosMatchesFeedingZeros) {
 }
 
 // The CRC-16 of a frame with a new header equals the one computed over the
-// whole new frame, for headers that shrink by 0 to 2 bytes.
+// whole new frame, for headers that shrink by up to 2 bytes or grow by up to
+// 4 (a frame number recoded as a sample number).
 TEST(FlacFrameCrcTest, RebaseMatchesAFullPass) {
   std::mt19937 random(7);
   for (uint32_t body : {0u, 1u, 3u, 8u, 1000u, 8191u, 100000u}) {
-    for (uint32_t shrink : {0u, 1u, 2u}) {
+    for (int32_t shrink : {0, 1, 2, -1, -4}) {
       const uint32_t old_bytes = 9;
-      const uint32_t new_bytes = old_bytes - shrink;
+      const uint32_t new_bytes = uint32_t(int32_t(old_bytes) - shrink);
       std::vector<uint8_t> source(old_bytes + body), clip(new_bytes + body);
       for (auto& b : source) b = uint8_t(random());
       for (uint32_t i = 0; i < new_bytes; ++i) clip[i] = uint8_t(random());

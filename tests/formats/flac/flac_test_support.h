@@ -123,11 +123,14 @@ inline std::vector<ToolFrame> AnalyzeFrames(const std::wstring& flac, const std:
 
 // --- a cut job --------------------------------------------------------------
 
-// Cuts [start_ms, end_ms) of the source into `clip` (end 0: the default end).
+// Cuts [start_ms, end_ms) of the source into `clip` (end 0: the default end),
+// as a clip of whole frames unless `whole_frames` is off: the tests of the
+// walk, the metadata and bad input look at the source's frames in the clip.
 inline test::JobResult CutClip(const std::wstring& source, const std::wstring& clip,
                                uint32_t start_ms, uint32_t end_ms, uint32_t parse_tags = 1,
-                               uint32_t buffer_size = 0) {
+                               uint32_t buffer_size = 0, bool whole_frames = true) {
   test::CutJob job;
+  job.whole_frames = whole_frames;
   job.source = source;
   job.clip = clip;
   job.start_ms = start_ms;
