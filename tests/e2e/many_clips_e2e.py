@@ -303,6 +303,36 @@ class ManyClipsPerFormat(ManyClips):
                     self.setUp()
                     self.check_cue(kind)
 
+    def test_flac_cue_split_equals_a_split_that_decodes_everything(self):
+        # A CD image's tracks hold exactly the samples of their CD frames:
+        # the same tracks as shnsplit's (which decodes and encodes the whole
+        # image), and together the image's samples.
+        if "flac" not in MEDIA or not shutil.which("shnsplit") or not shutil.which("cuebreakpoints"):
+            self.skipTest("needs the FLAC source, shnsplit and cuebreakpoints")
+        source = MEDIA["flac"]
+        sheet = os.path.join(self.one, "..", "image.cue")
+        # Track starts off every frame edge: 588 samples a CD frame.
+        with open(sheet, "w") as f:
+            f.write("FILE \"%s\" WAVE\n" % os.path.basename(source))
+            for number, start in enumerate(("00:00:00", "00:07:01", "00:19:74", "00:33:40",
+                                            "00:51:13"), 1):
+                f.write("  TRACK %02d AUDIO\n    INDEX 01 %s\n" % (number, start))
+        self.run_ok(source, "--cue", sheet, "--dir", self.out, "-q")
+        ours = sorted(os.listdir(self.out))
+        self.assertEqual(len(ours), 5, ours)
+        theirs_dir = tempfile.mkdtemp(dir=WORK)
+        points = run(["cuebreakpoints", sheet]).stdout
+        split = subprocess.run(["shnsplit", "-q", "-o", "flac", "-d", theirs_dir, source],
+                               input=points, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.assertEqual(split.returncode, 0, split.stderr)
+        theirs = sorted(os.listdir(theirs_dir))
+        self.assertEqual(len(theirs), 5, theirs)
+        for mine, other in zip(ours, theirs):
+            self.assertEqual(decode_pcm(os.path.join(self.out, mine)),
+                             decode_pcm(os.path.join(theirs_dir, other)), mine)
+        self.assertEqual(b"".join(decode_pcm(os.path.join(self.out, n)) for n in ours),
+                         decode_pcm(source))
+
     # The MP3 cases and the source cases run once, in ManyClips.
     test_every_mp3 = test_slices_mp3 = test_cue_mp3 = None
     test_several_sources_with_a_bad_one_between = None
@@ -336,6 +366,8 @@ def main():
             suite.addTests(loader.loadTestsFromTestCase(ManyClips))
             suite.addTest(ManyClipsPerFormat("test_every"))
             suite.addTest(ManyClipsPerFormat("test_slices_and_cue"))
+            suite.addTest(ManyClipsPerFormat(
+                "test_flac_cue_split_equals_a_split_that_decodes_everything"))
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         return 0 if result.wasSuccessful() else 1
     finally:

@@ -50,7 +50,7 @@ TEST(MainDialogTest, StartsWithNoSourceAndTheFourPages) {
   HWND about = host.Dialog().Pages().PageWindow(3);
   EXPECT_EQ(Text(GetDlgItem(about, IDC_HOMEPAGE_LABEL)), L"Homepage:");
   EXPECT_EQ(Text(GetDlgItem(about, IDC_NOTICE_LINE)),
-            L"Clips are cut from whole frames and never re-encoded.");
+            L"Clips are cut without any loss of audio quality.");
 }
 
 // The first valid source resets the pages; what each later path does to
