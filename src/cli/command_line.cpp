@@ -75,6 +75,7 @@ const OptionRule kOptions[] = {
     {L"--dir", nullptr, true},        {L"--name", nullptr, true},
     {L"--output", L"-o", true},       {L"--no-tags", nullptr, false},
     {L"--frames", nullptr, false},
+    {L"--md5", nullptr, false},
     {L"--max-pts", nullptr, true},    {L"--include", nullptr, true},
     {L"--exclude", nullptr, true},    {L"--buffer-size", nullptr, true},
     {L"--quiet", L"-q", false},       {L"--help", L"-h", false},
@@ -139,6 +140,7 @@ bool ApplyOption(const std::wstring& name, const std::wstring& value, CliOptions
   else if (name == L"--cue") o->cue_path = value;
   else if (name == L"--no-tags") o->no_tags = true;
   else if (name == L"--frames") o->whole_frames = true;
+  else if (name == L"--md5") o->flac_md5 = true;
   else if (name == L"--quiet") o->quiet = true;
   return true;
 }
@@ -312,6 +314,8 @@ const wchar_t* UsageText() {
          L"  --frames             whole frames that start in the slice only: no FLAC or\n"
          L"                       MP3 clip of exactly the slice's samples, no AAC frame\n"
          L"                       before the slice for a clean start\n"
+         L"  --md5                a FLAC clip's STREAMINFO gets the MD5 signature of its\n"
+         L"                       samples (the clip is decoded for it)\n"
          L"  --max-pts TIME       largest timestamp allowed (default 16:00:00.000)\n"
          L"  --include LIST       formats to try beyond the extension's, e.g.\n"
          L"                       \".mp3;.aac;\" or \"all;\"\n"

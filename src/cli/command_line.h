@@ -42,6 +42,7 @@ struct CliOptions {
   std::wstring output;
   bool no_tags = false;
   bool whole_frames = false;  // --frames
+  bool flac_md5 = false;      // --md5
   bool has_max_pts = false;
   uint32_t max_pts_ms = 0;
   bool has_include = false;

@@ -30,6 +30,7 @@ SetupResult ConfigureJob(const CliOptions& options, JobConfig* config) {
   }
   if (options.no_tags) config->SetParseTags(0);
   if (options.whole_frames) config->SetWholeFrames(true);
+  if (options.flac_md5) config->SetFlacMd5(true);
   if (options.has_max_pts) config->SetMaxPts(options.max_pts_ms);
   if (options.has_include) {
     accepted = config->SetIncludeExtensionList(options.include_list.c_str()) && accepted;

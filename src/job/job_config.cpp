@@ -144,6 +144,11 @@ void JobConfig::SetWholeFrames(bool whole_frames) {
   Accept(SETTING_WHOLE_FRAMES);
 }
 
+void JobConfig::SetFlacMd5(bool sign) {
+  flac_md5_ = sign;
+  Accept(SETTING_FLAC_MD5);
+}
+
 void JobConfig::SetMaxPts(uint32_t ms) {
   max_pts_ = ms;
   slice_.end_ticks = std::min(slice_.end_ticks, TimeSlice::TicksOfMs(max_pts_));

@@ -26,6 +26,7 @@ enum SettingIndex : int {
   SETTING_SPLIT_START = 7,
   SETTING_SPLIT_END = 8,
   SETTING_BUFFER_SIZE = 9,
+  SETTING_FLAC_MD5 = 10,
 };
 
 class JobConfig {
@@ -37,7 +38,7 @@ class JobConfig {
   // Paths are refused past the system's longest path
   // (platform::kLongestPathChars); the format lists are cut to this.
   static constexpr unsigned kListMaxChars = 260;
-  static constexpr unsigned kSettingCount = 10;
+  static constexpr unsigned kSettingCount = 11;
 
   JobConfig();
   ~JobConfig();
@@ -58,6 +59,10 @@ class JobConfig {
   // samples. Off (the default): a format may take in what its first frames
   // need to decode clean (the frame before the slice of ADTS AAC).
   void SetWholeFrames(bool whole_frames);
+  // A FLAC clip's STREAMINFO gets the MD5 signature of its samples: the
+  // whole clip is decoded for it. Off (the default): the signature is 0,
+  // "unknown".
+  void SetFlacMd5(bool sign);
   void SetMaxPts(uint32_t ms);
   bool SetSplitStartTime(uint32_t ms);
   bool SetSplitEndTime(uint32_t ms);
@@ -76,6 +81,7 @@ class JobConfig {
   uint32_t SplitEnd() const { return slice_.EndMs(); }
   uint32_t ParseTags() const { return parse_tags_; }
   bool WholeFrames() const { return whole_frames_; }
+  bool FlacMd5() const { return flac_md5_; }
   // The texts, or none while unset.
   const wchar_t* ParseFilePath() const;
   const wchar_t* StoreFilePath() const;
@@ -106,6 +112,7 @@ class JobConfig {
   TimeSlice slice_;
   uint32_t parse_tags_ = 1;
   bool whole_frames_ = false;
+  bool flac_md5_ = false;
   std::string locale_name_;
 };
 

@@ -67,7 +67,7 @@ TEST(ParseCommandLineTest, ReadsEveryOption) {
   std::wstring error;
   ASSERT_EQ(Parse({L"--from", L"0:02", L"--to=0:05", L"--dir", L"out", L"--name", L"x.mp3",
                    L"--no-tags", L"--max-pts", L"1:00:00", L"--include", L".mp3;", L"--exclude",
-                   L".aac;", L"--buffer-size", L"65536", L"-q", L"--frames", L"song.mp3"},
+                   L".aac;", L"--buffer-size", L"65536", L"-q", L"--frames", L"--md5", L"song.mp3"},
                   &o, &error),
             CliAction::RUN)
       << error;
@@ -84,6 +84,7 @@ TEST(ParseCommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.buffer_size, 65536u);
   EXPECT_TRUE(o.quiet);
   EXPECT_TRUE(o.whole_frames);
+  EXPECT_TRUE(o.flac_md5);
 }
 
 TEST(ParseCommandLineTest, DefaultsLeaveTheJobDefaults) {

@@ -55,6 +55,7 @@ struct CutJob {
   uint32_t parse_tags = 1;
   uint32_t buffer_size = 0;       // 0: the default
   bool whole_frames = false;      // the job keeps to whole frames of the slice
+  bool flac_md5 = false;          // a FLAC clip gets its MD5 signature
   JobControl* control = nullptr;  // none: a fresh control
 };
 JobResult RunCut(const CutJob& job);

@@ -35,6 +35,9 @@ class FlacEdgeFrames {
   // differ from the kept samples'.
   [[nodiscard]] FlacDecodeError Keep(const uint8_t* frame, size_t size, uint32_t from, uint32_t to);
   uint64_t KeptSamples() const { return kept_; }
+  // The kept samples, one array per channel, and their bits per sample.
+  const std::vector<std::vector<int32_t>>& Kept() const { return channels_; }
+  uint32_t BitsPerSample() const { return bits_per_sample_; }
   // Encodes the kept samples as frames whose first sample numbers start at
   // `first_number`, appends them to *out, and forgets them. False when the
   // encoder refused a block.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "core/console_log.h"
 #include "formats/flac/flac_frame_crc.h"
@@ -29,12 +30,14 @@ bool FlacFrameWalk::WriteMedia() {
   samples_written_ = 0;
   const uint64_t clip_start = Clip().Position();
   uint64_t clip_bytes = 0;  // of the frames copied so far
+  const FlacFrameHeader::StreamDefaults stream_defaults{stream_info_.SampleRate(),
+                                                        stream_info_.BitsPerSample()};
+  if (Config()->FlacMd5()) digest_ = std::make_unique<FlacClipDigest>(stream_defaults);
   if (!Config()->WholeFrames()) {
     const TimeSlice& slice = Config()->Slice();
     exact_first_ = TimeSlice::SampleAt(slice.start_ticks, stream_info_.SampleRate());
     exact_end_ = TimeSlice::SampleAt(slice.end_ticks, stream_info_.SampleRate());
-    edges_ = std::make_unique<FlacEdgeFrames>(FlacFrameHeader::StreamDefaults{
-        stream_info_.SampleRate(), stream_info_.BitsPerSample()});
+    edges_ = std::make_unique<FlacEdgeFrames>(stream_defaults);
   }
   bool past_end = false;
   while (!AtMediaDataEnd()) {
@@ -79,6 +82,7 @@ bool FlacFrameWalk::WriteMedia() {
                   samples_written_ | (uint64_t(stream_info_.BitsPerSample() - 1)
                                       << FlacStreamInfo::kTotalSampleFixShiftBits)));
   if (edges_) RCHECK(SetSizeFields());
+  if (digest_) RCHECK(SetMd5Field());
   return SeekToMediaDataEnd();
 }
 
@@ -258,6 +262,12 @@ bool FlacFrameWalk::CopyWithHeader(const uint8_t* header, uint32_t header_bytes,
   MediaReader& reader = Reader();
   const uint64_t frame_bytes = Frame()->bytes;
   const uint32_t old_bytes = frame_.HeaderBytes();
+  if (digest_) {
+    const uint8_t* frame = reader.Peek(frame_bytes);
+    if (frame == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
+    if (digest_->AddFrame(frame, size_t(frame_bytes)) != FlacDecodeError::NONE)
+      return Fail(FLAC_FILE_BROKEN);
+  }
   uint8_t old_header[FlacFrameHeader::kMaxHeaderBytes];
   const uint8_t* footer = reader.PeekAt(frame_bytes - FlacFrameHeader::kFooterBytes,
                                         FlacFrameHeader::kFooterBytes);
@@ -357,6 +367,7 @@ bool FlacFrameWalk::CopyWholeExact(uint64_t sample, uint64_t* clip_bytes) {
 bool FlacFrameWalk::FlushEdges(uint64_t* clip_bytes) {
   const uint64_t kept = edges_->KeptSamples();
   if (kept == 0) return true;
+  if (digest_) digest_->AddSamples(edges_->Kept(), edges_->BitsPerSample());
   std::vector<uint8_t> frames;
   FlacEdgeFrames::Written written;
   if (!edges_->Flush(samples_written_, &frames, &written)) return Fail(FLAC_FILE_BROKEN);
@@ -402,4 +413,16 @@ bool FlacFrameWalk::SetSizeFields() {
   RCHECK(SetField(size_fields_.max_block, max_block));
   RCHECK(SetField(size_fields_.min_frame, frame_size(bounds_.min_frame)));
   return SetField(size_fields_.max_frame, frame_size(bounds_.max_frame));
+}
+
+bool FlacFrameWalk::SetMd5Field() {
+  uint8_t digest[Md5::kDigestBytes];
+  digest_->Finish(digest);
+  wchar_t text[2 * Md5::kDigestBytes + 1];
+  for (size_t i = 0; i < Md5::kDigestBytes; ++i)
+    std::swprintf(text + 2 * i, 3, L"%02x", unsigned(digest[i]));
+  ConsoleLog::InfoLine(Reader().Position(), L"FLAC", L"md5=%ls, the signature of the clip's samples",
+                       text);
+  SetFieldBytes(stream_info_clip_position_ + FlacStreamInfo::kMd5OffsetBytes, digest, sizeof digest);
+  return true;
 }

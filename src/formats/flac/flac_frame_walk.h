@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "core/status.h"
+#include "formats/flac/flac_clip_digest.h"
 #include "formats/flac/flac_edge_frames.h"
 #include "formats/flac/flac_frame_header.h"
 #include "formats/flac/flac_seek_table.h"
@@ -77,6 +78,8 @@ class FlacFrameWalk : public MediaParser {
     FieldHandle min_block, max_block, min_frame, max_frame;
   };
   SizeFields size_fields_;
+  // Where the clip's STREAMINFO block begins, for its MD5 signature.
+  uint64_t stream_info_clip_position_ = 0;
 
  private:
   [[nodiscard]] bool JumpToSeekPoint(uint64_t* first_sample);
@@ -114,7 +117,11 @@ class FlacFrameWalk : public MediaParser {
     uint32_t min_block = UINT32_MAX, max_block = 0, last_block = 0;
     uint64_t min_frame = UINT64_MAX, max_frame = 0;
   };
+  // The clip's MD5 signature, once every frame of the clip was added.
+  [[nodiscard]] bool SetMd5Field();
+
   std::unique_ptr<FlacEdgeFrames> edges_;  // none: a clip of whole frames
+  std::unique_ptr<FlacClipDigest> digest_;  // none: the signature stays 0
   uint64_t exact_first_ = 0;  // the slice's samples [exact_first_, exact_end_)
   uint64_t exact_end_ = 0;
   uint64_t edge_source_first_ = 0;  // the source sample of the first sample kept

@@ -101,6 +101,7 @@ bool FlacParser::ReadStreamInfo() {
   stream->total_samples = stream_info_.TotalSamples();
   stream->max_frame_size = stream_info_.MaxFrameSize();
 
+  stream_info_clip_position_ = Clip().Position();
   total_samples_field_ = RecordField(FlacStreamInfo::kTotalSamplesField);
   size_fields_.min_block = RecordField(FlacStreamInfo::kMinBlockSizeField);
   size_fields_.max_block = RecordField(FlacStreamInfo::kMaxBlockSizeField);

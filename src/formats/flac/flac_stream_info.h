@@ -46,6 +46,8 @@ class FlacStreamInfo {
   static constexpr uint64_t kTotalSampleFixOffsetBytes = 17;
   static constexpr uint32_t kTotalSampleFixShiftBits = kTotalSamplesBits;
   static constexpr HeaderField kTotalSamplesField{kTotalSampleFixOffsetBytes, 5, ByteOrder::BIG_ENDIAN_FIRST};
+  // The MD5 signature of the decoded samples, from the block's first byte.
+  static constexpr uint64_t kMd5OffsetBytes = 22;
   // The block and frame size bounds, from the block's first byte (header
   // included): a clip whose frames are not the source's sets its own.
   static constexpr HeaderField kMinBlockSizeField{4, 2, ByteOrder::BIG_ENDIAN_FIRST};

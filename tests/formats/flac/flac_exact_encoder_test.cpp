@@ -169,3 +169,39 @@ TEST(FlacExactEdgesTest, ConsoleTellsTheFramesEncodedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// With --md5 the clip's STREAMINFO carries the MD5 of its decoded samples
+// (md5sum of flac's raw output, the signature's layout), which flac -t
+// checks; without it, the signature is 0 (unknown).
+TEST(FlacMd5Test, SignatureIsTheMd5OfTheClipsSamples) {
+  FLAC_TEST_REQUIRE_TOOLS();
+  for (const ExactSource* c : {&kSources[0], &kSources[2]}) {
+    const EncodedSource& source = SourceOf(*c);
+    ASSERT_TRUE(source.made);
+    for (bool whole_frames : {false, true}) {
+      for (bool md5 : {true, false}) {
+        test::CutJob job;
+        job.source = source.path;
+        job.clip = source.dir.File(L"signed.flac");
+        job.start_ms = 1234;
+        job.end_ms = 5678;
+        job.whole_frames = whole_frames;
+        job.flac_md5 = md5;
+        ASSERT_TRUE(test::RunCut(job).Saved());
+        EXPECT_TRUE(flac_test::FlacTestPasses(job.clip));
+        const std::wstring raw = job.clip + L".raw";
+        ASSERT_FALSE(flac_test::DecodeRaw(job.clip, raw).empty());
+        const std::string expected =
+            md5 ? flac_test::Capture("md5sum < " + Quote(raw)).substr(0, 32)
+                : std::string(32, '0');
+        EXPECT_EQ(flac_test::Capture("metaflac --show-md5sum " + Quote(job.clip)).substr(0, 32),
+                  expected)
+            << c->name << (whole_frames ? " whole frames" : " exact") << (md5 ? " --md5" : "");
+      }
+    }
+  }
+}
+
+}  // namespace
