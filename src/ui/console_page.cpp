@@ -92,6 +92,11 @@ void ConsolePage::JobDone() {
   KillTimer(Window(), kPumpTimerId);
   Pump(false);
   console_ = nullptr;
+  // The box ends at the job's last line, scrolled back to its left edge.
+  HWND box = Item(IDC_CONSOLE_TEXT);
+  const int end = GetWindowTextLengthW(box);
+  SendMessageW(box, EM_SETSEL, end, end);
+  SendMessageW(box, EM_SCROLLCARET, 0, 0);
 }
 
 // Appends what the box does not show yet at its end, and scrolls to it.

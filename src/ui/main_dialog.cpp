@@ -2,6 +2,7 @@
 #include "ui/main_dialog.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "ui/general_page.h"
 #include "ui/job_record.h"
 #include "ui/main_messages.h"
+#include "ui/model/job_status_text.h"
 #include "ui/model/source_path_text.h"
 #include "ui/media_page.h"
 #include "ui/page_messages.h"
@@ -37,8 +39,22 @@ bool MainDialogServices::OpenHelpFile(HWND owner, const std::wstring& path) {
   return ShellExecuteExW(&open) != FALSE;
 }
 
+bool MainDialogServices::OpenFolderOf(HWND, const wchar_t* path) {
+  // The shell's own folder window, the file selected; COM is started here
+  // as the call needs it and it is not known whether the thread has it.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  PIDLIST_ABSOLUTE item = nullptr;
+  HRESULT result = SHParseDisplayName(path, nullptr, &item, 0, nullptr);
+  if (SUCCEEDED(result)) {
+    result = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
+    CoTaskMemFree(item);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return SUCCEEDED(result);
+}
+
 MainDialog::MainDialog(MainDialogServices services)
-    : Dialog(IDD_MAIN), services_(std::move(services)) {}
+    : Dialog(IDD_MAIN), services_(std::move(services)), open_folder_(services_.open_folder) {}
 
 MainDialog::~MainDialog() { AbandonJob(); }
 
@@ -66,7 +82,13 @@ bool MainDialog::OnInitDialog() {
     SetWindowTextW(Window(), scope.Load(IDS_APP_TITLE));
   }
   source_path_.Attach(Item(IDC_SOURCE_PATH));
+  if (open_folder_.Attach(Item(IDC_OPEN_FOLDER))) {
+    open_folder_.Init();
+    ResourceTextPool::Scope scope(*texts_);
+    open_folder_.SetLabel(scope.Load(IDS_OPEN_FOLDER));
+  }
   AddPages();
+  page_keys_.Install(Window(), &pages_);
   tips_.Create(Window());
   SendMessageW(Window(), PM_LOAD_TEXTS, IDD_MAIN, 0);
   SendMessageW(Window(), PM_ADD_TIPS, IDD_MAIN, 0);
@@ -179,6 +201,7 @@ MessageResult MainDialog::OnCommand(WORD id, WORD code, HWND control) {
 }
 
 void MainDialog::OnDestroy() {
+  page_keys_.Remove();
   AbandonJob();
   tips_.Destroy();
   if (big_icon_) DestroyIcon(big_icon_);
@@ -307,6 +330,7 @@ void MainDialog::FinishJob() {
   if (job_->thread) WaitForSingleObject(job_->thread, INFINITE);
   last_outcome_ = job_->outcome;
   pages_.SendToPages(PM_JOB_DONE, 0, 0);
+  ShowOutcome(last_outcome_);
   ConsoleLog::SetSink(previous_sink_);
   previous_sink_ = nullptr;
   job_.reset();
@@ -329,6 +353,8 @@ void MainDialog::AbandonJob() {
 void MainDialog::ShowRunning() {
   HWND start = Item(IDC_START);
   HWND stop = Item(IDC_STOP);
+  SetDlgItemTextW(Window(), IDC_JOB_STATUS, L"");
+  ShowWindow(Item(IDC_OPEN_FOLDER), SW_HIDE);
   EnableWindow(stop, TRUE);
   SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(stop), TRUE);
   EnableWindow(start, FALSE);
@@ -344,6 +370,25 @@ void MainDialog::ShowReady() {
     SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
   }
   EnableWindow(stop, FALSE);
+}
+
+void MainDialog::ShowOutcome(const JobOutcome& outcome) {
+  uint64_t clip_bytes = 0;
+  WIN32_FILE_ATTRIBUTE_DATA clip = {};
+  if (outcome.clip_written &&
+      GetFileAttributesExW(outcome.clip_path.c_str(), GetFileExInfoStandard, &clip)) {
+    clip_bytes = (uint64_t(clip.nFileSizeHigh) << 32) | clip.nFileSizeLow;
+  }
+  std::wstring line;
+  {
+    ResourceTextPool::Scope scope(*texts_);
+    const std::wstring saved = scope.Load(IDS_JOB_SAVED);
+    const std::wstring failed = scope.Load(IDS_JOB_FAILED);
+    line = JobStatusText(outcome, clip_bytes, saved, failed, scope.Load(IDS_JOB_NOT_STARTED));
+  }
+  SetDlgItemTextW(Window(), IDC_JOB_STATUS, line.c_str());
+  open_folder_.SetTarget(outcome.clip_written ? outcome.clip_path : std::wstring());
+  ShowWindow(Item(IDC_OPEN_FOLDER), outcome.clip_written ? SW_SHOW : SW_HIDE);
 }
 
 void MainDialog::OpenHelp() {

@@ -13,6 +13,11 @@
 // thread. Stop asks the job to stop; Exit and the close box ask first and,
 // during a job, stop it and wait for the worker before the dialog ends.
 // Enter and Escape do nothing. F1 opens the help file beside the program.
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp switch pages.
+//
+// When a job ends, the line under the pages tells its outcome ("Saved
+// NAME (SIZE)", "Failed: REASON") and, after a saved clip, the "Open
+// folder" link opens the clip's folder with the clip selected.
 #pragma once
 
 #include <memory>
@@ -23,9 +28,11 @@
 #include "parse/job_outcome.h"
 #include "ui/about_page.h"
 #include "ui/drop_path_edit.h"
+#include "ui/hyper_link.h"
 #include "ui/job_worker.h"
 #include "ui/model/resource_text_pool.h"
 #include "ui/page_host.h"
+#include "ui/page_keys.h"
 #include "ui/resource_ids.h"
 #include "ui/tip_help.h"
 #include "ui/window/dialog.h"
@@ -42,8 +49,11 @@ struct MainDialogServices {
   bool (*open_help)(HWND owner, const std::wstring& path) = &OpenHelpFile;
   // The About page's links and what opens them.
   AboutLinks about_links = AboutLinks::Program();
+  // Opens the folder of the file `path` with the file selected.
+  LinkOpener open_folder = &OpenFolderOf;
 
   static bool OpenHelpFile(HWND owner, const std::wstring& path);
+  static bool OpenFolderOf(HWND owner, const wchar_t* path);
 };
 
 class MainDialog : public Dialog {
@@ -93,6 +103,8 @@ class MainDialog : public Dialog {
   void ShowRunning();
   void ShowReady();
   void OpenHelp();
+  // The line under the pages after a job, and the link to its clip's folder.
+  void ShowOutcome(const JobOutcome& outcome);
 
   MainDialogServices services_;
   std::unique_ptr<ResourceTextPool> texts_;
@@ -106,4 +118,6 @@ class MainDialog : public Dialog {
   std::unique_ptr<JobRecord> job_;
   ConsoleSink* previous_sink_ = nullptr;
   JobOutcome last_outcome_;
+  HyperLink open_folder_;
+  PageKeys page_keys_;
 };

@@ -71,6 +71,8 @@
 #define IDC_NOTICE_TEXT 1060
 #define IDC_WHOLE_FRAMES 1061
 #define IDC_SOURCE_STATE 1062
+#define IDC_JOB_STATUS 1063
+#define IDC_OPEN_FOLDER 1064
 
 // Strings: titles and questions.
 #define IDS_SELECT_FOLDER_TITLE 122
@@ -135,6 +137,10 @@
 #define IDS_WHOLE_FRAMES 189
 #define IDS_SOURCE_MISSING 177
 #define IDS_SOURCE_FOLDER 178
+#define IDS_JOB_SAVED 179
+#define IDS_JOB_FAILED 180
+#define IDS_JOB_NOT_STARTED 181
+#define IDS_OPEN_FOLDER 182
 
 // Strings: format tree paths, items separated by "/".
 #define IDS_TREE_REAL_AUDIO 190

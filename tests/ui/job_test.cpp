@@ -148,6 +148,59 @@ INSTANTIATE_TEST_SUITE_P(
                 {L"--no-tags", L"--max-pts", L"4"}}),
     [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.what); });
 
+std::vector<std::wstring> g_opened_folders;
+
+bool RecordFolder(HWND, const wchar_t* path) {
+  g_opened_folders.push_back(path);
+  return true;
+}
+
+// The line under the pages tells how the job ended without a look into the
+// console box: the clip's name and size after a saved clip, with a link
+// that opens its folder (a click on it, as a person makes it); the reason
+// after a failure, without the link. The console box ends at its last line.
+TEST(JobTest, TheOutcomeShowsUnderThePages) {
+  test::TempDir folder;
+  const std::wstring tone = ui_test::CopyMedia(L"tone.mp3", folder);
+  const std::wstring notes = ui_test::CopyMedia(L"notes.txt", folder);
+  ASSERT_FALSE(tone.empty() || notes.empty());
+  g_opened_folders.clear();
+  MainDialogServices services;
+  services.open_folder = &RecordFolder;
+  ui_test::MainDialogHost host(services);
+  HWND status = host.Item(IDC_JOB_STATUS);
+  HWND link = host.Item(IDC_OPEN_FOLDER);
+  EXPECT_EQ(ui_test::Text(status), L"");
+  EXPECT_FALSE(IsWindowVisible(link));
+
+  host.SetSourcePath(tone);
+  Enter(host, {{IDC_CHANGE_TIME_SLICE}, nullptr, nullptr, L"00:00:02.000", L"00:00:05.000"});
+  StartAndExpectRunning(host);
+  ASSERT_TRUE(host.WaitForJobEnd());
+  const std::wstring clip = host.Dialog().LastOutcome().clip_path;
+  const std::wstring name = clip.substr(clip.find_last_of(L'\\') + 1);
+  const std::wstring shown = ui_test::Text(status);
+  EXPECT_EQ(shown.find(L"Saved " + name + L" ("), 0u) << shown;
+  EXPECT_EQ(shown.back(), L')') << shown;
+  ASSERT_TRUE(IsWindowVisible(link));
+  ui_test::SaveScreenshot(host.Window(), "job-saved.png");
+  HWND box = GetDlgItem(host.Output(), IDC_CONSOLE_TEXT);
+  const int lines = int(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
+  const int first_shown = int(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0));
+  EXPECT_GT(first_shown + 8, lines - 1) << "the last line is in view";
+  ui_test::ClickAt(ui_test::CentreOf(link));
+  EXPECT_EQ(g_opened_folders, std::vector<std::wstring>{clip});
+
+  host.SetSourcePath(notes);
+  StartAndExpectRunning(host);
+  EXPECT_EQ(ui_test::Text(status), L"") << "a running job has no outcome yet";
+  ASSERT_TRUE(host.WaitForJobEnd());
+  EXPECT_EQ(ui_test::Text(status), L"Failed: unsupport file format!");
+  EXPECT_FALSE(IsWindowVisible(link));
+  ui_test::SaveScreenshot(host.Window(), "job-failed.png");
+  ui_test::MoveMouseTo({0, 0});
+}
+
 // A file of no known format: the not-supported line, and the dialog is
 // ready again.
 TEST(JobTest, AnUnsupportedFileEndsWithItsLine) {

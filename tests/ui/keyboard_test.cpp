@@ -98,6 +98,36 @@ TEST_F(KeyboardTest, TabRunsThroughTheControlsInReadingOrder) {
 
 // Alt+S starts, Alt+T stops (the focus follows: Stop while the job runs,
 // Start afterwards), Alt+E asks whether to exit.
+// Ctrl+Tab and Ctrl+PageDown go to the next page, Ctrl+Shift+Tab and
+// Ctrl+PageUp to the one before, round the four, from wherever the focus
+// is; a focus on the page that goes moves to the tabs.
+TEST_F(KeyboardTest, CtrlKeysSwitchPages) {
+  HWND dialog = host_.Window();
+  SetFocus(host_.Item(IDC_SOURCE_PATH));
+  const struct {
+    UINT key;
+    bool shift;
+    int page;
+  } steps[] = {
+      {VK_TAB, false, 1},   {VK_TAB, false, 2},   {VK_NEXT, false, 3},  {VK_TAB, false, 0},
+      {VK_TAB, true, 3},    {VK_PRIOR, false, 2}, {VK_PRIOR, false, 1}, {VK_NEXT, false, 2},
+  };
+  for (const auto& step : steps) {
+    ui_test::DialogKey(dialog, step.key, step.shift, /*ctrl=*/true);
+    EXPECT_EQ(host_.Dialog().Pages().ShownIndex(), step.page) << step.key << " " << step.shift;
+  }
+  EXPECT_EQ(FocusId(), IDC_SOURCE_PATH) << "a focus outside the pages stays";
+  host_.Dialog().Pages().Select(0);
+  SetFocus(host_.GeneralItem(IDC_CHANGE_SAVE_NAME));
+  ui_test::DialogKey(dialog, VK_TAB, false, /*ctrl=*/true);
+  EXPECT_EQ(host_.Dialog().Pages().ShownIndex(), 1);
+  EXPECT_EQ(FocusId(), IDC_PAGE_TABS);
+  // Tab alone still moves the focus.
+  ui_test::DialogKey(dialog, VK_TAB);
+  EXPECT_EQ(host_.Dialog().Pages().ShownIndex(), 1);
+  EXPECT_NE(FocusId(), IDC_PAGE_TABS);
+}
+
 TEST_F(KeyboardTest, MnemonicsPressTheirButtons) {
   std::wstring source = folder_.File(L"long.wav");
   ASSERT_TRUE(ui_test::MakeLongWave(source, ui_test::kLongWaveBytes));

@@ -175,6 +175,8 @@ void ThroughDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   PostMessageW(focus ? focus : dialog, message, wparam, lparam);
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // The modal loop's order: the message filter hooks, the dialog manager.
+    if (CallMsgFilterW(&msg, MSGF_DIALOGBOX)) continue;
     if (IsDialogMessageW(dialog, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -183,15 +185,17 @@ void ThroughDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-void DialogKey(HWND dialog, UINT virtual_key, bool shift) {
+void DialogKey(HWND dialog, UINT virtual_key, bool shift, bool ctrl) {
   BYTE keys[256];
   GetKeyboardState(keys);
-  BYTE shift_before = keys[VK_SHIFT];
+  const BYTE shift_before = keys[VK_SHIFT], ctrl_before = keys[VK_CONTROL];
   keys[VK_SHIFT] = shift ? 0x80 : 0;
+  keys[VK_CONTROL] = ctrl ? 0x80 : 0;
   SetKeyboardState(keys);
   ThroughDialog(dialog, WM_KEYDOWN, virtual_key, 1);
   ThroughDialog(dialog, WM_KEYUP, virtual_key, 0xC0000001);
   keys[VK_SHIFT] = shift_before;
+  keys[VK_CONTROL] = ctrl_before;
   SetKeyboardState(keys);
 }
 

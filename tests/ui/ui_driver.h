@@ -52,7 +52,7 @@ void Press(HWND button);
 // goes first to the dialog manager of `dialog` (IsDialogMessage), which
 // moves the focus on Tab and the arrows and clicks on a mnemonic, and else
 // to the window that has the focus.
-void DialogKey(HWND dialog, UINT virtual_key, bool shift = false);
+void DialogKey(HWND dialog, UINT virtual_key, bool shift = false, bool ctrl = false);
 void DialogType(HWND dialog, const std::wstring& text);
 // Alt + letter.
 void DialogMnemonic(HWND dialog, wchar_t letter);
