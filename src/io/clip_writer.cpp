@@ -82,9 +82,11 @@ uint64_t ClipWriter::CopyFrom(MediaReader& reader, uint64_t count) {
   run_bytes_ += bytes;
   position_ += bytes;
   reader.Skip(int64_t(bytes));
-  // NOTE: a write fault injected by a test fails the copy that reaches it,
-  // as it fails the Write that reaches it.
-  if (run_bytes_ < kRunBytes && bytes < kDirectCopyBytes && !file_.FaultWithin(run_bytes_))
+  // A copy to the end of the source is made at once, so that a source cut
+  // short shows in the reader before the caller goes on. NOTE: a write
+  // fault injected by a test fails the copy that reaches it, as it fails
+  // the Write that reaches it.
+  if (run_bytes_ < kRunBytes && start + bytes < size && !file_.FaultWithin(run_bytes_))
     return bytes;
   const uint64_t before = position_;
   (void)CopyRun();

@@ -53,16 +53,14 @@ class ClipWriter {
   bool Write(const void* bytes, uint64_t count);
   // Appends the `count` source bytes at the reader's cursor and moves the
   // cursor past them; gives the number copied, fewer when the source ends
-  // first or a write fails (see Failed). A copy of less than
-  // kDirectCopyBytes may wait in the run (like bytes in a write buffer):
-  // its failure shows at a later copy, Write, Patch or Finish. A source that
-  // turns out shorter than its size (cut while read) fails the clip
-  // (SourceChanged of the reader).
+  // first or a write fails (see Failed). The bytes wait in the run until it
+  // holds kRunBytes, as bytes handed to Write wait in the file's write
+  // buffer (of the same size): a failure to write them shows at a later
+  // copy, Write, Patch or Finish. A source that turns out shorter than its
+  // size (cut while read) fails the clip (SourceChanged of the reader).
   uint64_t CopyFrom(MediaReader& reader, uint64_t count);
   // The most bytes a run gathers before it is copied.
-  static constexpr uint64_t kRunBytes = 1048576;
-  // A copy of at least this many bytes is made before CopyFrom returns.
-  static constexpr uint64_t kDirectCopyBytes = 65536;
+  static constexpr uint64_t kRunBytes = platform::File::kWriteBufferBytes;
   // Writes `count` bytes at clip `position` (inside what was written); the
   // write position stays. False on failure.
   [[nodiscard]] bool Patch(uint64_t position, const void* bytes, uint64_t count);

@@ -128,7 +128,10 @@ const uint8_t* MediaReader::PastEndOfMap(uint64_t offset, uint64_t count) {
 }
 
 // The pages far behind the cursor go; a look back there reads them again.
+// NOTE: a move back (the tail stages look at the end of the source first)
+// starts the letting go again from where the cursor came back to.
 void MediaReader::ReleaseBehind() {
+  if (cursor_ < released_to_) released_to_ = cursor_;
   if (cursor_ < released_to_ + 2 * kMapKeptBehindBytes) return;
   const uint64_t to = cursor_ - kMapKeptBehindBytes;
   map_.Release(released_to_, to);

@@ -48,7 +48,7 @@ class MediaReader {
   static constexpr uint64_t kFirstFillBytes = 65536;
   // With a map: the pages more than this far behind the cursor are let go,
   // in steps of this size.
-  static constexpr uint64_t kMapKeptBehindBytes = 4194304;
+  static constexpr uint64_t kMapKeptBehindBytes = 1048576;
   // Share of the window (1/n) that a look-ahead refill (Search, PeekAt)
   // keeps behind the cursor, so that stepping back to where a frame search
   // began stays in memory.
