@@ -100,6 +100,14 @@ bool ClipWriter::CopyRun() {
   MediaReader& reader = *run_reader_;
   const uint64_t wanted = run_bytes_;
   run_bytes_ = 0;
+  // A short run between bytes of the parser's own (a format that rewrites
+  // each frame's header) goes through the write buffer from the source's
+  // map: a system call per frame would cost more than the bytes.
+  const uint8_t* mapped = wanted < kSmallRunBytes ? reader.MappedBytes(run_start_, wanted) : nullptr;
+  if (mapped != nullptr) {
+    position_ -= wanted;
+    return Write(mapped, wanted);
+  }
   const uint64_t copied = file_.CopyRangeFrom(reader.SourceFile(), run_start_, wanted);
   if (copied == wanted) return true;
   position_ -= wanted - copied;

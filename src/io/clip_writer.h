@@ -61,6 +61,8 @@ class ClipWriter {
   uint64_t CopyFrom(MediaReader& reader, uint64_t count);
   // The most bytes a run gathers before it is copied.
   static constexpr uint64_t kRunBytes = platform::File::kWriteBufferBytes;
+  // A shorter run is written from the source's map when it has one.
+  static constexpr uint64_t kSmallRunBytes = 65536;
   // Writes `count` bytes at clip `position` (inside what was written); the
   // write position stays. False on failure.
   [[nodiscard]] bool Patch(uint64_t position, const void* bytes, uint64_t count);

@@ -98,6 +98,13 @@ class MediaReader {
   // `position`, before FileSize(): the source changed (SourceChanged), its
   // size is now `position` and the cursor stands at most there.
   void NoteSourceEnd(uint64_t position);
+  // The `count` source bytes at `position` where the source is mapped and
+  // holds them all; else none. Valid until the source is closed.
+  const uint8_t* MappedBytes(uint64_t position, uint64_t count) const {
+    return map_.IsMapped() && position <= window_bytes_ && count <= window_bytes_ - position
+               ? window_ + position
+               : nullptr;
+  }
   // The open source itself, for copies that go from file to file.
   platform::File& SourceFile() { return source_; }
   int64_t DistanceFrom(uint64_t position) const { return int64_t(Position() - position); }
