@@ -34,6 +34,25 @@ inline uint32_t LoadSyncSafe32(const uint8_t* p) {
   return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14) |
          (uint32_t(p[2] & 0x7F) << 7) | uint32_t(p[3] & 0x7F);
 }
+// The fields of a header held in one big-endian word (up to 64 bits), taken
+// in stream order: each Next gives the `bits` that follow the last field
+// taken, with a mask and a shift on the word rather than a pass over its
+// bytes. Load the word once (LoadU32BE, LoadUBE) after checking its size.
+class WordFields {
+ public:
+  WordFields(uint64_t word, unsigned word_bits) : word_(word), left_(word_bits) {}
+  // The next `bits` (1 to 32; never more than are left) as a number.
+  uint32_t Next(unsigned bits) {
+    left_ -= bits;
+    return uint32_t((word_ >> left_) & ((uint64_t(1) << bits) - 1));
+  }
+  void Skip(unsigned bits) { left_ -= bits; }
+
+ private:
+  uint64_t word_;
+  unsigned left_;  // bits of the word after the last field taken
+};
+
 inline bool HasTag(const uint8_t* p, const char (&tag)[5]) {
   return p[0] == uint8_t(tag[0]) && p[1] == uint8_t(tag[1]) && p[2] == uint8_t(tag[2]) &&
          p[3] == uint8_t(tag[3]);

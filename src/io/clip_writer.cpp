@@ -1,5 +1,6 @@
 #include "io/clip_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/console_log.h"
@@ -49,7 +50,7 @@ bool ClipWriter::Create(const std::wstring& path, MediaReader* source) {
 // After a failed write nothing more is written: the clip is lost anyway, and
 // a full disk need not be asked again for every piece.
 bool ClipWriter::Write(const void* bytes, uint64_t count) {
-  if (!file_.IsOpen() || Failed()) return false;
+  if (!file_.IsOpen() || Failed() || !CopyRun()) return false;
   if (bytes == nullptr) {
     static const uint8_t kZeros[kZeroPieceBytes] = {};
     while (count > 0) {
@@ -67,19 +68,61 @@ bool ClipWriter::Write(const void* bytes, uint64_t count) {
 }
 
 uint64_t ClipWriter::CopyFrom(MediaReader& reader, uint64_t count) {
-  uint64_t copied = 0;
-  while (copied < count) {
-    uint64_t got = 0;
-    const uint8_t* bytes = reader.Take(count - copied, &got);
-    if (bytes == nullptr || got == 0) break;  // the source has ended
-    if (!Write(bytes, got)) break;
-    copied += got;
+  if (!file_.IsOpen() || Failed() || !reader.HasSource()) return 0;
+  const uint64_t start = reader.Position();
+  const uint64_t size = reader.FileSize();
+  const uint64_t bytes = count < size - std::min(start, size) ? count : size - std::min(start, size);
+  if (bytes == 0) return 0;
+  if (run_bytes_ > 0 && (run_reader_ != &reader || run_start_ + run_bytes_ != start) && !CopyRun())
+    return 0;
+  if (run_bytes_ == 0) {
+    run_reader_ = &reader;
+    run_start_ = start;
   }
-  return copied;
+  run_bytes_ += bytes;
+  position_ += bytes;
+  reader.Skip(int64_t(bytes));
+  // A copy to the end of the source is made at once, so that a source cut
+  // short shows in the reader before the caller goes on. NOTE: a write
+  // fault injected by a test fails the copy that reaches it, as it fails
+  // the Write that reaches it.
+  if (run_bytes_ < kRunBytes && start + bytes < size && !file_.FaultWithin(run_bytes_))
+    return bytes;
+  const uint64_t before = position_;
+  (void)CopyRun();
+  // What the run came short by is taken from this copy's bytes.
+  const uint64_t lost = before - position_;
+  return lost < bytes ? bytes - lost : 0;
+}
+
+bool ClipWriter::CopyRun() {
+  if (run_bytes_ == 0) return !Failed();
+  MediaReader& reader = *run_reader_;
+  const uint64_t wanted = run_bytes_;
+  run_bytes_ = 0;
+  // A short run between bytes of the parser's own (a format that rewrites
+  // each frame's header) goes through the write buffer from the source's
+  // map: a system call per frame would cost more than the bytes.
+  const uint8_t* mapped = wanted < kSmallRunBytes ? reader.MappedBytes(run_start_, wanted) : nullptr;
+  if (mapped != nullptr) {
+    position_ -= wanted;
+    return Write(mapped, wanted);
+  }
+  const uint64_t copied = file_.CopyRangeFrom(reader.SourceFile(), run_start_, wanted);
+  if (copied == wanted) return true;
+  position_ -= wanted - copied;
+  if (file_.ErrorNumber() != 0) {
+    RecordError(file_.ErrorNumber());
+    return false;
+  }
+  // The source ends before its size: it was cut while the job ran. The
+  // reader knows it now, and the clip is refused when it is finished.
+  reader.NoteSourceEnd(run_start_ + copied);
+  return true;
 }
 
 bool ClipWriter::Patch(uint64_t position, const void* bytes, uint64_t count) {
-  if (!file_.IsOpen() || position > uint64_t(INT64_MAX)) return false;
+  if (!file_.IsOpen() || position > uint64_t(INT64_MAX) || !CopyRun()) return false;
   const bool ok = file_.Seek(int64_t(position), platform::SeekOrigin::FROM_START) &&
                   file_.Write(bytes, size_t(count)) == count;
   const bool restored = file_.Seek(int64_t(position_), platform::SeekOrigin::FROM_START);
@@ -92,6 +135,7 @@ bool ClipWriter::Patch(uint64_t position, const void* bytes, uint64_t count) {
 // rename) or something other than a file is refused rather than replaced.
 bool ClipWriter::Finish() {
   if (!file_.IsOpen()) return false;
+  (void)CopyRun();
   const bool written = !Failed();
   if (written && (!file_.Flush() || !file_.Close())) {
     RecordError(file_.ErrorNumber());
@@ -122,7 +166,11 @@ bool ClipWriter::Rename() {
   return true;
 }
 
+// The run goes in before the close, as buffered bytes would: an unfinished
+// clip holds every byte handed to it.
 void ClipWriter::Discard() {
+  if (file_.IsOpen()) (void)CopyRun();
+  run_bytes_ = 0;
   file_.Close();
   if (!temp_path_.empty()) {
     RunStep(Step::BEFORE_DISCARD, temp_path_);

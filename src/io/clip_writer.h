@@ -4,8 +4,12 @@
 // whatever the source holds:
 //   Write      the parser's own bytes (a new header frame, a pad, a chunk),
 //              at the end of the clip;
-//   CopyFrom   source bytes taken at a reader's cursor, which moves past
-//              them;
+//   CopyFrom   source bytes at a reader's cursor, which moves past them:
+//              they go from the source file to the clip file by the
+//              system's file-to-file copy (File::CopyRangeFrom), never
+//              through the reader's window. Copies that follow each other
+//              in the source (the frames of a walk) are gathered into one
+//              run of up to kRunBytes and copied at once;
 //   Patch      bytes put over ones written earlier (the header fields).
 //
 // The clip is written to a new temporary file beside its path, created
@@ -49,8 +53,16 @@ class ClipWriter {
   bool Write(const void* bytes, uint64_t count);
   // Appends the `count` source bytes at the reader's cursor and moves the
   // cursor past them; gives the number copied, fewer when the source ends
-  // first or a write fails (see Failed).
+  // first or a write fails (see Failed). The bytes wait in the run until it
+  // holds kRunBytes, as bytes handed to Write wait in the file's write
+  // buffer (of the same size): a failure to write them shows at a later
+  // copy, Write, Patch or Finish. A source that turns out shorter than its
+  // size (cut while read) fails the clip (SourceChanged of the reader).
   uint64_t CopyFrom(MediaReader& reader, uint64_t count);
+  // The most bytes a run gathers before it is copied.
+  static constexpr uint64_t kRunBytes = platform::File::kWriteBufferBytes;
+  // A shorter run is written from the source's map when it has one.
+  static constexpr uint64_t kSmallRunBytes = 65536;
   // Writes `count` bytes at clip `position` (inside what was written); the
   // write position stays. False on failure.
   [[nodiscard]] bool Patch(uint64_t position, const void* bytes, uint64_t count);
@@ -90,13 +102,21 @@ class ClipWriter {
   bool Refuse(Refusal refusal);
   void RecordError(int error_number);
   bool Rename();
+  // Copies the gathered run; false when a write failed (the reason kept).
+  // A run that the source ends inside is copied as far as it goes.
+  bool CopyRun();
 
   platform::File file_;
   platform::TemporaryFileLock lock_;  // held on the temporary file
   MediaReader* source_ = nullptr;
   std::wstring path_;       // where the finished clip goes
   std::wstring temp_path_;  // the temporary file written meanwhile
-  uint64_t position_ = 0;
+  uint64_t position_ = 0;  // with the run's bytes
+  // The run: source bytes [run_start_, run_start_ + run_bytes_) of
+  // run_reader_'s source, not yet copied.
+  MediaReader* run_reader_ = nullptr;
+  uint64_t run_start_ = 0;
+  uint64_t run_bytes_ = 0;
   int error_ = 0;  // the first failure's error number
   Refusal refusal_ = Refusal::NONE;
 };

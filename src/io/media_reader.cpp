@@ -31,7 +31,8 @@ uint8_t* AllocateBuffer(uint64_t bytes) {
 
 MediaReader::~MediaReader() {
   Close();
-  std::free(window_);
+  std::free(buffer_);
+  std::free(past_end_);
 }
 
 void MediaReader::Close() {
@@ -61,6 +62,7 @@ bool MediaReader::OpenSource(const std::wstring& path) {
     if (source_.Seek(0, platform::SeekOrigin::FROM_END)) size = source_.Tell();
     if (size >= 0 && source_.Seek(0, platform::SeekOrigin::FROM_START)) {
       file_size_ = uint64_t(size);
+      if (use_map_ && map_.Map(source_, file_size_)) WindowOverMap();
       return true;
     }
     source_.Close();  // a stream without a size (a pipe, a device) is no source
@@ -69,22 +71,80 @@ bool MediaReader::OpenSource(const std::wstring& path) {
   return false;
 }
 
-// No valid bytes, every position 0, the buffer (if any) all zero.
+// No valid bytes, every position 0, the zero band at the buffer's start.
 void MediaReader::EmptyWindow() {
+  map_.Unmap();
+  window_ = buffer_;
+  allocated_ = buffer_ != nullptr ? window_capacity_ + kZeroTailBytes : 0;
   window_bytes_ = 0;
   read_position_ = 0;
   file_position_ = 0;
   file_size_ = 0;
   cursor_ = 0;
-  if (window_ != nullptr) std::memset(window_, 0, size_t(allocated_));
+  released_to_ = 0;
+  next_fill_ = kFirstFillBytes;
+  zeroed_to_ = 0;
+  ZeroUpTo(Smaller(allocated_, kZeroTailBytes));
+}
+
+// The whole source is the window: every byte valid, nothing left to read.
+void MediaReader::WindowOverMap() {
+  window_ = const_cast<uint8_t*>(map_.Data());
+  window_bytes_ = map_.Size();
+  allocated_ = window_bytes_;
+  zeroed_to_ = window_bytes_;
+  read_position_ = window_bytes_;
+  file_position_ = window_bytes_;
+  cursor_ = 0;
+}
+
+void MediaReader::ZeroUpTo(uint64_t end) {
+  if (window_ == nullptr || map_.IsMapped() || end <= zeroed_to_) return;
+  if (zeroed_to_ < window_bytes_) zeroed_to_ = window_bytes_;
+  if (end > zeroed_to_) std::memset(window_ + zeroed_to_, 0, size_t(end - zeroed_to_));
+  zeroed_to_ = end;
+}
+
+const uint8_t* MediaReader::PastEndOfMap(uint64_t offset, uint64_t count) {
+  if (count > kLargestBufferBytes) {
+    ReportOutOfMemory(count);
+    return nullptr;
+  }
+  if (count > past_end_bytes_) {
+    uint8_t* grown = static_cast<uint8_t*>(std::malloc(size_t(count)));
+    if (grown == nullptr) {
+      ReportOutOfMemory(count);
+      return nullptr;
+    }
+    std::free(past_end_);
+    past_end_ = grown;
+    past_end_bytes_ = count;
+  }
+  const uint64_t from = cursor_ + offset;
+  const uint64_t valid = from < window_bytes_ ? Smaller(window_bytes_ - from, count) : 0;
+  if (valid > 0) std::memcpy(past_end_, window_ + from, size_t(valid));
+  std::memset(past_end_ + valid, 0, size_t(count - valid));
+  return past_end_;
+}
+
+// The pages far behind the cursor go; a look back there reads them again.
+// NOTE: a move back (the tail stages look at the end of the source first)
+// starts the letting go again from where the cursor came back to.
+void MediaReader::ReleaseBehind() {
+  if (cursor_ < released_to_) released_to_ = cursor_;
+  if (cursor_ < released_to_ + 2 * kMapKeptBehindBytes) return;
+  const uint64_t to = cursor_ - kMapKeptBehindBytes;
+  map_.Release(released_to_, to);
+  released_to_ = to;
 }
 
 // --- The window ----------------------------------------------------------
 
 bool MediaReader::EnsureWindow() {
   if (window_ != nullptr) return true;
-  window_ = AllocateBuffer(buffer_size_);
-  if (window_ == nullptr) return false;
+  buffer_ = AllocateBuffer(buffer_size_);
+  if (buffer_ == nullptr) return false;
+  window_ = buffer_;
   allocated_ = buffer_size_;
   window_capacity_ = buffer_size_ - kZeroTailBytes;
   cursor_ = 0;
@@ -99,8 +159,9 @@ bool MediaReader::GrowWindow(uint64_t capacity) {
     bytes = (capacity + kZeroTailBytes + kGrowStepBytes - 1) / kGrowStepBytes * kGrowStepBytes;
   uint8_t* grown = AllocateBuffer(bytes);
   if (grown == nullptr) return false;
-  std::memcpy(grown, window_, size_t(allocated_));
-  std::free(window_);
+  std::memcpy(grown, window_, size_t(Smaller(allocated_, zeroed_to_)));
+  std::free(buffer_);
+  buffer_ = grown;
   window_ = grown;
   allocated_ = bytes;
   window_capacity_ = bytes - kZeroTailBytes;
@@ -123,6 +184,8 @@ bool MediaReader::SourceExhausted() const {
 void MediaReader::ParkAt(uint64_t position) {
   window_bytes_ = 0;
   cursor_ = 0;
+  zeroed_to_ = 0;
+  ZeroUpTo(Smaller(allocated_, kZeroTailBytes));
   (void)SeekSource(position);
   read_position_ = position;
 }
@@ -144,7 +207,6 @@ bool MediaReader::Fill(uint64_t keep, uint64_t count) {
     int error = platform::LastErrorNumber();
     ConsoleLog::Error(L"File read error!\n[%u] - %ls\n", unsigned(error),
                       platform::ErrorText(error).c_str());
-    std::memset(window_, 0, size_t(allocated_));
     ParkAt(start);
     return false;
   }
@@ -158,7 +220,8 @@ bool MediaReader::Fill(uint64_t keep, uint64_t count) {
   }
   window_bytes_ = keep + got;
   read_position_ = file_position_;
-  std::memset(window_ + window_bytes_, 0, size_t(allocated_ - window_bytes_));
+  zeroed_to_ = window_bytes_;
+  ZeroUpTo(Smaller(allocated_, window_bytes_ + kZeroTailBytes));
   cursor_ = 0;
   return true;
 }
@@ -166,12 +229,12 @@ bool MediaReader::Fill(uint64_t keep, uint64_t count) {
 // Moves the window bytes from `keep_start` on (at most up to the cursor:
 // the unread bytes always stay) to the start of the window and fills after
 // them; the cursor keeps its source position.
-bool MediaReader::RefillFrom(uint64_t keep_start) {
+bool MediaReader::RefillFrom(uint64_t keep_start, uint64_t need) {
   uint64_t keep = window_bytes_ - keep_start;
   uint64_t cursor = cursor_ - keep_start;
   std::memmove(window_, window_ + keep_start, size_t(keep));
   window_bytes_ = keep;
-  if (!Fill(keep, window_capacity_ - keep)) {
+  if (!Fill(keep, NextFillBytes(keep, cursor + need))) {
     ParkAt(read_position_ + cursor);
     return false;
   }
@@ -185,7 +248,17 @@ bool MediaReader::RefillFrom(uint64_t keep_start) {
 bool MediaReader::RefillKeepingHistory(uint64_t need) {
   uint64_t history = Smaller(cursor_, window_capacity_ / kSearchHistoryShare);
   history = Smaller(history, window_capacity_ - need);
-  return RefillFrom(cursor_ - history);
+  return RefillFrom(cursor_ - history, need);
+}
+
+// Reads in order grow the fill: a walk that goes on needs more, a look
+// after a seek needs little.
+uint64_t MediaReader::NextFillBytes(uint64_t keep, uint64_t need) {
+  const uint64_t room = window_capacity_ - keep;
+  const uint64_t wanted = need > keep ? need - keep : 0;
+  const uint64_t fill = Smaller(room, wanted > next_fill_ ? wanted : next_fill_);
+  next_fill_ = Smaller(window_capacity_, 2 * next_fill_);
+  return fill;
 }
 
 // --- Positions -----------------------------------------------------------
@@ -196,10 +269,25 @@ uint64_t MediaReader::Position() const {
 }
 
 bool MediaReader::SourceChanged() {
+  if (map_.Faulted()) source_changed_ = true;
   if (source_changed_ || !source_.IsOpen() || !source_stamp_.known) return source_changed_;
   const platform::FileStamp now = source_.Stamp();
   source_changed_ = now.known && now != source_stamp_;
   return source_changed_;
+}
+
+void MediaReader::NoteSourceEnd(uint64_t position) {
+  if (!source_.IsOpen() || position >= file_size_) return;
+  source_changed_ = true;
+  file_size_ = position;
+  if (map_.IsMapped()) {
+    window_bytes_ = Smaller(window_bytes_, position);
+    read_position_ = window_bytes_;
+    file_position_ = window_bytes_;
+    cursor_ = Smaller(cursor_, window_bytes_);
+    return;
+  }
+  if (Position() > position || read_position_ > position) ParkAt(Smaller(Position(), position));
 }
 
 bool MediaReader::AtEnd() const {
@@ -212,13 +300,18 @@ const uint8_t* MediaReader::PeekAt(uint64_t offset, uint64_t count) {
   if (!EnsureWindow()) return nullptr;
   uint64_t need = count <= kNoLimit - offset ? offset + count : kNoLimit;
   if (need <= Available()) return window_ + cursor_ + offset;
+  if (map_.IsMapped()) return PastEndOfMap(offset, count);
   // Past the end of the source the look sees the zeros after the valid
   // bytes, as long as they are inside the buffer.
-  if (!MoreSource() && need <= allocated_ - cursor_) return window_ + cursor_ + offset;
+  if (!MoreSource() && need <= allocated_ - cursor_) {
+    ZeroUpTo(cursor_ + need);
+    return window_ + cursor_ + offset;
+  }
   if (need > window_capacity_ && !GrowWindow(need)) return nullptr;
   // NOTE: on a read error the window is empty and the cursor at its start,
   // so the look still lies inside the buffer, on zeros.
   if (MoreSource() || need > allocated_ - cursor_) (void)RefillKeepingHistory(need);
+  ZeroUpTo(Smaller(allocated_, cursor_ + need));
   return window_ + cursor_ + offset;
 }
 
@@ -318,7 +411,7 @@ void MediaReader::Back(int64_t count) {
 
 // The one move behind Skip and Back.
 void MediaReader::Advance(int64_t count) {
-  if (window_ == nullptr && !Fill(0, window_capacity_)) return;
+  if (window_ == nullptr && !Fill(0, NextFillBytes(0, 0))) return;
   if (count >= 0) {
     if (SourceExhausted()) return;  // nothing to move over
     uint64_t forward = uint64_t(count);
@@ -327,6 +420,7 @@ void MediaReader::Advance(int64_t count) {
     } else {
       ForwardJump(forward);
     }
+    if (map_.IsMapped()) ReleaseBehind();
     return;
   }
   uint64_t back = Magnitude(count);
@@ -341,7 +435,7 @@ void MediaReader::Advance(int64_t count) {
 const uint8_t* MediaReader::Take(uint64_t max, uint64_t* got) {
   *got = 0;
   if (max == 0 || !EnsureWindow()) return nullptr;
-  if (Available() == 0 && (!MoreSource() || !RefillFrom(cursor_) || Available() == 0)) {
+  if (Available() == 0 && (!MoreSource() || !RefillFrom(cursor_, 0) || Available() == 0)) {
     return nullptr;
   }
   const uint8_t* bytes = window_ + cursor_;
@@ -350,24 +444,33 @@ const uint8_t* MediaReader::Take(uint64_t max, uint64_t* got) {
   return bytes;
 }
 
-// Forward past the window: seek the source to the target (at most its end)
-// instead of reading the bytes in between.
+// Forward past the window: to the target (at most the end of the source),
+// reading nothing; the next look reads from there.
 void MediaReader::ForwardJump(uint64_t count) {
+  if (map_.IsMapped()) {
+    cursor_ = window_bytes_;
+    return;
+  }
   uint64_t beyond = count - Available();
   uint64_t target = beyond < file_size_ - Smaller(read_position_, file_size_)
                         ? read_position_ + beyond
                         : file_size_;
-  if (!SeekSource(target)) return;
-  (void)Fill(0, window_capacity_);
+  ParkAt(target);
+  next_fill_ = kFirstFillBytes;
 }
 
 // Backward past the window: re-read from a little before the target, so
 // that small further steps back stay in memory.
 void MediaReader::ReloadAround(uint64_t target) {
+  if (map_.IsMapped()) {
+    cursor_ = target;
+    return;
+  }
   uint64_t margin = Smaller(window_capacity_ / 16, kBackMarginBytes);
   uint64_t start = target > margin ? target - margin : 0;
   if (!SeekSource(start)) return;
-  if (!Fill(0, window_capacity_)) {
+  next_fill_ = kFirstFillBytes;
+  if (!Fill(0, Smaller(window_capacity_, margin + kFirstFillBytes))) {
     ParkAt(target);
     return;
   }
@@ -386,12 +489,14 @@ bool MediaReader::Seek(int64_t offset, SeekFrom origin) {
   }
   target = Smaller(target, file_size_);
   uint64_t window_start = read_position_ - window_bytes_;
-  if (window_ != nullptr && window_start <= target && target < read_position_) {
+  if (map_.IsMapped() || (window_ != nullptr && window_start <= target && target < read_position_)) {
     cursor_ = target - window_start;
+    if (map_.IsMapped()) ReleaseBehind();
     return true;
   }
   if (!SeekSource(target)) return false;
-  return Fill(0, window_capacity_);
+  next_fill_ = kFirstFillBytes;
+  return Fill(0, NextFillBytes(0, 0));
 }
 
 void MediaReader::SeekTo(uint64_t position) {

@@ -3,12 +3,25 @@
 // (io/clip_writer.h), which takes source bytes at the cursor with Take.
 //
 // The window holds the source bytes [read_position - window_bytes,
-// read_position) at its start; every byte after them up to the end of the
-// buffer is zero after each fill, and the last 1024 bytes of the buffer are
-// never filled, so a look that runs past the end of the source (or slightly
-// past the window) sees zeros. The cursor never stands past the valid bytes.
+// read_position) at its start. A look that runs past the end of the source
+// (or up to 1024 bytes past the window) sees zeros: each fill zeroes the
+// 1024 bytes after the valid ones (the last 1024 bytes of the buffer are
+// never filled), and a larger look past the end of the source zeroes what
+// it covers. Nothing else of the buffer is cleared. The cursor never stands
+// past the valid bytes.
 //
 //   Position() = read_position - window_bytes + cursor
+//
+// A fill reads what is needed: after a seek or a jump, the next look's bytes
+// (at least kFirstFillBytes); then, while the reads go on in order, twice as
+// much each time, up to the window's capacity. A move reads nothing.
+//
+// With UseSourceMap the window is a memory map of the whole source instead
+// (platform/file_map.h): looks and moves read nothing at all, and a walk
+// that looks at a few header bytes of each frame touches only their pages.
+// Looks past the end see zeros as above. The pages far behind the cursor are
+// let go as it moves on, so that a walk over a long source keeps few of
+// them resident.
 //
 // The reader sets no status: a failure prints one line on the error stream
 // and gives false; the calling stage sets the code.
@@ -19,6 +32,7 @@
 
 #include "io/buffer_size.h"
 #include "platform/file.h"
+#include "platform/file_map.h"
 
 enum class SeekFrom { FROM_START, FROM_END };
 
@@ -30,6 +44,11 @@ class MediaReader {
   static constexpr uint64_t kZeroTailBytes = 1024;
   // Bytes kept before the target of a long backward move.
   static constexpr uint64_t kBackMarginBytes = 2048;
+  // The first fill after a seek or a jump reads at least this much.
+  static constexpr uint64_t kFirstFillBytes = 65536;
+  // With a map: the pages more than this far behind the cursor are let go,
+  // in steps of this size.
+  static constexpr uint64_t kMapKeptBehindBytes = 1048576;
   // Share of the window (1/n) that a look-ahead refill (Search, PeekAt)
   // keeps behind the cursor, so that stepping back to where a frame search
   // began stays in memory.
@@ -48,6 +67,10 @@ class MediaReader {
   // The most source bytes one fill reads: the buffer less its zero tail. A
   // look larger than the window grows both.
   uint64_t WindowCapacity() const { return window_capacity_; }
+  // Map the next sources opened, where the system can (else they are read
+  // through the window as usual). Off by default.
+  void UseSourceMap(bool use) { use_map_ = use; }
+  bool IsMapped() const { return map_.IsMapped(); }
   // Opens the source (closing one already open and emptying the window) and
   // measures its size; the window stays empty until the first read. Failure
   // prints "File[%ls] not exist OR can't be opend!\n".
@@ -71,6 +94,19 @@ class MediaReader {
   // the end of the media where the file now ends; the job must fail. Once
   // seen, the change is kept, also after the source is closed.
   bool SourceChanged();
+  // For a copy that went around the window and found the source ending at
+  // `position`, before FileSize(): the source changed (SourceChanged), its
+  // size is now `position` and the cursor stands at most there.
+  void NoteSourceEnd(uint64_t position);
+  // The `count` source bytes at `position` where the source is mapped and
+  // holds them all; else none. Valid until the source is closed.
+  const uint8_t* MappedBytes(uint64_t position, uint64_t count) const {
+    return map_.IsMapped() && position <= window_bytes_ && count <= window_bytes_ - position
+               ? window_ + position
+               : nullptr;
+  }
+  // The open source itself, for copies that go from file to file.
+  platform::File& SourceFile() { return source_; }
   int64_t DistanceFrom(uint64_t position) const { return int64_t(Position() - position); }
   // True once the cursor has passed the last byte of the source.
   bool AtEnd() const;
@@ -128,7 +164,10 @@ class MediaReader {
 
  private:
   [[nodiscard]] bool Fill(uint64_t keep, uint64_t count);
-  [[nodiscard]] bool RefillFrom(uint64_t keep_start);
+  // Keeps the window bytes from `keep_start` on and reads after them, at
+  // least `need` bytes after the cursor where the source has them.
+  [[nodiscard]] bool RefillFrom(uint64_t keep_start, uint64_t need);
+  void WindowOverMap();
   [[nodiscard]] bool RefillKeepingHistory(uint64_t need);
   [[nodiscard]] bool EnsureWindow();
   [[nodiscard]] bool GrowWindow(uint64_t capacity);
@@ -141,6 +180,14 @@ class MediaReader {
   void ParkAt(uint64_t position);
   void Advance(int64_t count);
   void ForwardJump(uint64_t count);
+  // The next refill's size: at least `need`, else the growing fill size.
+  uint64_t NextFillBytes(uint64_t keep, uint64_t need);
+  // Zeros for a look that ends at window offset `end`, past the valid bytes.
+  void ZeroUpTo(uint64_t end);
+  // A look past the end of a mapped source: its bytes, then zeros, in
+  // storage of the reader's own. None without the memory.
+  const uint8_t* PastEndOfMap(uint64_t offset, uint64_t count);
+  void ReleaseBehind();
   void ReloadAround(uint64_t target);
   // The same move the other way: -count, INT64_MAX for INT64_MIN.
   static int64_t Opposite(int64_t count) { return count == INT64_MIN ? INT64_MAX : -count; }
@@ -149,7 +196,15 @@ class MediaReader {
   platform::FileIdentity source_identity_;
   platform::FileStamp source_stamp_;  // at the open
   bool source_changed_ = false;        // a read ended early, or the stamp changed
-  uint8_t* window_ = nullptr;         // allocated_ bytes, owned
+  uint8_t* window_ = nullptr;         // buffer_, or the map's bytes
+  uint8_t* buffer_ = nullptr;         // the read window, allocated_ bytes, owned
+  platform::FileMap map_;
+  bool use_map_ = false;
+  uint8_t* past_end_ = nullptr;       // storage of PastEndOfMap, owned
+  uint64_t past_end_bytes_ = 0;
+  uint64_t released_to_ = 0;          // map pages before this were let go
+  uint64_t zeroed_to_ = 0;            // window bytes [window_bytes_, zeroed_to_) are zero
+  uint64_t next_fill_ = kFirstFillBytes;
   uint64_t cursor_ = 0;               // offset of the next unread byte
   uint64_t buffer_size_ = kDefaultBufferSize;
   uint64_t window_capacity_ = kDefaultBufferSize - kZeroTailBytes;

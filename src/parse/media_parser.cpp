@@ -50,7 +50,11 @@ StreamInfo* MediaDescriptor::Stream() {
 
 // --- Construction and the job's stages --------------------------------------
 
-MediaParser::MediaParser(JobConfig* config) : config_(config), header_fields_(&clip_) {}
+// The job's reader maps its source: the walks look at headers where they
+// stand, and the copies go from file to file.
+MediaParser::MediaParser(JobConfig* config) : config_(config), header_fields_(&clip_) {
+  reader_.UseSourceMap(true);
+}
 
 MediaParser::~MediaParser() = default;
 

@@ -22,6 +22,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/sendfile.h>
+#endif
 static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
 #endif
 
@@ -35,6 +38,9 @@ bool write_fault_set = false;
 WriteFault write_fault;
 
 bool IsWriteMode(FileMode mode) { return mode != FileMode::READ; }
+
+// What CopyBySystem gives when the system cannot copy between these files.
+constexpr uint64_t kNoSystemCopy = ~uint64_t(0);
 
 int Whence(SeekOrigin origin) {
   switch (origin) {
@@ -232,6 +238,132 @@ bool File::Flush() {
   errno = 0;
   if (std::fflush(Stream(handle_)) != 0) return Fail();
   return true;
+}
+
+#ifdef _WIN32
+
+// NOTE: the stream's position is put back, so that a reader of the same
+// stream goes on where it was.
+size_t File::ReadAt(uint64_t offset, void* buffer, size_t count) {
+  if (!handle_ || count == 0 || offset > uint64_t(INT64_MAX)) return 0;
+  FILE* stream = Stream(handle_);
+  const int64_t resume = _ftelli64(stream);
+  if (resume < 0 || _fseeki64(stream, int64_t(offset), SEEK_SET) != 0) return 0;
+  const size_t got = std::fread(buffer, 1, count, stream);
+  const bool had_error = std::ferror(stream) != 0;
+  (void)_fseeki64(stream, resume, SEEK_SET);  // clears the end-of-file indicator
+  if (had_error) errno = EIO;
+  return got;
+}
+
+uint64_t File::CopyBySystem(File&, uint64_t, uint64_t) { return kNoSystemCopy; }
+
+#else
+
+size_t File::ReadAt(uint64_t offset, void* buffer, size_t count) {
+  if (!handle_ || count == 0 || offset > uint64_t(INT64_MAX)) return 0;
+  const int fd = fileno(Stream(handle_));
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n = pread(fd, static_cast<char*>(buffer) + got, count - got,
+                            off_t(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  return got;
+}
+
+// copy_file_range where the kernel copies between the two files (the same
+// file system), else sendfile (any regular files): the bytes go from the
+// source's pages to the clip's without passing through this process.
+uint64_t File::CopyBySystem(File& source, uint64_t offset, uint64_t count) {
+#ifdef __linux__
+  const int in = fileno(Stream(source.handle_));
+  const int out = fileno(Stream(handle_));
+  constexpr size_t kLargestCall = size_t(1) << 30;
+  bool use_sendfile = false;
+  off_t from = off_t(offset);
+  uint64_t done = 0;
+  while (done < count) {
+    const size_t piece = size_t(count - done < kLargestCall ? count - done : kLargestCall);
+    ssize_t n = use_sendfile ? sendfile(out, in, &from, piece)
+                             : copy_file_range(in, &from, out, nullptr, piece, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && done == 0 && !use_sendfile &&
+        (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+         errno == EBADF)) {
+      use_sendfile = true;
+      continue;
+    }
+    if (n < 0 && done == 0 && use_sendfile && (errno == EINVAL || errno == ENOSYS)) {
+      return kNoSystemCopy;
+    }
+    if (n < 0) {
+      Fail();
+      break;
+    }
+    if (n == 0) break;  // the source ends here
+    done += uint64_t(n);
+  }
+  // The stream keeps its own idea of the file position: it learns the new one.
+  const off_t end = lseek(out, 0, SEEK_CUR);
+  if (end < 0 || fseeko(Stream(handle_), end, SEEK_SET) != 0) Fail();
+  return done;
+#else
+  (void)source;
+  (void)offset;
+  (void)count;
+  return kNoSystemCopy;
+#endif
+}
+
+#endif
+
+uint64_t File::CopyByReading(File& source, uint64_t offset, uint64_t count) {
+  char* piece = static_cast<char*>(std::malloc(kCopyPieceBytes));
+  if (piece == nullptr) {
+    errno = ENOMEM;
+    Fail();
+    return 0;
+  }
+  uint64_t done = 0;
+  while (done < count) {
+    const size_t want = size_t(count - done < kCopyPieceBytes ? count - done : kCopyPieceBytes);
+    const size_t got = source.ReadAt(offset + done, piece, want);
+    errno = 0;
+    const size_t written = got > 0 ? std::fwrite(piece, 1, got, Stream(handle_)) : 0;
+    done += written;
+    if (written < got) Fail();
+    if (written < got || got < want) break;
+  }
+  std::free(piece);
+  return done;
+}
+
+bool File::FaultWithin(uint64_t count) const {
+  return write_fault_set && bytes_written_ + count > write_fault.accepted_bytes;
+}
+
+uint64_t File::CopyRangeFrom(File& source, uint64_t offset, uint64_t count) {
+  if (!handle_ || !source.handle_ || count == 0) return 0;
+  error_number_ = 0;
+  size_t allowed = size_t(count);
+  const bool fault = WriteFaultHit(size_t(count), &allowed);
+  // The bytes that Write buffered go first.
+  errno = 0;
+  if (std::fflush(Stream(handle_)) != 0) {
+    Fail();
+    return 0;
+  }
+  uint64_t copied = allowed > 0 ? CopyBySystem(source, offset, allowed) : 0;
+  if (copied == kNoSystemCopy) copied = CopyByReading(source, offset, allowed);
+  bytes_written_ += copied;
+  if (fault && error_number_ == 0) {
+    errno = write_fault.error_number;
+    Fail();
+  }
+  return copied;
 }
 
 bool File::HasError() const { return handle_ && std::ferror(Stream(handle_)) != 0; }

@@ -83,8 +83,27 @@ class File {
   // The system's error number of the last failed operation, 0 when none.
   int ErrorNumber() const { return error_number_; }
 
+  // Reads up to `count` bytes at `offset` without moving the stream's
+  // position (nor using its buffer); gives the bytes read, fewer at the end
+  // of the file or on an error (HasError stays as it was).
+  size_t ReadAt(uint64_t offset, void* buffer, size_t count);
+  // Appends the `count` bytes of `source` at `offset` to this file, written
+  // after whatever Write has buffered, by the system's file-to-file copy
+  // where both files allow it (copy_file_range, else sendfile, on Linux),
+  // else by ReadAt and Write in pieces of kCopyPieceBytes. Gives the bytes
+  // copied: fewer when the source ends first (no error) or when a write
+  // fails (ErrorNumber; an injected write fault counts as on Write).
+  uint64_t CopyRangeFrom(File& source, uint64_t offset, uint64_t count);
+  static constexpr size_t kCopyPieceBytes = 1048576;
+  // For tests: whether an injected write fault (InjectWriteFault) stops
+  // the next `count` bytes handed to this file.
+  bool FaultWithin(uint64_t count) const;
+
  private:
+  friend class FileMap;  // maps the open file
   bool Fail();
+  uint64_t CopyBySystem(File& source, uint64_t offset, uint64_t count);
+  uint64_t CopyByReading(File& source, uint64_t offset, uint64_t count);
   bool WriteFaultHit(size_t count, size_t* allowed);
 
   void* handle_ = nullptr;        // FILE*

@@ -59,3 +59,25 @@ TEST(ByteOrderTest, HasTagComparesFourBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fields of odd widths that straddle byte boundaries, taken in stream order
+// from a 32-bit word and from a 56-bit one (an ADTS header's width).
+TEST(ByteOrderTest, WordFieldsTakeFieldsInStreamOrder) {
+  io::WordFields word(io::LoadU32BE(kBytes), 32);  // 1000 0001 1001 0010 1010 0011 1011 0100
+  EXPECT_EQ(word.Next(11), 0x40Cu);                // 1000 0001 100
+  EXPECT_EQ(word.Next(2), 0x2u);                   // 10
+  word.Skip(3);                                    // 010
+  EXPECT_EQ(word.Next(13), 0x1476u);               // 1010 0011 1011 0
+  EXPECT_EQ(word.Next(3), 0x4u);                   // 100
+
+  io::WordFields wide(io::LoadUBE(kBytes, 7), 56);
+  wide.Skip(30);
+  EXPECT_EQ(wide.Next(13), 0x062Eu);  // the 13 bits from bit 30: 0 0110 0010 1110
+  EXPECT_EQ(wide.Next(13), 0x16E7u);  // the last 13 bits: 1 0110 1110 0111
+  io::WordFields full(io::LoadU32BE(kBytes), 32);
+  EXPECT_EQ(full.Next(32), 0x8192A3B4u);
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "io/clip_writer.h"
 #include "io/reader_fixture.h"
@@ -41,6 +43,10 @@ class MediaReaderTest : public ::testing::Test {
     for (uint64_t i = 0; i < count; ++i)
       ASSERT_EQ(p[i], PatternByte(position + i)) << "at " << position + i;
   }
+
+  // Random moves and looks over a pattern source of `size` bytes, checked
+  // after every step.
+  void RandomWalk(uint64_t size);
 
   TempDir dir_;
   std::wstring path_;
@@ -272,8 +278,17 @@ TEST_F(MediaReaderTest, ImpossibleLookGivesNone) {
 
 // Random moves over a source of many small windows, checked against the
 // pattern after every step.
+// Both ways of reading: through the window and over a map of the source.
 TEST_F(MediaReaderTest, RandomWalkMatchesTheSource) {
-  const uint64_t size = 10 * kSmallCapacity + 777;
+  for (bool mapped : {false, true}) {
+    SCOPED_TRACE(mapped ? "mapped" : "read through the window");
+    reader_.UseSourceMap(mapped);
+    RandomWalk(10 * kSmallCapacity + 777);
+    if (mapped && !reader_.IsMapped()) ADD_FAILURE() << "a regular file can be mapped";
+  }
+}
+
+void MediaReaderTest::RandomWalk(uint64_t size) {
   OpenPattern(size);
   std::mt19937_64 random(12345);
   uint64_t expected = 0;
@@ -293,8 +308,48 @@ TEST_F(MediaReaderTest, RandomWalkMatchesTheSource) {
     ASSERT_EQ(reader_.Position(), expected) << "step " << step;
     uint64_t look = std::min<uint64_t>(random() % 100, size - expected);
     ExpectPatternAt(expected, look);
+    // A look past the end sees the last bytes, then zeros.
+    const uint8_t* past = reader_.Peek(size - expected + 2000);
+    ASSERT_NE(past, nullptr);
+    ASSERT_TRUE(IsAllZero(past + (size - expected), 2000)) << "step " << step;
     ASSERT_EQ(reader_.AtEnd(), expected == size);
   }
+}
+
+// The window is not cleared between fills: a look past the end of a short
+// source must still see zeros where a longer source's bytes were before,
+// also beyond the zero band that every fill clears.
+TEST_F(MediaReaderTest, LookPastTheEndSeesZerosWhereEarlierBytesWere) {
+  OpenPattern(3 * kSmallCapacity);
+  reader_.Skip(int64_t(kSmallCapacity) / 2);
+  ASSERT_NE(reader_.Peek(kSmallCapacity / 2), nullptr);  // the window full of pattern
+  const std::wstring short_path = test::WritePatternFile(dir_, L"short.bin", 1000);
+  ASSERT_TRUE(reader_.OpenSource(short_path));
+  const uint8_t* p = reader_.Peek(20000);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Bytes(p, p + 1000), PatternBytes(0, 1000));
+  EXPECT_TRUE(IsAllZero(p + 1000, 19000));
+}
+
+// A mapped source cut short under the map: a look at what is no longer
+// there sees zeros rather than ending the process, and the reader tells
+// that the source changed.
+TEST_F(MediaReaderTest, MappedSourceCutShortSeesZerosAndTellsTheChange) {
+  reader_.UseSourceMap(true);
+  constexpr uint64_t kSize = 1 << 20;
+  OpenPattern(kSize);
+  if (!reader_.IsMapped()) GTEST_SKIP() << "no map of the source here";
+  ExpectPatternAt(0, 64);
+  EXPECT_FALSE(reader_.SourceChanged());
+  // Windows refuses to cut a file that has a view.
+  std::error_code refused;
+  std::filesystem::resize_file(std::filesystem::path(path_), 4096, refused);
+  if (refused) GTEST_SKIP() << "a mapped file cannot be cut here";
+  reader_.SeekTo(kSize / 2);
+  const uint8_t* p = reader_.Peek(64);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(IsAllZero(p, 64));
+  EXPECT_TRUE(reader_.SourceChanged());
 }
 
 TEST_F(MediaReaderTest, SecondSourceReplacesTheFirst) {

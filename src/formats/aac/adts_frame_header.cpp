@@ -1,6 +1,6 @@
 #include "formats/aac/adts_frame_header.h"
 
-#include "io/bit_reader.h"
+#include "io/byte_order.h"
 
 namespace {
 
@@ -16,30 +16,29 @@ constexpr uint32_t kChannels[8] = {0, 1, 2, 3, 4, 5, 6, 8};
 }  // namespace
 
 bool AdtsFrameHeader::HasSignature(const uint8_t* data, size_t size) {
-  io::BitReader bits(data, size);
-  uint32_t sync = 0, id = 0, layer = 0;
-  if (!bits.Read(kSyncBits, &sync) || !bits.Read(kIdBits, &id) || !bits.Read(kLayerBits, &layer)) {
-    return false;
-  }
+  if (size < kSignatureBytes) return false;
+  io::WordFields fields(io::LoadU16BE(data), kSignatureBytes * 8);
+  const uint32_t sync = fields.Next(kSyncBits);
+  fields.Skip(kIdBits);
+  const uint32_t layer = fields.Next(kLayerBits);
   return sync == kSyncWord && layer == 0;
 }
 
 bool AdtsFrameHeader::Parse(const uint8_t* data, size_t size) {
   if (size < kHeaderBytes) return false;
-  io::BitReader bits(data, kHeaderBytes);
-  uint32_t ignored = 0;
-  if (!bits.Read(kSyncBits, &sync_) || !bits.Read(kIdBits, &id_) ||
-      !bits.Read(kLayerBits, &layer_) || !bits.Read(kProtectionAbsentBits, &protection_absent_) ||
-      !bits.Read(kProfileBits, &profile_) ||
-      !bits.Read(kSamplingFrequencyIndexBits, &sampling_frequency_index_) ||
-      !bits.Read(kPrivateBits, &private_) ||
-      !bits.Read(kChannelConfigurationBits, &channel_configuration_) ||
-      !bits.Read(kOriginalCopyBits + kHomeBits + kCopyrightIdBits, &ignored) ||
-      !bits.Read(kFrameLengthBits, &frame_length_) ||
-      !bits.Read(kBufferFullnessBits, &buffer_fullness_) ||
-      !bits.Read(kRawDataBlocksBits, &raw_data_blocks_minus_1_)) {
-    return false;
-  }
+  io::WordFields fields(io::LoadUBE(data, kHeaderBytes), kHeaderBytes * 8);
+  sync_ = fields.Next(kSyncBits);
+  id_ = fields.Next(kIdBits);
+  layer_ = fields.Next(kLayerBits);
+  protection_absent_ = fields.Next(kProtectionAbsentBits);
+  profile_ = fields.Next(kProfileBits);
+  sampling_frequency_index_ = fields.Next(kSamplingFrequencyIndexBits);
+  private_ = fields.Next(kPrivateBits);
+  channel_configuration_ = fields.Next(kChannelConfigurationBits);
+  fields.Skip(kOriginalCopyBits + kHomeBits + kCopyrightIdBits);
+  frame_length_ = fields.Next(kFrameLengthBits);
+  buffer_fullness_ = fields.Next(kBufferFullnessBits);
+  raw_data_blocks_minus_1_ = fields.Next(kRawDataBlocksBits);
   if (sync_ != kSyncWord) return false;
   if (layer_ != 0) return false;
   if (sampling_frequency_index_ > kMaxSamplingFrequencyIndex) return false;

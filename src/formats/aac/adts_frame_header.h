@@ -22,6 +22,8 @@ class AdtsFrameHeader {
   // The header without and with its CRC.
   static constexpr size_t kHeaderBytes = 7;
   static constexpr size_t kHeaderWithCrcBytes = 9;
+  // The bytes the signature test looks at: sync, ID and layer.
+  static constexpr size_t kSignatureBytes = 2;
 
   // Field widths in stream order.
   static constexpr unsigned kSyncBits = 12;

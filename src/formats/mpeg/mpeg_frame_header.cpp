@@ -1,6 +1,5 @@
 #include "formats/mpeg/mpeg_frame_header.h"
 
-#include "io/bit_reader.h"
 #include "io/byte_order.h"
 
 namespace {
@@ -44,17 +43,20 @@ constexpr uint32_t kLowRateLayer3SlotsFactor = 72;
 
 bool MpegFrameHeader::Parse(const uint8_t* data, size_t size) {
   if (size < kHeaderBytes) return false;
-  io::BitReader bits(data, kHeaderBytes);
-  if (!bits.Read(kSyncBits, &sync_) || !bits.Read(kVersionBits, &version_) ||
-      !bits.Read(kLayerBits, &layer_) || !bits.Read(kProtectionBits, &protection_) ||
-      !bits.Read(kBitRateIndexBits, &bit_rate_index_) ||
-      !bits.Read(kSampleRateIndexBits, &sample_rate_index_) ||
-      !bits.Read(kPaddingBits, &padding_) || !bits.Read(kPrivateBits, &private_) ||
-      !bits.Read(kChannelModeBits, &channel_mode_) ||
-      !bits.Read(kModeExtensionBits, &mode_extension_) || !bits.Read(kCopyrightBits, &copyright_) ||
-      !bits.Read(kOriginalBits, &original_) || !bits.Read(kEmphasisBits, &emphasis_)) {
-    return false;
-  }
+  io::WordFields fields(io::LoadU32BE(data), kHeaderBytes * 8);
+  sync_ = fields.Next(kSyncBits);
+  version_ = fields.Next(kVersionBits);
+  layer_ = fields.Next(kLayerBits);
+  protection_ = fields.Next(kProtectionBits);
+  bit_rate_index_ = fields.Next(kBitRateIndexBits);
+  sample_rate_index_ = fields.Next(kSampleRateIndexBits);
+  padding_ = fields.Next(kPaddingBits);
+  private_ = fields.Next(kPrivateBits);
+  channel_mode_ = fields.Next(kChannelModeBits);
+  mode_extension_ = fields.Next(kModeExtensionBits);
+  copyright_ = fields.Next(kCopyrightBits);
+  original_ = fields.Next(kOriginalBits);
+  emphasis_ = fields.Next(kEmphasisBits);
   if (sync_ != kSyncWord) return false;
   if (version_ == VERSION_RESERVED) return false;
   if (layer_ == LAYER_RESERVED) return false;
