@@ -97,6 +97,8 @@ void ConsolePage::JobDone() {
   const int end = GetWindowTextLengthW(box);
   SendMessageW(box, EM_SETSEL, end, end);
   SendMessageW(box, EM_SCROLLCARET, 0, 0);
+  SendMessageW(box, WM_VSCROLL, SB_BOTTOM, 0);
+  SendMessageW(box, WM_HSCROLL, SB_LEFT, 0);
 }
 
 // Appends what the box does not show yet at its end, and scrolls to it.

@@ -183,7 +183,7 @@ TEST(JobTest, TheOutcomeShowsUnderThePages) {
   EXPECT_EQ(shown.find(L"Saved " + name + L" ("), 0u) << shown;
   EXPECT_EQ(shown.back(), L')') << shown;
   ASSERT_TRUE(IsWindowVisible(link));
-  ui_test::SaveScreenshot(host.Window(), "job-saved.png");
+  ui_test::SaveScreenshot(host.Window(), "job-saved");
   HWND box = GetDlgItem(host.Output(), IDC_CONSOLE_TEXT);
   const int lines = int(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
   const int first_shown = int(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0));
@@ -197,7 +197,7 @@ TEST(JobTest, TheOutcomeShowsUnderThePages) {
   ASSERT_TRUE(host.WaitForJobEnd());
   EXPECT_EQ(ui_test::Text(status), L"Failed: unsupport file format!");
   EXPECT_FALSE(IsWindowVisible(link));
-  ui_test::SaveScreenshot(host.Window(), "job-failed.png");
+  ui_test::SaveScreenshot(host.Window(), "job-failed");
   ui_test::MoveMouseTo({0, 0});
 }
 

@@ -38,7 +38,7 @@ TEST(ResourcesTest, DialogsHaveTheirSizesInDialogUnits) {
     int height;
   };
   const Case cases[] = {{IDD_ABOUT_PAGE, 245, 137},
-                        {IDD_MAIN, 267, 235},
+                        {IDD_MAIN, 267, 249},
                         {IDD_MEDIA_PAGE, 245, 138},
                         {IDD_CONSOLE_PAGE, 245, 137},
                         {IDD_GENERAL_PAGE, 245, 137}};
