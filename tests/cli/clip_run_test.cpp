@@ -132,7 +132,9 @@ TEST(RunClipsTest, ASourceChangedBetweenItsClipsEndsThem) {
   ASSERT_TRUE(test::WriteFileBytes(b, test::Bytes(1000, 1)));
   ScriptedJob job;
   job.on_call = [&](const CliOptions& clip) {
-    if (clip.source == a && clip.from_ticks == TimeSlice::TicksOfMs(1000)) test::ResizeFile(a, 500);
+    if (clip.source == a && clip.from_ticks == TimeSlice::TicksOfMs(1000)) {
+      EXPECT_TRUE(test::ResizeFile(a, 500));
+    }
   };
   EXPECT_EQ(RunScripted(Parsed({L"--slice", L"1-2", L"--slice", L"3-4", a, b}), &job), 1);
   EXPECT_EQ(job.calls, (std::vector<std::wstring>{a + L" 1000-2000 1/4", b + L" 1000-2000 2/4",

@@ -374,9 +374,9 @@ TEST_F(ClipWriterTest, SourceThatChangesWhileReadFailsTheClip) {
     Open(8 * kSmallCapacity);
     (void)writer_.CopyFrom(reader_, int64_t(kSmallCapacity) / 2);
     if (change == Change::CUT_SHORT) {
-      test::ResizeFile(source_, 2 * kSmallCapacity);
+      ASSERT_TRUE(test::ResizeFile(source_, 2 * kSmallCapacity));
     } else {
-      test::ResizeFile(source_, 9 * kSmallCapacity);
+      ASSERT_TRUE(test::ResizeFile(source_, 9 * kSmallCapacity));
     }
     EXPECT_TRUE(reader_.SourceChanged());
     (void)writer_.CopyFrom(reader_, int64_t(10 * kSmallCapacity));

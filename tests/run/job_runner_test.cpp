@@ -225,10 +225,18 @@ TEST_F(JobRunnerTest, SourceThatChangesDuringTheJobFailsIt) {
   for (uint64_t new_size : {uint64_t(0), uint64_t(45), uint64_t(200)}) {
     SCOPED_TRACE(new_size);
     job_.SetSource(L"song.mp3", frames);
+    bool resized = true;
     test::ClipWatch cut([&](ClipWriter::Step step, const std::wstring&) {
-      if (step == ClipWriter::Step::BEFORE_CREATE) test::ResizeFile(job_.SourcePath(), new_size);
+      if (step == ClipWriter::Step::BEFORE_CREATE)
+        resized = test::ResizeFile(job_.SourcePath(), new_size);
     });
     const test::JobResult outcome = job_.Run();
+    if (!resized) {
+      // Windows keeps a file whose view the job maps as it is: the job cuts
+      // what it opened.
+      EXPECT_TRUE(outcome.Saved()) << outcome.errors;
+      continue;
+    }
     EXPECT_FALSE(outcome.Saved());
     EXPECT_EQ(outcome.status, STATUS_READ_FILE);
     ASSERT_GE(outcome.errors.size(), line_end.size());

@@ -31,8 +31,10 @@ TimeSlice SliceMs(uint64_t start_ms, uint64_t end_ms) {
   return slice;
 }
 
-void ResizeFile(const std::wstring& path, uint64_t size) {
-  std::filesystem::resize_file(std::filesystem::path(path), size);
+bool ResizeFile(const std::wstring& path, uint64_t size) {
+  std::error_code error;
+  std::filesystem::resize_file(std::filesystem::path(path), size, error);
+  return !error;
 }
 
 void AgeFile(const std::wstring& path, int64_t seconds) {

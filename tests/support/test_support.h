@@ -35,8 +35,9 @@ TimeSlice SliceMs(uint64_t start_ms, uint64_t end_ms);
 bool WriteFileBytes(const std::wstring& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::wstring& path);
 // Cuts the file to `size` bytes or grows it with zeros, as another process
-// could while a job reads it.
-void ResizeFile(const std::wstring& path, uint64_t size);
+// could while a job reads it; false when the system refused (Windows does
+// not cut a file while a view of it is mapped).
+bool ResizeFile(const std::wstring& path, uint64_t size);
 // Sets the file's last write time `seconds` into the past.
 void AgeFile(const std::wstring& path, int64_t seconds);
 

@@ -184,10 +184,12 @@ TEST(JobTest, TheOutcomeShowsUnderThePages) {
   EXPECT_EQ(shown.back(), L')') << shown;
   ASSERT_TRUE(IsWindowVisible(link));
   ui_test::SaveScreenshot(host.Window(), "job-saved");
+  // The box's scroll bars stand at the bottom and at the left edge.
   HWND box = GetDlgItem(host.Output(), IDC_CONSOLE_TEXT);
-  const int lines = int(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
-  const int first_shown = int(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0));
-  EXPECT_GT(first_shown + 8, lines - 1) << "the last line is in view";
+  SCROLLINFO vertical = {sizeof vertical, SIF_ALL}, horizontal = {sizeof horizontal, SIF_ALL};
+  ASSERT_TRUE(GetScrollInfo(box, SB_VERT, &vertical));
+  EXPECT_GE(vertical.nPos + int(vertical.nPage), vertical.nMax) << "the last line is in view";
+  if (GetScrollInfo(box, SB_HORZ, &horizontal)) EXPECT_EQ(horizontal.nPos, 0);
   ui_test::ClickAt(ui_test::CentreOf(link));
   EXPECT_EQ(g_opened_folders, std::vector<std::wstring>{clip});
 
