@@ -153,10 +153,12 @@ TEST(SourceFileChooserTest, CancelLeavesTheSourcePathAlone) {
   EXPECT_EQ(Text(host.Item(IDC_SOURCE_PATH)), L"C:\\before.mp3");
 }
 
-// The General page's Browse: a folder chosen in the browser fills the
-// directory box (a drive root with its backslash); a cancelled browser
-// leaves it.
+// The General page's Browse: the common item dialog in folder mode opens
+// at the directory box's folder (a name typed there is taken in it), and a
+// folder typed and opened fills the box (a drive root with its
+// backslash); a cancelled dialog leaves the box alone.
 TEST(FolderChooserTest, TheChosenFolderBecomesTheSaveDirectory) {
+  constexpr int kNameBox = 1152;  // the item dialog's file name box
   ui_test::MainDialogHost host;
   ui_test::Click(host.GeneralItem(IDC_CHANGE_SAVE_DIRECTORY));
   HWND directory = host.GeneralItem(IDC_SAVE_DIRECTORY);
@@ -170,15 +172,32 @@ TEST(FolderChooserTest, TheChosenFolderBecomesTheSaveDirectory) {
   }
   EXPECT_EQ(Text(directory), L"C:\\before");
 
-  for (const wchar_t* chosen : {L"C:\\windows", L"C:\\"}) {
+  struct Case {
+    const wchar_t* start;
+    const wchar_t* typed;
+    const wchar_t* chosen;
+  };
+  // A name relative to the folder the dialog opened at tells that folder.
+  for (const Case& c : {Case{L"C:\\windows", L"system32", L"C:\\windows\\system32"},
+                        Case{L"C:\\windows", L"C:\\", L"C:\\"}}) {
+    SetWindowTextW(directory, c.start);
+    bool has_name_box = false;
     ui_test::ModalDialogActor actor(host.Window(), [&](HWND box) {
-      SendMessageW(box, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(chosen));
+      HWND name = GetDlgItem(box, kNameBox);
+      has_name_box = name != nullptr;
+      if (c.typed == std::wstring(L"system32")) ui_test::SaveScreenshot(box, "folder-chooser");
+      if (name) SetWindowTextW(name, c.typed);
       Sleep(200);
       PostMessageW(box, WM_COMMAND, IDOK, 0);
+      // A dialog that took the name for a move into the folder stays open:
+      // it is cancelled, so the test fails instead of waiting.
+      Sleep(1000);
+      if (IsWindow(box)) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
     });
     ui_test::Click(host.GeneralItem(IDC_SAVE_DIRECTORY_BROWSE));
     EXPECT_TRUE(actor.Acted());
-    EXPECT_EQ(_wcsicmp(Text(directory).c_str(), chosen), 0) << Text(directory);
+    EXPECT_TRUE(has_name_box) << "the item dialog, not the old browser";
+    EXPECT_EQ(_wcsicmp(Text(directory).c_str(), c.chosen), 0) << Text(directory);
   }
 }
 
