@@ -9,6 +9,7 @@
 #include "ui/model/about_text.h"
 #include "ui/model/resource_text_pool.h"
 #include "ui/page_messages.h"
+#include "ui/window/window_dpi.h"
 
 namespace {
 
@@ -43,5 +44,32 @@ bool AboutPage::OnInitDialog() {
   support_.SetLabel(L"E-Mail:" + links_.support);
   support_.SetTarget(L"mailto:" + links_.support);
   SendMessageW(Window(), PM_LOAD_TEXTS, IDD_ABOUT_PAGE, 0);
+  ShowIcon(ui_dpi::WindowDpi(Window()));
   return true;
+}
+
+MessageResult AboutPage::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == PM_DPI_CHANGED) {
+    ShowIcon(int(wparam));
+    return Handled(0);
+  }
+  return Page::HandleMessage(window, message, wparam, lparam);
+}
+
+void AboutPage::OnDestroy() {
+  if (icon_) DestroyIcon(icon_);
+  icon_ = nullptr;
+}
+
+// The dialog manager loads the icon at the system's size; it is loaded
+// again at the size for the page's DPI.
+void AboutPage::ShowIcon(int dpi) {
+  const int size = ui_dpi::Scale(32, dpi);
+  HICON icon = static_cast<HICON>(
+      LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, size, size, 0));
+  if (!icon) return;
+  SendDlgItemMessageW(Window(), IDC_ABOUT_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+  if (icon_) DestroyIcon(icon_);
+  icon_ = icon;
+  icon_size_ = size;
 }

@@ -29,15 +29,24 @@ class AboutPage : public Page {
         support_(links_.open) {}
 
   HyperLink& Homepage() { return homepage_; }
+  // The side of the program's icon shown: 32 pixels at 96 DPI, scaled to
+  // the page's DPI (at the start and on PM_DPI_CHANGED).
+  int IconSize() const { return icon_size_; }
   HyperLink& Support() { return support_; }
   // The version text, as the page shows it.
   static std::wstring VersionText(ResourceTextPool& texts);
 
  protected:
   bool OnInitDialog() override;
+  MessageResult HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+  void OnDestroy() override;
 
  private:
+  void ShowIcon(int dpi);
+
   AboutLinks links_;
+  HICON icon_ = nullptr;
+  int icon_size_ = 0;
   HyperLink homepage_;
   HyperLink support_;
 };

@@ -7,6 +7,7 @@
 
 #include "ui/model/format_tree_logic.h"
 #include "ui/window/dialog.h"
+#include "ui/window/window_dpi.h"
 
 namespace {
 
@@ -93,11 +94,46 @@ bool FormatTree::Create(HWND combo) {
   list_size_ = {list.right - list.left, list.bottom - list.top};
   // The dialog's font, not the system's.
   SendMessageW(tree, WM_SETFONT, SendMessageW(combo, WM_GETFONT, 0, 0), FALSE);
-  return Attach(tree);
+  if (!Attach(tree)) return false;
+  MakeCheckBoxes(ui_dpi::WindowDpi(tree));
+  return true;
 }
 
 FormatTree::~FormatTree() {
   if (HWND tree = Window()) DestroyWindow(tree);
+  if (check_boxes_) ImageList_Destroy(check_boxes_);
+}
+
+// Image 0 stays empty (state 0 is no check box), 1 is clear, 2 ticked.
+void FormatTree::MakeCheckBoxes(int dpi) {
+  const int size = ui_dpi::Scale(16, dpi);
+  HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32, 3, 0);
+  if (!list) return;
+  HDC screen = GetDC(Window());
+  HDC dc = CreateCompatibleDC(screen);
+  // NOTE: DFCS_BUTTONCHECK is 0, so the images are told by their index.
+  for (UINT index = 0; index <= kTickedImage; ++index) {
+    HBITMAP image = CreateCompatibleBitmap(screen, size, size);
+    HGDIOBJ old = SelectObject(dc, image);
+    RECT all = {0, 0, size, size};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    if (index != 0) {
+      // The box itself is 13 of the 16 pixels at 96 DPI, centred.
+      const int box = ui_dpi::Scale(13, dpi), margin = (size - box) / 2;
+      RECT frame = {margin, margin, margin + box, margin + box};
+      DrawFrameControl(dc, &frame, DFC_BUTTON,
+                       DFCS_BUTTONCHECK | (index == kTickedImage ? DFCS_CHECKED : 0));
+    }
+    SelectObject(dc, old);
+    ImageList_Add(list, image, nullptr);
+    DeleteObject(image);
+  }
+  DeleteDC(dc);
+  ReleaseDC(Window(), screen);
+  TreeView_SetImageList(Window(), list, TVSIL_STATE);
+  if (check_boxes_) ImageList_Destroy(check_boxes_);
+  check_boxes_ = list;
+  check_box_size_ = size;
 }
 
 void FormatTree::AddItem(const std::wstring& path, const wchar_t* extension) {
@@ -219,6 +255,10 @@ MessageResult FormatTree::OnKeyDown(HWND window, WPARAM key) {
 
 MessageResult FormatTree::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_DPICHANGED:
+      // The pop-up tree is a top-level window: the system tells it itself.
+      MakeCheckBoxes(LOWORD(wparam));
+      return Handled(0);
     case WM_LBUTTONDOWN: {
       // On an item's text, icon or check box the click ticks; the expand
       // buttons and the empty space keep the tree's own handling.

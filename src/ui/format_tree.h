@@ -72,6 +72,9 @@ class FormatTree : public AttachedControl {
   void FitToItems();
   // The item at the end of a path of item texts, or null.
   HTREEITEM Find(const std::wstring& path) const;
+  // The side of the check boxes, in pixels: 16 at 96 DPI, scaled to the
+  // tree's DPI (at the creation and on WM_DPICHANGED).
+  int CheckBoxSize() const { return check_box_size_; }
 
  protected:
   MessageResult HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -79,6 +82,11 @@ class FormatTree : public AttachedControl {
  private:
   MessageResult OnKeyDown(HWND window, WPARAM key);
   int ItemWidth(HDC dc, HTREEITEM item, int depth, int indent) const;
+  // Draws the clear and the ticked check box at `dpi` into the tree's state
+  // image list (the tree's own list has the system's 96-DPI size).
+  void MakeCheckBoxes(int dpi);
   HWND combo_ = nullptr;
   SIZE list_size_ = {};
+  HIMAGELIST check_boxes_ = nullptr;
+  int check_box_size_ = 0;
 };

@@ -161,6 +161,18 @@ MessageResult MainDialog::HandleMessage(HWND window, UINT message, WPARAM wparam
     case MD_JOB_FINISHED:
       FinishJob();
       return Handled(0);
+    case WM_DPICHANGED: {
+      // The system scales the dialog's controls and fonts; the window takes
+      // the rectangle it suggests and the pages their pictures for the DPI.
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      if (suggested) {
+        SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      pages_.SendToPages(PM_DPI_CHANGED, LOWORD(wparam), 0);
+      return Handled(0);
+    }
     case MD_END:
       tips_.Destroy();
       End(static_cast<INT_PTR>(wparam));

@@ -33,4 +33,7 @@ constexpr UINT PM_RESET = WM_APP + 12;
 constexpr UINT PM_CHECK_DEFAULTS = WM_APP + 13;
 // wParam: a dialog id: give the dialog's controls their tips.
 constexpr UINT PM_ADD_TIPS = WM_APP + 14;
+// The main dialog moved to a monitor of another DPI (wParam: the new DPI):
+// pages load their pictures for it.
+constexpr UINT PM_DPI_CHANGED = WM_APP + 15;
 

@@ -73,6 +73,7 @@
 #define IDC_SOURCE_STATE 1062
 #define IDC_JOB_STATUS 1063
 #define IDC_OPEN_FOLDER 1064
+#define IDC_ABOUT_ICON 1065
 
 // Strings: titles and questions.
 #define IDS_SELECT_FOLDER_TITLE 122

@@ -1,6 +1,7 @@
 // The About page: its texts, the two links (keyboard, mouse, tooltip,
 // colours from the registry, the shell).
 #include "ui/about_page.h"
+#include "ui/window/window_dpi.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -43,6 +44,33 @@ class AboutPageTest : public ::testing::Test {
   HWND Item(int id) { return GetDlgItem(host_.About(), id); }
   ui_test::MainDialogHost host_;
 };
+
+// The program's icon is loaded at the size for the page's DPI, and again
+// when the dialog moves to a monitor of another DPI (the system's
+// WM_DPICHANGED with the new DPI and a suggested rectangle).
+TEST_F(AboutPageTest, TheIconFollowsTheDpi) {
+  const auto shown_size = [&] {
+    HICON icon = reinterpret_cast<HICON>(SendMessageW(Item(IDC_ABOUT_ICON), STM_GETICON, 0, 0));
+    ICONINFO info = {};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP mask = {};
+    GetObjectW(info.hbmMask, sizeof mask, &mask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return int(mask.bmWidth);
+  };
+  const int dpi = ui_dpi::WindowDpi(host_.Window());
+  EXPECT_EQ(Page().IconSize(), ui_dpi::Scale(32, dpi));
+  EXPECT_EQ(shown_size(), Page().IconSize());
+  RECT rect;
+  GetWindowRect(host_.Window(), &rect);
+  SendMessageW(host_.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&rect));
+  EXPECT_EQ(Page().IconSize(), 48);
+  EXPECT_EQ(shown_size(), 48);
+  ui_test::SaveScreenshot(host_.Window(), "about-page-144-dpi");
+  SendMessageW(host_.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
+  EXPECT_EQ(shown_size(), ui_dpi::Scale(32, dpi));
+}
 
 TEST_F(AboutPageTest, ShowsTheVersionsTheLinksAndTheNotices) {
   std::wstring version = Text(Item(IDC_VERSION_TEXT));

@@ -2,6 +2,7 @@
 // opened, ticked and closed with the real mouse and keyboard, the text it
 // leaves in the box, and that text reaching the job.
 #include "ui/format_list_drop_down.h"
+#include "ui/window/window_dpi.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,25 @@ TEST_F(FormatListDropDownTest, TheTreeHoldsTheFiveFormatsClearAndClosed) {
   // The exclude list has a tree of its own.
   EXPECT_NE(Page().ExcludeList().TreeWindow(), Tree());
   EXPECT_NE(Page().ExcludeList().Tree().Find(kWave), nullptr);
+}
+
+// The check boxes are drawn for the tree's DPI: 16 pixels at 96 DPI, 24 on
+// a 144-DPI monitor (the pop-up tree gets WM_DPICHANGED itself).
+TEST_F(FormatListDropDownTest, CheckBoxesFollowTheDpi) {
+  const auto state_size = [&] {
+    int width = 0, height = 0;
+    ImageList_GetIconSize(TreeView_GetImageList(Tree(), TVSIL_STATE), &width, &height);
+    return width;
+  };
+  const int dpi = ui_dpi::WindowDpi(Tree());
+  EXPECT_EQ(state_size(), ui_dpi::Scale(16, dpi));
+  EXPECT_EQ(List().Tree().CheckBoxSize(), state_size());
+  RECT rect;
+  GetWindowRect(Tree(), &rect);
+  SendMessageW(Tree(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&rect));
+  EXPECT_EQ(state_size(), 24);
+  // The ticks keep their state images through the change.
+  EXPECT_EQ(TickedItems(), std::vector<std::wstring>());
 }
 
 // Open with a click, expand with the expand buttons (no tick changes), tick

@@ -186,10 +186,14 @@ TEST(JobTest, TheOutcomeShowsUnderThePages) {
   ui_test::SaveScreenshot(host.Window(), "job-saved");
   // The box's scroll bars stand at the bottom and at the left edge.
   HWND box = GetDlgItem(host.Output(), IDC_CONSOLE_TEXT);
-  SCROLLINFO vertical = {sizeof vertical, SIF_ALL}, horizontal = {sizeof horizontal, SIF_ALL};
+  SCROLLINFO vertical = {}, horizontal = {};
+  vertical.cbSize = horizontal.cbSize = sizeof vertical;
+  vertical.fMask = horizontal.fMask = SIF_ALL;
   ASSERT_TRUE(GetScrollInfo(box, SB_VERT, &vertical));
   EXPECT_GE(vertical.nPos + int(vertical.nPage), vertical.nMax) << "the last line is in view";
-  if (GetScrollInfo(box, SB_HORZ, &horizontal)) EXPECT_EQ(horizontal.nPos, 0);
+  if (GetScrollInfo(box, SB_HORZ, &horizontal)) {
+    EXPECT_EQ(horizontal.nPos, 0);
+  }
   ui_test::ClickAt(ui_test::CentreOf(link));
   EXPECT_EQ(g_opened_folders, std::vector<std::wstring>{clip});
 
