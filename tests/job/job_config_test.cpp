@@ -192,7 +192,7 @@ TEST_F(JobConfigTest, SettingOrderMarks) {
   EXPECT_EQ(config_.SettingOrder(4), 2);
   EXPECT_TRUE(config_.SetIncludeExtensionList(L"flac"));
   EXPECT_EQ(config_.SettingOrder(2), 3);
-  EXPECT_EQ(config_.SettingOrder(10), -1);
+  EXPECT_EQ(config_.SettingOrder(int(JobConfig::kSettingCount)), -1);
   EXPECT_EQ(config_.SettingOrder(-1), -1);
 }
 
