@@ -12,6 +12,7 @@ the same slice; the --every pieces together hold the source's audio
 """
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -143,6 +144,82 @@ def make_media(folder, ra_generator):
     return media
 
 
+def make_tagged_media(folder):
+    """Sources with an album's tags as an image's encoder leaves them: its
+    title and artist, a custom field, and a cover picture."""
+    cover = os.path.join(folder, "cover.png")
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=16x16",
+                    "-frames:v", "1", cover], check=True)
+    media = {"cover": cover}
+    media["flac"] = os.path.join(folder, "album.flac")
+    subprocess.run(["flac", "-s", "-f", "-T", "TITLE=Whole Album", "-T", "ARTIST=Someone",
+                    "-T", "TRACKNUMBER=1", "-T", "MYFIELD=keep me", "--picture=" + cover,
+                    "-o", media["flac"], MEDIA["wav"]], check=True)
+    return media
+
+
+# A three-track sheet of the tagged sources: a title that is not Latin-1
+# (the en dash), a track with its own performer, one without a title.
+TAG_SHEET = ("REM GENRE \"Test Tones\"\nREM DATE 2024\nREM COMMENT \"made by sox\"\n"
+             "PERFORMER \"Tones Ensemble\"\nTITLE \"Long Sweeps\"\nFILE \"%s\" WAVE\n"
+             "  TRACK 01 AUDIO\n    TITLE \"\u00dcberture \u2013 Caf\u00e9\"\n"
+             "    INDEX 01 00:00:00\n"
+             "  TRACK 02 AUDIO\n    TITLE \"Song/Two\"\n    PERFORMER \"Guest Singer\"\n"
+             "    INDEX 01 00:17:30\n"
+             "  TRACK 03 AUDIO\n    INDEX 01 00:41:00\n")
+TAG_CLIPS = ["01 - \u00dcberture \u2013 Caf\u00e9", "02 - Song_Two", "03"]
+
+
+def sheet_tags(number):
+    """What track `number` of TAG_SHEET must say, by Vorbis field name."""
+    disc = {"ALBUM": "Long Sweeps", "DATE": "2024", "GENRE": "Test Tones",
+            "COMMENT": "made by sox", "TRACKNUMBER": str(number), "TRACKTOTAL": "3",
+            "ARTIST": "Tones Ensemble"}
+    if number == 1:
+        disc["TITLE"] = "\u00dcberture \u2013 Caf\u00e9"
+    if number == 2:
+        disc.update({"TITLE": "Song/Two", "ARTIST": "Guest Singer",
+                     "ALBUMARTIST": "Tones Ensemble"})
+    return disc
+
+
+def metaflac_tags(path):
+    """The Vorbis comments as metaflac reads them: {NAME: [values]}."""
+    result = run(["metaflac", "--no-utf8-convert", "--export-tags-to=-", path])
+    if result.returncode != 0:
+        raise AssertionError("metaflac cannot read %s: %s" % (path, result.stderr))
+    tags = {}
+    for line in result.stdout.decode("utf-8").splitlines():
+        name, _, value = line.partition("=")
+        tags.setdefault(name.upper(), []).append(value)
+    return tags
+
+
+def ffprobe_tags(path):
+    """The container tags as ffprobe reads them: {NAME: value}."""
+    result = run(["ffprobe", "-v", "error", "-show_entries", "format_tags", "-of", "json", path])
+    if result.returncode != 0:
+        raise AssertionError("ffprobe cannot read %s: %s" % (path, result.stderr))
+    tags = json.loads(result.stdout.decode("utf-8")).get("format", {}).get("tags", {})
+    return {name.upper(): value for name, value in tags.items()}
+
+
+def flac_frames(data):
+    """A FLAC file's bytes from its first frame on (past its metadata)."""
+    at = 4
+    while True:
+        last, length = data[at] & 0x80, int.from_bytes(data[at + 1:at + 4], "big")
+        at += 4 + length
+        if last:
+            return data[at:]
+
+
+def flac_picture(path, folder):
+    picture = os.path.join(folder, "picture.out")
+    result = run(["metaflac", "--export-picture-to=" + picture, path])
+    return read(picture) if result.returncode == 0 else None
+
+
 def time_text(ms):
     return "%d.%03d" % (ms // 1000, ms % 1000)
 
@@ -221,6 +298,8 @@ class ManyClips(unittest.TestCase):
         })
 
     def check_cue(self, kind):
+        # The clips without tags are those of the one-clip runs; with them,
+        # each says what the sheet says of its track (ManyClipsTagged).
         source = MEDIA[kind]
         sheet = os.path.join(self.one, "..", "disc-%s.cue" % kind)
         with open(sheet, "wb") as f:
@@ -229,14 +308,14 @@ class ManyClips(unittest.TestCase):
                      "    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    TITLE \"Song/Two\"\r\n"
                      "    INDEX 00 00:15:00\r\n    INDEX 01 00:17:30\r\n  TRACK 03 AUDIO\r\n"
                      "    INDEX 01 00:41:00\r\n" % os.path.basename(source)).encode("utf-8"))
-        out_text = self.run_ok(source, "--cue", sheet, "--dir", self.out)
+        out_text = self.run_ok(source, "--cue", sheet, "--dir", self.out, "--no-tags")
         self.assertEqual(out_text.count("OK! <======"), 3)
         ext = os.path.splitext(source)[1]
         self.assert_clips_are_one_clip_runs(source, {
             "01 - Intro" + ext: (0, 17400, "01 - Intro" + ext),
             "02 - Song_Two" + ext: (17400, 41000, "02 - Song_Two" + ext),
             "03" + ext: (41000, None, "03" + ext),
-        })
+        }, "--no-tags")
 
     def test_every_mp3(self):
         self.check_every("mp3")
@@ -339,6 +418,48 @@ class ManyClipsPerFormat(ManyClips):
     test_names_that_collide_are_refused_before_anything_runs = None
 
 
+class ManyClipsTagged(ManyClips):
+    """The tracks of a cue sheet tagged from the sheet, read back by other
+    programs' readers."""
+
+    def cut_tag_sheet(self, kind, *options):
+        source = TAGGED[kind]
+        sheet = os.path.join(self.one, "..", "tags-%s.cue" % kind)
+        with open(sheet, "wb") as f:
+            f.write((TAG_SHEET % os.path.basename(source)).encode("utf-8"))
+        out = tempfile.mkdtemp(dir=WORK)
+        out_text = self.run_ok(source, "--cue", sheet, "--dir", out, *options)
+        ext = os.path.splitext(source)[1]
+        clips = [os.path.join(out, name + ext) for name in TAG_CLIPS]
+        self.assertEqual(sorted(os.listdir(out)), sorted(os.path.basename(c) for c in clips))
+        return clips, out_text
+
+    def test_flac_tracks_are_tagged_from_the_sheet(self):
+        clips, out_text = self.cut_tag_sheet("flac")
+        untagged, _ = self.cut_tag_sheet("flac", "--no-tags")
+        cover = read(TAGGED["cover"])
+        for number, (clip, bare) in enumerate(zip(clips, untagged), 1):
+            with self.subTest(track=number):
+                expected = {name: [value] for name, value in sheet_tags(number).items()}
+                expected["MYFIELD"] = ["keep me"]
+                self.assertEqual(metaflac_tags(clip), expected)
+                probed = ffprobe_tags(clip)
+                self.assertEqual(probed.get("TITLE"), sheet_tags(number).get("TITLE"))
+                self.assertEqual(probed.get("ALBUM"), "Long Sweeps")
+                self.assertEqual(flac_picture(clip, self.one), cover)
+                # --no-tags keeps the source's comments (as for any FLAC clip)
+                # and writes none of the sheet's.
+                self.assertEqual(metaflac_tags(bare)["TITLE"], ["Whole Album"])
+                self.assertNotIn("ALBUM", metaflac_tags(bare))
+                self.assertEqual(flac_frames(read(clip)), flac_frames(read(bare)))
+                self.assertEqual(run(["flac", "-s", "-t", clip]).returncode, 0)
+        self.assertIn("[CMMT] --- TITLE=\u00dcberture \u2013 Caf\u00e9\n", out_text)
+        self.assertEqual(out_text.count("[CMMT] --- TRACKTOTAL=3\n"), 3)
+
+
+TAGGED = {}
+
+
 def main():
     global SHORT, WORK
     parser = argparse.ArgumentParser()
@@ -357,6 +478,8 @@ def main():
     WORK = tempfile.mkdtemp(prefix="trimlet-many-")
     try:
         MEDIA.update(make_media(WORK, args.ra_generator))
+        if not SHORT:
+            TAGGED.update(make_tagged_media(WORK))
         loader = unittest.TestLoader()
         suite = unittest.TestSuite()
         if SHORT:
@@ -368,6 +491,9 @@ def main():
             suite.addTest(ManyClipsPerFormat("test_slices_and_cue"))
             suite.addTest(ManyClipsPerFormat(
                 "test_flac_cue_split_equals_a_split_that_decodes_everything"))
+            for name in sorted(vars(ManyClipsTagged)):
+                if name.startswith("test_"):
+                    suite.addTest(ManyClipsTagged(name))
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         return 0 if result.wasSuccessful() else 1
     finally:
