@@ -284,6 +284,21 @@ size_t FormatWideV(wchar_t* out, size_t room, const wchar_t* format, va_list arg
 
 std::string WideToUtf8(const std::wstring& text) { return EncodeUtf8(text, RawBytes::REPLACE); }
 
+std::u16string WideToUtf16(const std::wstring& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (wchar_t unit : text) {
+    const char32_t c = static_cast<char32_t>(unit);
+    if (sizeof(wchar_t) > 2 && c > 0xFFFF) {
+      out.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(char16_t(c));
+    }
+  }
+  return out;
+}
+
 std::string WideToUtf8Escaped(const std::wstring& text) {
   return EncodeUtf8(text, RawBytes::ESCAPE);
 }

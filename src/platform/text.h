@@ -31,6 +31,8 @@ size_t FormatWideV(wchar_t* out, size_t room, const wchar_t* format, va_list arg
 std::wstring FormatWideV(const wchar_t* format, va_list args);
 
 std::string WideToUtf8(const std::wstring& text);
+// UTF-16 code units (a character past U+FFFF as its surrogate pair).
+std::u16string WideToUtf16(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
 
 // POSIX file names are bytes, not text. A name is held as wide text that

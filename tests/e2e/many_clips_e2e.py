@@ -12,6 +12,7 @@ the same slice; the --every pieces together hold the source's audio
 """
 
 import argparse
+import hashlib
 import json
 import os
 import shutil
@@ -151,6 +152,13 @@ def make_tagged_media(folder):
     subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=16x16",
                     "-frames:v", "1", cover], check=True)
     media = {"cover": cover}
+    # ID3v2.3 with a picture and a custom field, and an ID3v1 trailer.
+    media["mp3"] = os.path.join(folder, "album.mp3")
+    subprocess.run(["lame", "--quiet", "-b", "128", "--add-id3v2", "--tt", "Whole Album",
+                    "--ta", "Someone", "--tv", "TXXX=MYFIELD=keep me", "--ti", cover,
+                    MEDIA["wav"], media["mp3"]], check=True)
+    # No tag at all: a track's clip gets a new ID3v2.4 tag.
+    media["aac"] = MEDIA["aac"]
     media["flac"] = os.path.join(folder, "album.flac")
     subprocess.run(["flac", "-s", "-f", "-T", "TITLE=Whole Album", "-T", "ARTIST=Someone",
                     "-T", "TRACKNUMBER=1", "-T", "MYFIELD=keep me", "--picture=" + cover,
@@ -181,6 +189,77 @@ def sheet_tags(number):
         disc.update({"TITLE": "Song/Two", "ARTIST": "Guest Singer",
                      "ALBUMARTIST": "Tones Ensemble"})
     return disc
+
+
+# The ID3v2 frames as mutagen reads them, untranslated (a 2.3 tag's TYER
+# stays TYER): {frame key: text, or the picture's SHA-1}, {} without a tag.
+MUTAGEN_ID3_READER = r"""
+import hashlib, json, sys
+from mutagen.id3 import ID3, ID3NoHeaderError
+try:
+    tag = ID3(sys.argv[1], translate=False, load_v1=False)
+except ID3NoHeaderError:
+    print(json.dumps({}))
+    sys.exit(0)
+frames = {"version": "2.%d" % tag.version[1]}
+for key, frame in tag.items():
+    if key.startswith("APIC") or key.startswith("PIC"):
+        frames[key] = hashlib.sha1(frame.data).hexdigest()
+    else:
+        frames[key] = "/".join(str(text) for text in frame.text)
+print(json.dumps(frames))
+"""
+
+
+def mutagen_python():
+    """An interpreter that has mutagen: this one, or the system's, where the
+    Debian package puts it."""
+    for candidate in (sys.executable, "/usr/bin/python3"):
+        if os.path.exists(candidate) and run([candidate, "-c", "import mutagen"]).returncode == 0:
+            return candidate
+    raise AssertionError("mutagen is missing; install the media tools (./install-deps media)")
+
+
+def mutagen_id3(path):
+    result = run([mutagen_python(), "-c", MUTAGEN_ID3_READER, path])
+    if result.returncode != 0:
+        raise AssertionError("mutagen cannot read %s: %s" % (path, result.stderr))
+    return json.loads(result.stdout.decode("utf-8"))
+
+
+def id3v1_fields(data):
+    """The trailer's fields (our own reader of its fixed layout), or None."""
+    if data[-128:-125] != b"TAG":
+        return None
+    tag = data[-128:]
+    text = lambda b: b.split(b"\0")[0].decode("latin-1")
+    return {"title": text(tag[3:33]), "artist": text(tag[33:63]), "album": text(tag[63:93]),
+            "year": text(tag[93:97]), "comment": text(tag[97:125]),
+            "track": tag[126] if tag[125] == 0 else None}
+
+
+def without_id3(data):
+    """The bytes between a leading ID3v2 tag and a trailing ID3v1 tag."""
+    start = 0
+    if data[:3] == b"ID3":
+        size = data[6:10]
+        start = 10 + ((size[0] << 21) | (size[1] << 14) | (size[2] << 7) | size[3])
+    end = len(data) - 128 if data[-128:-125] == b"TAG" else len(data)
+    return data[start:end]
+
+
+def sheet_id3_frames(number, version):
+    """What track `number` of TAG_SHEET must say in an ID3v2 tag of version."""
+    vorbis = sheet_tags(number)
+    frames = {"version": version, "TPE1": vorbis["ARTIST"], "TALB": vorbis["ALBUM"],
+              "TRCK": "%d/3" % number, "TCON": vorbis["GENRE"],
+              "COMM::eng": vorbis["COMMENT"],
+              ("TDRC" if version == "2.4" else "TYER"): vorbis["DATE"]}
+    if "TITLE" in vorbis:
+        frames["TIT2"] = vorbis["TITLE"]
+    if "ALBUMARTIST" in vorbis:
+        frames["TPE2"] = vorbis["ALBUMARTIST"]
+    return frames
 
 
 def metaflac_tags(path):
@@ -455,6 +534,44 @@ class ManyClipsTagged(ManyClips):
                 self.assertEqual(run(["flac", "-s", "-t", clip]).returncode, 0)
         self.assertIn("[CMMT] --- TITLE=\u00dcberture \u2013 Caf\u00e9\n", out_text)
         self.assertEqual(out_text.count("[CMMT] --- TRACKTOTAL=3\n"), 3)
+
+
+    def check_id3_tracks(self, kind, version, source_frames, id3v1):
+        """The clips of TAG_SHEET say in ID3v2 (and ID3v1 when the source has
+        it) what the sheet says; `source_frames` are the source's frames
+        that must stay."""
+        clips, out_text = self.cut_tag_sheet(kind)
+        untagged, _ = self.cut_tag_sheet(kind, "--no-tags")
+        for number, (clip, bare) in enumerate(zip(clips, untagged), 1):
+            with self.subTest(kind=kind, track=number):
+                expected = sheet_id3_frames(number, version)
+                expected.update(source_frames)
+                self.assertEqual(mutagen_id3(clip), expected)
+                probed = ffprobe_tags(clip)
+                self.assertEqual(probed.get("TITLE"), sheet_tags(number).get("TITLE"))
+                self.assertEqual(probed.get("TRACK"), "%d/3" % number)
+                data = read(clip)
+                if id3v1:
+                    self.assertEqual(id3v1_fields(data), {
+                        "title": ["\u00dcberture ? Caf\u00e9", "Song/Two", ""][number - 1],
+                        "artist": sheet_tags(number)["ARTIST"], "album": "Long Sweeps",
+                        "year": "2024", "comment": "made by sox", "track": number})
+                else:
+                    self.assertIsNone(id3v1_fields(data))
+                self.assertEqual(mutagen_id3(bare), {})
+                self.assertIsNone(id3v1_fields(read(bare)))
+                self.assertEqual(without_id3(data), read(bare))
+        line = "[ID3%s] --- TIT2=\u00dcberture \u2013 Caf\u00e9\n" % version[-1]
+        self.assertIn(line, out_text)
+
+    def test_mp3_tracks_are_tagged_from_the_sheet(self):
+        cover = hashlib.sha1(read(TAGGED["cover"])).hexdigest()
+        encoder = mutagen_id3(TAGGED["mp3"])["TSSE"]
+        self.check_id3_tracks("mp3", "2.3", {"APIC:": cover, "TXXX:MYFIELD": "keep me",
+                                             "TSSE": encoder}, True)
+
+    def test_adts_tracks_get_a_new_id3v2_tag_from_the_sheet(self):
+        self.check_id3_tracks("aac", "2.4", {}, False)
 
 
 TAGGED = {}

@@ -169,20 +169,6 @@ bool FlacParser::RewriteVorbisComment(const FlacBlockHeader& header) {
   return WriteTrackComment(comments, position, header.last);
 }
 
-// Reads `count` bytes at the cursor, past the window's size if need be, and
-// moves past them.
-void FlacParser::ReadSourceBytes(uint8_t* bytes, uint64_t count) {
-  MediaReader& reader = Reader();
-  const uint64_t piece_limit = reader.WindowCapacity() > 0 ? reader.WindowCapacity() : count;
-  while (count > 0) {
-    const uint64_t piece = std::min(count, piece_limit);
-    reader.CopyOut(bytes, piece);
-    reader.Skip(int64_t(piece));
-    bytes += piece;
-    count -= piece;
-  }
-}
-
 // Writes `comments` with the track's tags as a VORBIS_COMMENT block and
 // prints its comments at the source `position` they stand for.
 bool FlacParser::WriteTrackComment(FlacCommentList comments, uint64_t position, bool last) {

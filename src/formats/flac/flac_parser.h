@@ -44,7 +44,6 @@ class FlacParser : public FlacFrameWalk {
   [[nodiscard]] bool ReadVorbisComment(uint64_t length);
   [[nodiscard]] bool RewriteVorbisComment(const FlacBlockHeader& header);
   [[nodiscard]] bool WriteTrackComment(FlacCommentList comments, uint64_t position, bool last);
-  void ReadSourceBytes(uint8_t* bytes, uint64_t count);
   bool AppendsTrackComment() const;
   // The last flag the clip's copy of the block gets.
   bool LastInClip(const FlacBlockHeader& header) const;
