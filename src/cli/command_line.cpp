@@ -308,7 +308,7 @@ const wchar_t* UsageText() {
          L"                       \"NN - TITLE.EXT\", each to the next track's INDEX 01\n"
          L"                       and tagged from the sheet (title, performer, album,\n"
          L"                       track number; FLAC: its VORBIS_COMMENT, MP3 and AAC:\n"
-         L"                       ID3v2 and ID3v1)\n"
+         L"                       ID3v2 and ID3v1, WAVE: its LIST/INFO chunk)\n"
          L"  --dir DIR            save the clip in DIR; its name is composed from the\n"
          L"                       source name and the slice\n"
          L"  --name NAME          clip file name, in --dir or beside the source (one clip)\n"

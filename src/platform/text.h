@@ -19,6 +19,9 @@ namespace platform {
 bool DecodeUtf8(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);
 // The system's ANSI code page: CP_ACP on Windows, Windows-1252 elsewhere.
 bool DecodeAnsi(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);
+// The text in the system's ANSI code page (as DecodeAnsi reads it); false
+// when a character has no byte of its own there.
+bool EncodeAnsi(const std::wstring& text, std::string* bytes);
 // UTF-16LE code units as they stand (a byte-order mark stays a character);
 // on POSIX surrogate pairs are combined into one UTF-32 character.
 bool DecodeUtf16Le(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);

@@ -157,6 +157,11 @@ def make_tagged_media(folder):
     subprocess.run(["lame", "--quiet", "-b", "128", "--add-id3v2", "--tt", "Whole Album",
                     "--ta", "Someone", "--tv", "TXXX=MYFIELD=keep me", "--ti", cover,
                     MEDIA["wav"], media["mp3"]], check=True)
+    # An INFO list of the image's title, artist, copyright and encoder.
+    media["wav"] = os.path.join(folder, "album.wav")
+    subprocess.run(["ffmpeg", "-v", "error", "-i", MEDIA["wav"], "-metadata", "title=Whole Album",
+                    "-metadata", "artist=Someone", "-metadata", "copyright=keep me",
+                    media["wav"]], check=True)
     # No tag at all: a track's clip gets a new ID3v2.4 tag.
     media["aac"] = MEDIA["aac"]
     media["flac"] = os.path.join(folder, "album.flac")
@@ -167,15 +172,16 @@ def make_tagged_media(folder):
 
 
 # A three-track sheet of the tagged sources: a title that is not Latin-1
-# (the en dash), a track with its own performer, one without a title.
+# (the en dash, which Windows-1252 holds), one that no legacy code page
+# holds (the smiley), a track with its own performer, one without a title.
 TAG_SHEET = ("REM GENRE \"Test Tones\"\nREM DATE 2024\nREM COMMENT \"made by sox\"\n"
              "PERFORMER \"Tones Ensemble\"\nTITLE \"Long Sweeps\"\nFILE \"%s\" WAVE\n"
              "  TRACK 01 AUDIO\n    TITLE \"\u00dcberture \u2013 Caf\u00e9\"\n"
              "    INDEX 01 00:00:00\n"
-             "  TRACK 02 AUDIO\n    TITLE \"Song/Two\"\n    PERFORMER \"Guest Singer\"\n"
+             "  TRACK 02 AUDIO\n    TITLE \"Song/Two \u263a\"\n    PERFORMER \"Guest Singer\"\n"
              "    INDEX 01 00:17:30\n"
              "  TRACK 03 AUDIO\n    INDEX 01 00:41:00\n")
-TAG_CLIPS = ["01 - \u00dcberture \u2013 Caf\u00e9", "02 - Song_Two", "03"]
+TAG_CLIPS = ["01 - \u00dcberture \u2013 Caf\u00e9", "02 - Song_Two \u263a", "03"]
 
 
 def sheet_tags(number):
@@ -186,7 +192,7 @@ def sheet_tags(number):
     if number == 1:
         disc["TITLE"] = "\u00dcberture \u2013 Caf\u00e9"
     if number == 2:
-        disc.update({"TITLE": "Song/Two", "ARTIST": "Guest Singer",
+        disc.update({"TITLE": "Song/Two \u263a", "ARTIST": "Guest Singer",
                      "ALBUMARTIST": "Tones Ensemble"})
     return disc
 
@@ -246,6 +252,44 @@ def without_id3(data):
         start = 10 + ((size[0] << 21) | (size[1] << 14) | (size[2] << 7) | size[3])
     end = len(data) - 128 if data[-128:-125] == b"TAG" else len(data)
     return data[start:end]
+
+
+def riff_chunks(data):
+    """[(id, body)] of a RIFF file's chunks, checking that the RIFF size and
+    the chunk sizes (with their pad bytes) cover the file exactly."""
+    if data[:4] != b"RIFF" or int.from_bytes(data[4:8], "little") != len(data) - 8:
+        raise AssertionError("RIFF size %d, file %d" % (int.from_bytes(data[4:8], "little"),
+                                                        len(data)))
+    chunks, at = [], 12
+    while at < len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        chunks.append((data[at:at + 4], data[at + 8:at + 8 + size]))
+        at += 8 + size + size % 2
+    if at != len(data):
+        raise AssertionError("the chunks end at %d, the file at %d" % (at, len(data)))
+    return chunks
+
+
+def riff_info(data):
+    """{id: bytes without the zero} of the INFO lists (our own reader)."""
+    info = {}
+    for chunk_id, body in riff_chunks(data):
+        if chunk_id != b"LIST" or body[:4] != b"INFO":
+            continue
+        at = 4
+        while at + 8 <= len(body):
+            size = int.from_bytes(body[at + 4:at + 8], "little")
+            info[body[at:at + 4].decode()] = body[at + 8:at + 8 + size].rstrip(b"\0")
+            at += 8 + size + size % 2
+    return info
+
+
+def info_bytes(text):
+    """A value as the INFO list holds it: Windows-1252 where it fits, else UTF-8."""
+    try:
+        return text.encode("cp1252")
+    except UnicodeEncodeError:
+        return text.encode("utf-8")
 
 
 def sheet_id3_frames(number, version):
@@ -553,7 +597,7 @@ class ManyClipsTagged(ManyClips):
                 data = read(clip)
                 if id3v1:
                     self.assertEqual(id3v1_fields(data), {
-                        "title": ["\u00dcberture ? Caf\u00e9", "Song/Two", ""][number - 1],
+                        "title": ["\u00dcberture ? Caf\u00e9", "Song/Two ?", ""][number - 1],
                         "artist": sheet_tags(number)["ARTIST"], "album": "Long Sweeps",
                         "year": "2024", "comment": "made by sox", "track": number})
                 else:
@@ -563,6 +607,33 @@ class ManyClipsTagged(ManyClips):
                 self.assertEqual(without_id3(data), read(bare))
         line = "[ID3%s] --- TIT2=\u00dcberture \u2013 Caf\u00e9\n" % version[-1]
         self.assertIn(line, out_text)
+
+    def test_wave_tracks_get_an_info_list_from_the_sheet(self):
+        clips, out_text = self.cut_tag_sheet("wav")
+        untagged, _ = self.cut_tag_sheet("wav", "--no-tags")
+        for number, (clip, bare) in enumerate(zip(clips, untagged), 1):
+            with self.subTest(track=number):
+                vorbis = sheet_tags(number)
+                expected = {"IART": vorbis["ARTIST"], "IPRD": vorbis["ALBUM"],
+                            "ICRD": vorbis["DATE"], "IGNR": vorbis["GENRE"],
+                            "ICMT": vorbis["COMMENT"], "ITRK": str(number)}
+                if "TITLE" in vorbis:
+                    expected["INAM"] = vorbis["TITLE"]
+                expected = {key: info_bytes(value) for key, value in expected.items()}
+                expected.update({"ICOP": b"keep me", "ISFT": riff_info(read(TAGGED["wav"]))["ISFT"]})
+                data = read(clip)
+                self.assertEqual(riff_info(data), expected)
+                probed = ffprobe_tags(clip)
+                self.assertEqual((probed.get("ARTIST"), probed.get("TRACK"), probed.get("COPYRIGHT")),
+                                 (vorbis["ARTIST"], str(number), "keep me"))
+                # --no-tags copies the image's list as every WAVE clip does.
+                self.assertEqual(riff_info(read(bare))["INAM"], b"Whole Album")
+                audio = [body for chunk_id, body in riff_chunks(data) if chunk_id == b"data"]
+                bare_audio = [body for chunk_id, body in riff_chunks(read(bare))
+                              if chunk_id == b"data"]
+                self.assertEqual(audio, bare_audio)
+                self.assertEqual(len(audio), 1)
+        self.assertIn("[INFO] --- INAM=\u00dcberture \u2013 Caf\u00e9\n", out_text)
 
     def test_mp3_tracks_are_tagged_from_the_sheet(self):
         cover = hashlib.sha1(read(TAGGED["cover"])).hexdigest()
