@@ -13,6 +13,7 @@
 #include "parse/media_parser.h"
 #include "platform/text.h"
 #include "tags/ape_tag.h"
+#include "tags/ape_track_tag.h"
 #include "tags/id3v1_tag.h"
 #include "tags/id3v1_track_tag.h"
 #include "tags/id3v2_tag.h"
@@ -213,9 +214,26 @@ bool MediaParser::ApeTailStep() {
   if (!StepBack(reader_, total - ApeTag::kHeaderBytes) || reader_.Position() != media_end) {
     return Fail(STATUS_APE_TAIL_TAG_FORMAT);
   }
+  if (config_->TrackTagsToWrite() != nullptr) return WriteTrackApe(total);
   tag.Print(total);
   RCHECK(CopyChecked(total));
   return true;
+}
+
+// The source's APE tag of `total` bytes at the cursor with a cue track's
+// values; each value written is printed in the tag's line.
+bool MediaParser::WriteTrackApe(uint64_t total) {
+  const uint64_t position = reader_.Position();
+  std::vector<uint8_t> source(size_t(total), 0);
+  ReadSourceBytes(source.data(), total);
+  ApeTrackTag tag;
+  if (!tag.Load(source.data(), source.size())) return Fail(STATUS_APE_TAIL_TAG_FORMAT);
+  for (const auto& value : tag.ApplyTrackTags(*config_->TrackTagsToWrite())) {
+    ConsoleLog::InfoLine(position, L"APET", L"%ls=%ls",
+                         platform::Utf8ToWide(value.first).c_str(), value.second.c_str());
+  }
+  const std::vector<uint8_t> bytes = tag.Render();
+  return WriteClipBytes(bytes.data(), bytes.size());
 }
 
 // An ID3v1 trailer that starts at the cursor is always accepted.

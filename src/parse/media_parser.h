@@ -293,6 +293,7 @@ class MediaParser {
   [[nodiscard]] bool WriteTrackId3v2(uint64_t total);
   [[nodiscard]] bool ApeHeadStep();
   [[nodiscard]] bool ApeTailStep();
+  [[nodiscard]] bool WriteTrackApe(uint64_t total);
   [[nodiscard]] bool Id3v1TailStep();
   // With the parse-tags setting off the tag at the cursor is left out of the
   // clip: the cursor passes over its `bytes` and this gives true.

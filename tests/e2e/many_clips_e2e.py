@@ -157,6 +157,12 @@ def make_tagged_media(folder):
     subprocess.run(["lame", "--quiet", "-b", "128", "--add-id3v2", "--tt", "Whole Album",
                     "--ta", "Someone", "--tv", "TXXX=MYFIELD=keep me", "--ti", cover,
                     MEDIA["wav"], media["mp3"]], check=True)
+    # And an APE tag before the ID3v1 trailer, as taggers add one (mutagen's
+    # writer drops the trailer, which goes back after the tag).
+    trailer = read(media["mp3"])[-128:]
+    subprocess.run([mutagen_python(), "-c", MUTAGEN_APE_WRITER, media["mp3"]], check=True)
+    with open(media["mp3"], "ab") as f:
+        f.write(trailer)
     # An INFO list of the image's title, artist, copyright and encoder.
     media["wav"] = os.path.join(folder, "album.wav")
     subprocess.run(["ffmpeg", "-v", "error", "-i", MEDIA["wav"], "-metadata", "title=Whole Album",
@@ -215,6 +221,47 @@ for key, frame in tag.items():
         frames[key] = "/".join(str(text) for text in frame.text)
 print(json.dumps(frames))
 """
+
+
+MUTAGEN_APE_WRITER = r"""
+import sys
+from mutagen.apev2 import APEv2
+tag = APEv2()
+tag["Title"] = "Whole Album"
+tag["Artist"] = "Someone"
+tag["MyField"] = "keep me"
+tag.save(sys.argv[1])
+"""
+
+# The APE items as mutagen reads them: {key: text}, {} without a tag.
+MUTAGEN_APE_READER = r"""
+import json, sys
+from mutagen.apev2 import APEv2, APENoHeaderError
+try:
+    tag = APEv2(sys.argv[1])
+except APENoHeaderError:
+    tag = {}
+print(json.dumps({key: str(value) for key, value in tag.items()}))
+"""
+
+
+def mutagen_ape(path):
+    result = run([mutagen_python(), "-c", MUTAGEN_APE_READER, path])
+    if result.returncode != 0:
+        raise AssertionError("mutagen cannot read %s: %s" % (path, result.stderr))
+    return json.loads(result.stdout.decode("utf-8"))
+
+
+def without_ape(data):
+    """The bytes without an APE tag that ends where an ID3v1 trailer begins
+    (or at the end)."""
+    end = len(data) - 128 if data[-128:-125] == b"TAG" else len(data)
+    footer = data[end - 32:end]
+    if footer[:8] != b"APETAGEX":
+        return data
+    size = int.from_bytes(footer[12:16], "little")
+    start = end - size - (32 if int.from_bytes(footer[20:24], "little") & 0x80000000 else 0)
+    return data[:start] + data[end:]
 
 
 def mutagen_python():
@@ -580,10 +627,10 @@ class ManyClipsTagged(ManyClips):
         self.assertEqual(out_text.count("[CMMT] --- TRACKTOTAL=3\n"), 3)
 
 
-    def check_id3_tracks(self, kind, version, source_frames, id3v1):
-        """The clips of TAG_SHEET say in ID3v2 (and ID3v1 when the source has
-        it) what the sheet says; `source_frames` are the source's frames
-        that must stay."""
+    def check_id3_tracks(self, kind, version, source_frames, id3v1, ape=False):
+        """The clips of TAG_SHEET say in ID3v2 (and ID3v1 and APE when the
+        source has them) what the sheet says; `source_frames` are the
+        source's frames that must stay."""
         clips, out_text = self.cut_tag_sheet(kind)
         untagged, _ = self.cut_tag_sheet(kind, "--no-tags")
         for number, (clip, bare) in enumerate(zip(clips, untagged), 1):
@@ -604,7 +651,19 @@ class ManyClipsTagged(ManyClips):
                     self.assertIsNone(id3v1_fields(data))
                 self.assertEqual(mutagen_id3(bare), {})
                 self.assertIsNone(id3v1_fields(read(bare)))
-                self.assertEqual(without_id3(data), read(bare))
+                self.assertEqual(without_id3(without_ape(data)), read(bare))
+                if ape:
+                    vorbis = sheet_tags(number)
+                    expected_ape = {"Artist": vorbis["ARTIST"], "Album": "Long Sweeps",
+                                    "Year": "2024", "Genre": "Test Tones",
+                                    "Comment": "made by sox", "Track": "%d/3" % number,
+                                    "MyField": "keep me"}
+                    if "TITLE" in vorbis:
+                        expected_ape["Title"] = vorbis["TITLE"]
+                    if "ALBUMARTIST" in vorbis:
+                        expected_ape["Album Artist"] = vorbis["ALBUMARTIST"]
+                    self.assertEqual(mutagen_ape(clip), expected_ape)
+                self.assertEqual(mutagen_ape(bare), {})
         line = "[ID3%s] --- TIT2=\u00dcberture \u2013 Caf\u00e9\n" % version[-1]
         self.assertIn(line, out_text)
 
@@ -639,7 +698,7 @@ class ManyClipsTagged(ManyClips):
         cover = hashlib.sha1(read(TAGGED["cover"])).hexdigest()
         encoder = mutagen_id3(TAGGED["mp3"])["TSSE"]
         self.check_id3_tracks("mp3", "2.3", {"APIC:": cover, "TXXX:MYFIELD": "keep me",
-                                             "TSSE": encoder}, True)
+                                             "TSSE": encoder}, True, ape=True)
 
     def test_adts_tracks_get_a_new_id3v2_tag_from_the_sheet(self):
         self.check_id3_tracks("aac", "2.4", {}, False)
