@@ -1,5 +1,6 @@
 #include "tags/id3v2_track_tag.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/byte_order.h"

@@ -24,6 +24,19 @@ std::string Trailer(const std::string& title, const std::string& artist, const s
   return tag + char(genre);
 }
 
+TrackTags Track(const wchar_t* title, const wchar_t* performer, const wchar_t* album,
+                const wchar_t* date, const wchar_t* comment, uint32_t number) {
+  TrackTags track;
+  track.title = title;
+  track.performer = performer;
+  track.album = album;
+  track.date = date;
+  track.comment = comment;
+  track.number = number;
+  track.total = number;
+  return track;
+}
+
 TEST(Id3v1TrackTagTest, WritesTheTracksFieldsInLatin1CutToTheirBytes) {
   const std::string image = Trailer("Whole Album", "Band", "Album", "1990",
                                     "a comment of thirty bytes long", -1, 17);
@@ -33,13 +46,13 @@ TEST(Id3v1TrackTagTest, WritesTheTracksFieldsInLatin1CutToTheirBytes) {
     std::string expected;
   } cases[] = {
       {"every field, a dash outside Latin-1, a title past 30 bytes",
-       {L"Caf\u00e9 \u2013 a title longer than thirty", L"Guest", L"New", L"", L"2024-05-01",
-        L"Rock", L"note", 7, 9},
+       Track(L"Caf\u00e9 \u2013 a title longer than thirty", L"Guest", L"New", L"2024-05-01",
+             L"note", 7),
        Trailer("Caf\xE9 ? a title longer than thi", "Guest", "New", "2024", "note", 7, 17)},
       {"no title, year or comment: the image's year and comment (cut to 28)",
-       {L"", L"Band", L"", L"", L"", L"", L"", 12, 12},
+       Track(L"", L"Band", L"", L"", L"", 12),
        Trailer("", "Band", "Album", "1990", "a comment of thirty bytes lo", 12, 17)},
-      {"a track number past one byte", {L"t", L"", L"", L"", L"", L"", L"", 300, 300},
+      {"a track number past one byte", Track(L"t", L"", L"", L"", L"", 300),
        Trailer("t", "Band", "Album", "1990", "a comment of thirty bytes lo", 0, 17)},
   };
   for (const auto& c : cases) {
