@@ -36,9 +36,26 @@ std::vector<ClipSlice> CueSlices(const CueSheet& sheet) {
     slice.from_ticks = sheet.tracks[i].start_ticks;
     if (i + 1 < sheet.tracks.size()) slice.to_ticks = sheet.tracks[i + 1].start_ticks;
     slice.name_stem = CueClipStem(sheet.tracks[i]);
+    slice.has_tags = true;
+    slice.tags = CueTrackTags(sheet, i);
     slices.push_back(slice);
   }
   return slices;
+}
+
+TrackTags CueTrackTags(const CueSheet& sheet, size_t index) {
+  const CueTrack& track = sheet.tracks[index];
+  TrackTags tags;
+  tags.title = track.title;
+  tags.performer = track.performer.empty() ? sheet.performer : track.performer;
+  tags.album = sheet.title;
+  tags.album_performer = sheet.performer;
+  tags.date = sheet.date;
+  tags.genre = sheet.genre;
+  tags.comment = sheet.comment;
+  tags.number = track.number;
+  tags.total = uint32_t(sheet.tracks.size());
+  return tags;
 }
 
 std::wstring CueClipStem(const CueTrack& track) {

@@ -8,6 +8,7 @@
 
 #include "job/time_limits.h"
 #include "job/time_slice.h"
+#include "job/track_tags.h"
 
 struct CueSheet;
 struct CueTrack;
@@ -24,6 +25,9 @@ struct ClipSlice {
   // The clip's file name without its extension (a cue track's); empty: the
   // job composes it from the source name and the slice.
   std::wstring name_stem;
+  // A cue track's tags from its sheet (has_tags); none for other slices.
+  bool has_tags = false;
+  TrackTags tags;
 };
 
 // FROM-TO, two TIMEs of the command line; false unless FROM is below TO.
@@ -35,8 +39,13 @@ bool ParseSliceText(const std::wstring& text, ClipSlice* slice);
 bool EveryPiece(uint64_t duration_ticks, uint64_t index, uint64_t limit_ticks, ClipSlice* slice);
 
 // One slice per track: from its start to the next track's start, the last
-// one open; each named by CueClipStem.
+// one open; each named by CueClipStem and tagged by CueTrackTags.
 std::vector<ClipSlice> CueSlices(const CueSheet& sheet);
+
+// The tags of track `index` of the sheet: its title and performer (the
+// disc's when it has none), the disc's title, performer, date, genre and
+// comment, its number and the sheet's count of tracks.
+TrackTags CueTrackTags(const CueSheet& sheet, size_t index);
 
 // "NN - TITLE", or "NN" for a track without a title. Characters that no file
 // name may hold (on any system: < > : " / \ | ? * and control characters)

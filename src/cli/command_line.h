@@ -41,6 +41,9 @@ struct CliOptions {
   bool has_output = false;
   std::wstring output;
   bool no_tags = false;
+  // A cue track's tags, which its clip's job writes (see TrackTags).
+  bool has_track_tags = false;
+  TrackTags track_tags;
   bool whole_frames = false;  // --frames
   bool flac_md5 = false;      // --md5
   bool has_max_pts = false;

@@ -179,6 +179,7 @@ class SheetReader {
   bool OnFile(const std::wstring& rest);
   bool OnTrack(const std::wstring& rest);
   bool OnIndex(const std::wstring& rest);
+  bool OnRemark(const std::wstring& rest);
   bool OnText(std::wstring CueTrack::*track_field, std::wstring CueSheet::*sheet_field,
               const std::wstring& rest);
 
@@ -203,7 +204,9 @@ bool SheetReader::ReadLine(uint32_t number, const std::wstring& line, CueError* 
     ok = OnText(&CueTrack::title, &CueSheet::title, cue.rest);
   else if (cue.keyword == L"PERFORMER")
     ok = OnText(&CueTrack::performer, &CueSheet::performer, cue.rest);
-  // REM, CATALOG, SONGWRITER, FLAGS, ISRC, PREGAP, POSTGAP, CDTEXTFILE and
+  else if (cue.keyword == L"REM")
+    ok = OnRemark(cue.rest);
+  // Other REM lines, CATALOG, SONGWRITER, FLAGS, ISRC, PREGAP, POSTGAP, CDTEXTFILE and
   // whatever else a writer adds say nothing about where tracks lie.
   if (!ok) *error = CueError{number, error_};
   return ok;
@@ -265,6 +268,22 @@ bool SheetReader::OnText(std::wstring CueTrack::*track_field, std::wstring CueSh
     sheet_->tracks.back().*track_field = value;
   }
   return true;
+}
+
+// REM DATE, REM GENRE and REM COMMENT of the disc; the same remarks inside
+// a track, and every other remark, are passed over.
+bool SheetReader::OnRemark(const std::wstring& rest) {
+  if (!sheet_->tracks.empty()) return true;
+  const CueLine remark = SplitKeyword(rest);
+  std::wstring CueSheet::*field = nullptr;
+  if (remark.keyword == L"DATE")
+    field = &CueSheet::date;
+  else if (remark.keyword == L"GENRE")
+    field = &CueSheet::genre;
+  else if (remark.keyword == L"COMMENT")
+    field = &CueSheet::comment;
+  if (field == nullptr) return true;
+  return ReadValue(remark.rest, &(sheet_->*field), &error_);
 }
 
 bool SheetReader::Finish(uint32_t last_line, CueError* error) {

@@ -23,6 +23,11 @@ struct CueTrack {
 struct CueSheet {
   std::wstring title;      // the disc's TITLE
   std::wstring performer;  // the disc's PERFORMER
+  // REM DATE, REM GENRE and REM COMMENT before the first TRACK, as rippers
+  // write the disc's year, genre and a note; empty when absent.
+  std::wstring date;
+  std::wstring genre;
+  std::wstring comment;
   std::wstring file;       // the FILE line's name, empty without one
   uint32_t file_line = 0;
   std::vector<CueTrack> tracks;  // in sheet order, starts increasing

@@ -29,6 +29,7 @@ SetupResult ConfigureJob(const CliOptions& options, JobConfig* config) {
     }
   }
   if (options.no_tags) config->SetParseTags(0);
+  if (options.has_track_tags) config->SetTrackTags(options.track_tags);
   if (options.whole_frames) config->SetWholeFrames(true);
   if (options.flac_md5) config->SetFlacMd5(true);
   if (options.has_max_pts) config->SetMaxPts(options.max_pts_ms);

@@ -119,6 +119,8 @@ CliOptions ClipOptions(const CliOptions& run, const std::wstring& source, const 
     clip.has_name = true;
     clip.name = slice.name_stem + platform::SplitPath(source).extension;
   }
+  clip.has_track_tags = slice.has_tags;
+  clip.track_tags = slice.tags;
   return clip;
 }
 

@@ -87,5 +87,12 @@ inline void StoreU64LE(uint8_t* p, uint64_t v) {
   StoreU32LE(p, uint32_t(v));
   StoreU32LE(p + 4, uint32_t(v >> 32));
 }
+// ID3v2 synchsafe integer of v below 2^28.
+inline void StoreSyncSafe32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t((v >> 21) & 0x7F);
+  p[1] = uint8_t((v >> 14) & 0x7F);
+  p[2] = uint8_t((v >> 7) & 0x7F);
+  p[3] = uint8_t(v & 0x7F);
+}
 
 }  // namespace io

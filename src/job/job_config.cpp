@@ -149,6 +149,11 @@ void JobConfig::SetFlacMd5(bool sign) {
   Accept(SETTING_FLAC_MD5);
 }
 
+void JobConfig::SetTrackTags(const TrackTags& tags) {
+  track_tags_ = tags;
+  has_track_tags_ = true;
+}
+
 void JobConfig::SetMaxPts(uint32_t ms) {
   max_pts_ = ms;
   slice_.end_ticks = std::min(slice_.end_ticks, TimeSlice::TicksOfMs(max_pts_));

@@ -13,6 +13,7 @@
 #include "io/buffer_size.h"
 #include "job/time_limits.h"
 #include "job/time_slice.h"
+#include "job/track_tags.h"
 
 // Indexes of the setting order marks.
 enum SettingIndex : int {
@@ -63,6 +64,11 @@ class JobConfig {
   // whole clip is decoded for it. Off (the default): the signature is 0,
   // "unknown".
   void SetFlacMd5(bool sign);
+  // The clip is one track of an album image: its tags take these values
+  // (with the parse-tags setting on) in place of the source's. Set by a run
+  // that cuts a cue sheet's tracks; a job without it copies the source's
+  // tags unchanged.
+  void SetTrackTags(const TrackTags& tags);
   void SetMaxPts(uint32_t ms);
   bool SetSplitStartTime(uint32_t ms);
   bool SetSplitEndTime(uint32_t ms);
@@ -82,6 +88,11 @@ class JobConfig {
   uint32_t ParseTags() const { return parse_tags_; }
   bool WholeFrames() const { return whole_frames_; }
   bool FlacMd5() const { return flac_md5_; }
+  // The track's tags to write, or none: with the parse-tags setting off, or
+  // without SetTrackTags.
+  const TrackTags* TrackTagsToWrite() const {
+    return has_track_tags_ && parse_tags_ != 0 ? &track_tags_ : nullptr;
+  }
   // The texts, or none while unset.
   const wchar_t* ParseFilePath() const;
   const wchar_t* StoreFilePath() const;
@@ -113,6 +124,8 @@ class JobConfig {
   uint32_t parse_tags_ = 1;
   bool whole_frames_ = false;
   bool flac_md5_ = false;
+  bool has_track_tags_ = false;
+  TrackTags track_tags_;
   std::string locale_name_;
 };
 

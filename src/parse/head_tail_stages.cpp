@@ -5,12 +5,19 @@
 // With the parse-tags setting on, a tag is validated, printed and copied into
 // the clip unchanged; with it off, the tag is passed over and left out.
 #include <cstdint>
+#include <vector>
+
+#include "core/console_log.h"
 
 #include "job/job_config.h"
 #include "parse/media_parser.h"
+#include "platform/text.h"
 #include "tags/ape_tag.h"
+#include "tags/ape_track_tag.h"
 #include "tags/id3v1_tag.h"
+#include "tags/id3v1_track_tag.h"
 #include "tags/id3v2_tag.h"
+#include "tags/id3v2_track_tag.h"
 
 namespace {
 
@@ -59,22 +66,52 @@ bool MediaParser::WriteHead() {
 }
 
 // A tagger that puts a new tag in front of an old one leaves two (or more)
-// tags at the start: each is carried or left out like the first.
+// tags at the start: each is carried or left out like the first, and each
+// takes a cue track's values.
 bool MediaParser::Id3v2HeadStep() {
   Id3v2Tag tag(reader_);
+  const bool for_track = config_->TrackTagsToWrite() != nullptr;
   if (!tag.Check()) {
     ClearFlags(ID3V2_HEAD);
-    return true;
+    return for_track && HasFlags(ID3V2_FOR_TRACKS) ? WriteTrackId3v2(0) : true;
   }
   SetFlags(ID3V2_HEAD);
   do {
     const uint64_t total = tag.TotalSize();
     if (PassOverTag(total)) continue;
     if (!tag.ValidateFrames()) return Fail(STATUS_ID3V2_TAG_FORMAT);
+    if (for_track) {
+      RCHECK(WriteTrackId3v2(total));
+      continue;
+    }
     tag.Print(total);
     RCHECK(CopyChecked(total));
   } while (tag.Check());
   return true;
+}
+
+// The source's frames that stay true of the track, then the track's own,
+// in the source tag's version (a new tag: 2.4); each frame written for the
+// track is printed in the line of its version.
+bool MediaParser::WriteTrackId3v2(uint64_t total) {
+  const uint64_t position = reader_.Position();
+  std::vector<uint8_t> source(size_t(total), 0);
+  ReadSourceBytes(source.data(), total);
+  const TrackTags& track = *config_->TrackTagsToWrite();
+  const uint8_t version =
+      total > 0 ? source[Id3v2TrackTag::kVersionOffsetBytes] : Id3v2TrackTag::kNewTagVersion;
+  Id3v2TrackTag tag(version);
+  tag.KeepSourceFrames(source.data(), source.size(), track);
+  tag.AddTrackFrames(track);
+  const wchar_t* line_name = version == 2 ? L"ID32" : version == 3 ? L"ID33" : L"ID34";
+  for (const Id3v2TrackTag::Field& field : tag.Written()) {
+    // A 2.2 identifier shows as the tag lines show it, "-TT2".
+    const std::string name = (version == 2 ? "-" : "") + field.identifier;
+    ConsoleLog::InfoLine(position, line_name, L"%ls=%ls", platform::Utf8ToWide(name).c_str(),
+                         field.value.c_str());
+  }
+  const std::vector<uint8_t> bytes = tag.Render();
+  return WriteClipBytes(bytes.data(), bytes.size());
 }
 
 bool MediaParser::ApeHeadStep() {
@@ -177,9 +214,26 @@ bool MediaParser::ApeTailStep() {
   if (!StepBack(reader_, total - ApeTag::kHeaderBytes) || reader_.Position() != media_end) {
     return Fail(STATUS_APE_TAIL_TAG_FORMAT);
   }
+  if (config_->TrackTagsToWrite() != nullptr) return WriteTrackApe(total);
   tag.Print(total);
   RCHECK(CopyChecked(total));
   return true;
+}
+
+// The source's APE tag of `total` bytes at the cursor with a cue track's
+// values; each value written is printed in the tag's line.
+bool MediaParser::WriteTrackApe(uint64_t total) {
+  const uint64_t position = reader_.Position();
+  std::vector<uint8_t> source(size_t(total), 0);
+  ReadSourceBytes(source.data(), total);
+  ApeTrackTag tag;
+  if (!tag.Load(source.data(), source.size())) return Fail(STATUS_APE_TAIL_TAG_FORMAT);
+  for (const auto& value : tag.ApplyTrackTags(*config_->TrackTagsToWrite())) {
+    ConsoleLog::InfoLine(position, L"APET", L"%ls=%ls",
+                         platform::Utf8ToWide(value.first).c_str(), value.second.c_str());
+  }
+  const std::vector<uint8_t> bytes = tag.Render();
+  return WriteClipBytes(bytes.data(), bytes.size());
 }
 
 // An ID3v1 trailer that starts at the cursor is always accepted.
@@ -192,6 +246,14 @@ bool MediaParser::Id3v1TailStep() {
   }
   SetFlags(ID3V1_TAIL);
   if (PassOverTag(tag.Size())) return true;
+  if (config_->TrackTagsToWrite() != nullptr) {
+    const uint64_t position = reader_.Position();
+    uint8_t bytes[Id3v1Tag::kSizeBytes];
+    ReadSourceBytes(bytes, sizeof bytes);
+    Id3v1TrackTag::Apply(*config_->TrackTagsToWrite(), bytes);
+    Id3v1Tag::PrintBytes(bytes, position);
+    return WriteClipBytes(bytes, sizeof bytes);
+  }
   tag.Print();
   RCHECK(CopyChecked(tag.Size()));
   return true;

@@ -225,6 +225,17 @@ bool MediaParser::CopySlice() {
   return SeekToMediaDataEnd();
 }
 
+void MediaParser::ReadSourceBytes(uint8_t* bytes, uint64_t count) {
+  const uint64_t piece_limit = reader_.WindowCapacity() > 0 ? reader_.WindowCapacity() : count;
+  while (count > 0) {
+    const uint64_t piece = std::min(count, piece_limit);
+    reader_.CopyOut(bytes, piece);
+    reader_.Skip(int64_t(piece));
+    bytes += piece;
+    count -= piece;
+  }
+}
+
 bool MediaParser::CopyChecked(uint64_t n) {
   uint64_t remaining = n;
   while (remaining > 0) {

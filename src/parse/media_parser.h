@@ -30,6 +30,9 @@ enum LayoutFlag : uint32_t {
   ID3V1_TAIL = 0x2,
   APE_HEAD = 0x4,
   APE_TAIL = 0x8,
+  // A cue track's clip gets an ID3v2 tag even when the source has none (the
+  // tag its players read: MPEG audio, ADTS AAC).
+  ID3V2_FOR_TRACKS = 0x10,
   RIFF_HEADER = 0x100,
   RA_FOOTER = 0x200,
   STREAM_TO_END = 0x1000000,
@@ -203,6 +206,9 @@ class MediaParser {
   // before each piece; 0x2A when the clip did not grow by n (the source ended
   // inside the range).
   [[nodiscard]] bool CopyChecked(uint64_t n);
+  // Reads `count` source bytes at the cursor into `bytes`, past the
+  // window's size if need be, and moves past them.
+  void ReadSourceBytes(uint8_t* bytes, uint64_t count);
   [[nodiscard]] bool SeekToMediaDataEnd();
   // Zero bytes up to the next multiple of n (a power of two) in the clip;
   // gives their number (the clip has failed when it wrote fewer). The source
@@ -282,8 +288,12 @@ class MediaParser {
   [[nodiscard]] bool CopyFrameAt(const MediaClock& clock, uint64_t* copied_samples);
 
   [[nodiscard]] bool Id3v2HeadStep();
+  // A cue track's ID3v2 tag in place of the source's tag of `total` bytes
+  // at the cursor (none: a new tag), which the cursor passes over.
+  [[nodiscard]] bool WriteTrackId3v2(uint64_t total);
   [[nodiscard]] bool ApeHeadStep();
   [[nodiscard]] bool ApeTailStep();
+  [[nodiscard]] bool WriteTrackApe(uint64_t total);
   [[nodiscard]] bool Id3v1TailStep();
   // With the parse-tags setting off the tag at the cursor is left out of the
   // clip: the cursor passes over its `bytes` and this gives true.

@@ -217,6 +217,36 @@ bool DecodeAnsi(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, s
 #endif
 }
 
+bool EncodeAnsi(const std::wstring& text, std::string* bytes) {
+  bytes->clear();
+  if (text.empty()) return true;
+#ifdef _WIN32
+  // No best-fit letters ("e" for "\u0113"): a character without its own byte
+  // makes the text not fit.
+  BOOL defaulted = FALSE;
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
+                                       static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                       &defaulted);
+  if (size <= 0 || defaulted) return false;
+  bytes->resize(static_cast<size_t>(size));
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                      &(*bytes)[0], size, nullptr, &defaulted);
+  return !defaulted;
+#else
+  for (wchar_t unit : text) {
+    const char32_t c = static_cast<char32_t>(unit);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      bytes->push_back(static_cast<char>(c));
+      continue;
+    }
+    const char16_t* high = std::find(kWindows1252High, kWindows1252High + 32, char16_t(c));
+    if (c > 0xFFFF || high == kWindows1252High + 32) return false;
+    bytes->push_back(static_cast<char>(0x80 + (high - kWindows1252High)));
+  }
+  return true;
+#endif
+}
+
 bool DecodeUtf16Le(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length) {
   WideSink sink(out, room);
   const size_t units = count / 2;
@@ -283,6 +313,21 @@ size_t FormatWideV(wchar_t* out, size_t room, const wchar_t* format, va_list arg
 }
 
 std::string WideToUtf8(const std::wstring& text) { return EncodeUtf8(text, RawBytes::REPLACE); }
+
+std::u16string WideToUtf16(const std::wstring& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (wchar_t unit : text) {
+    const char32_t c = static_cast<char32_t>(unit);
+    if (sizeof(wchar_t) > 2 && c > 0xFFFF) {
+      out.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(char16_t(c));
+    }
+  }
+  return out;
+}
 
 std::string WideToUtf8Escaped(const std::wstring& text) {
   return EncodeUtf8(text, RawBytes::ESCAPE);

@@ -19,6 +19,9 @@ namespace platform {
 bool DecodeUtf8(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);
 // The system's ANSI code page: CP_ACP on Windows, Windows-1252 elsewhere.
 bool DecodeAnsi(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);
+// The text in the system's ANSI code page (as DecodeAnsi reads it); false
+// when a character has no byte of its own there.
+bool EncodeAnsi(const std::wstring& text, std::string* bytes);
 // UTF-16LE code units as they stand (a byte-order mark stays a character);
 // on POSIX surrogate pairs are combined into one UTF-32 character.
 bool DecodeUtf16Le(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);
@@ -31,6 +34,8 @@ size_t FormatWideV(wchar_t* out, size_t room, const wchar_t* format, va_list arg
 std::wstring FormatWideV(const wchar_t* format, va_list args);
 
 std::string WideToUtf8(const std::wstring& text);
+// UTF-16 code units (a character past U+FFFF as its surrogate pair).
+std::u16string WideToUtf16(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
 
 // POSIX file names are bytes, not text. A name is held as wide text that

@@ -29,9 +29,9 @@ bool Id3v1Tag::Check() {
   return std::memcmp(bytes, "TAG", kIdentifierBytes) == 0;
 }
 
-int Id3v1Tag::Print() {
-  const uint8_t* bytes = reader_.Peek(kSizeBytes);
-  const uint64_t position = reader_.Position();
+int Id3v1Tag::Print() { return PrintBytes(reader_.Peek(kSizeBytes), reader_.Position()); }
+
+int Id3v1Tag::PrintBytes(const uint8_t* bytes, uint64_t position) {
   const wchar_t* const kName = L"TAG-";
   ScratchText text;
   int printed = 0;

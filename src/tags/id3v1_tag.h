@@ -51,6 +51,9 @@ class Id3v1Tag {
   // the trailer's position); gives the number of characters printed.
   // Needs a prepared scratch arena.
   int Print();
+  // The same lines for the 128 bytes of a trailer at `bytes`, shown at the
+  // source `position`.
+  static int PrintBytes(const uint8_t* bytes, uint64_t position);
 
  private:
   MediaReader& reader_;

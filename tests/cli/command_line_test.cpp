@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "cli/job_setup.h"
+#include "cli/run_plan.h"
 #include "job/job_config.h"
 #include "platform/path.h"
+#include "platform/text.h"
 #include "support/test_support.h"
 
 namespace {
@@ -210,6 +212,62 @@ TEST(ParseCommandLineTest, ACueSheetGivesItsTracksOrItsLineAtFault) {
 
   EXPECT_EQ(Parse({L"--cue", bad, L"album.flac"}, &o, &error), CliAction::USAGE_ERROR);
   EXPECT_NE(error.find(L"', line 4: invalid time '1:2'"), std::wstring::npos) << error;
+}
+
+// Each track's job gets the track's tags from the sheet (the disc's
+// performer where the track has none); --no-tags and the other forms of a
+// run write none.
+TEST(ConfigureJobTest, ACueTracksJobGetsItsTagsFromTheSheet) {
+  test::TempDir dir;
+  const std::wstring sheet = dir.File(L"disc.cue");
+  test::Bytes bytes;
+  test::AppendText(bytes, "REM DATE 1994\nREM GENRE Rock\nREM COMMENT \"a note\"\n"
+                          "PERFORMER \"Band\"\nTITLE \"Disc\"\nTRACK 01 AUDIO\n"
+                          "TITLE \"Caf\xC3\xA9\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+                          "PERFORMER \"Guest\"\nINDEX 01 00:20:00\n");
+  ASSERT_TRUE(test::WriteFileBytes(sheet, bytes));
+  const std::wstring source = dir.File(L"disc.flac");
+  ASSERT_TRUE(test::WriteFileBytes(source, {0}));
+  const struct {
+    const char* name;
+    std::vector<std::wstring> words;
+    bool tagged;
+  } cases[] = {
+      {"cue", {L"--cue", sheet}, true},
+      {"cue, --no-tags", {L"--cue", sheet, L"--no-tags"}, false},
+      {"slices", {L"--slice", L"0-20", L"--slice", L"20-30"}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::wstring> words = c.words;
+    words.push_back(source);
+    CliOptions run;
+    std::wstring error;
+    ASSERT_EQ(Parse(words, &run, &error), CliAction::RUN)
+        << c.name << " " << platform::WideToUtf8(error);
+    ASSERT_EQ(run.slices.size(), 2u) << c.name;
+    std::vector<TrackTags> written;
+    for (const ClipSlice& slice : run.slices) {
+      JobConfig config;
+      ASSERT_EQ(ConfigureJob(ClipOptions(run, source, slice), &config), SetupResult::READY)
+          << c.name;
+      if (config.TrackTagsToWrite() != nullptr) written.push_back(*config.TrackTagsToWrite());
+    }
+    ASSERT_EQ(written.size(), c.tagged ? 2u : 0u) << c.name;
+    if (!c.tagged) continue;
+    EXPECT_EQ(written[0].title, L"Caf\u00e9");
+    EXPECT_EQ(written[0].performer, L"Band");
+    EXPECT_EQ(written[1].title, L"");
+    EXPECT_EQ(written[1].performer, L"Guest");
+    for (uint32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(written[i].album, L"Disc");
+      EXPECT_EQ(written[i].album_performer, L"Band");
+      EXPECT_EQ(written[i].date, L"1994");
+      EXPECT_EQ(written[i].genre, L"Rock");
+      EXPECT_EQ(written[i].comment, L"a note");
+      EXPECT_EQ(written[i].number, i + 1);
+      EXPECT_EQ(written[i].total, 2u);
+    }
+  }
 }
 
 TEST(ParseCommandLineTest, DoubleDashEndsTheOptions) {

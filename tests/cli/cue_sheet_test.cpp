@@ -108,6 +108,36 @@ TEST(CueSheetTest, KeepsDiscAndTrackTextsApart) {
   EXPECT_EQ(sheet.tracks[1].performer, L"");
 }
 
+// The disc's REM DATE, GENRE and COMMENT become its tags; remarks inside a
+// track and other remarks do not.
+TEST(CueSheetTest, ReadsTheDiscsDateGenreAndComment) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    const wchar_t* date;
+    const wchar_t* genre;
+    const wchar_t* comment;
+  } cases[] = {
+      {"ripper", kRipperSheet, L"1994", L"Rock", L"ExactAudioCopy v1.6"},
+      {"lower case, quoted, unquoted with blanks",
+       "rem date \"2001\"\nRem Genre Progressive Rock\nREM COMMENT a note\n"
+       "TRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       L"2001", L"Progressive Rock", L"a note"},
+      {"inside a track, other remarks",
+       "REM DISCID 1\nREM DATEX 3\nTRACK 01 AUDIO\nREM DATE 1999\nREM GENRE Jazz\n"
+       "INDEX 01 00:00:00\n",
+       L"", L"", L""},
+  };
+  for (const auto& c : cases) {
+    CueSheet sheet;
+    CueError error;
+    ASSERT_TRUE(ReadCueSheet(c.bytes, &sheet, &error)) << c.name;
+    EXPECT_EQ(sheet.date, c.date) << c.name;
+    EXPECT_EQ(sheet.genre, c.genre) << c.name;
+    EXPECT_EQ(sheet.comment, c.comment) << c.name;
+  }
+}
+
 struct BrokenCase {
   const char* name;
   std::string bytes;

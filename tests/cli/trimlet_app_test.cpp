@@ -154,7 +154,9 @@ TEST(TrimletAppTest, CueTracksOfAWaveStartOnTheirExactSample) {
       "  TRACK 02 AUDIO\n    INDEX 01 00:01:37\n";
   const std::wstring cue = dir.File(L"disc.cue");
   ASSERT_TRUE(test::WriteFileBytes(cue, test::Bytes(sheet.begin(), sheet.end())));
-  ASSERT_EQ(RunTrimlet({source, L"-q", L"--cue", cue}), EXIT_CLIP_WRITTEN);
+  // Without tags the clip is the source's header and its samples alone (a
+  // track's INFO list would stand before the data).
+  ASSERT_EQ(RunTrimlet({source, L"-q", L"--no-tags", L"--cue", cue}), EXIT_CLIP_WRITTEN);
   const struct {
     const wchar_t* name;
     uint32_t first;

@@ -12,6 +12,8 @@ the same slice; the --every pieces together hold the source's audio
 """
 
 import argparse
+import hashlib
+import json
 import os
 import shutil
 import subprocess
@@ -143,6 +145,251 @@ def make_media(folder, ra_generator):
     return media
 
 
+def make_tagged_media(folder):
+    """Sources with an album's tags as an image's encoder leaves them: its
+    title and artist, a custom field, and a cover picture."""
+    cover = os.path.join(folder, "cover.png")
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=16x16",
+                    "-frames:v", "1", cover], check=True)
+    media = {"cover": cover}
+    # ID3v2.3 with a picture and a custom field, and an ID3v1 trailer.
+    media["mp3"] = os.path.join(folder, "album.mp3")
+    subprocess.run(["lame", "--quiet", "-b", "128", "--add-id3v2", "--tt", "Whole Album",
+                    "--ta", "Someone", "--tv", "TXXX=MYFIELD=keep me", "--ti", cover,
+                    MEDIA["wav"], media["mp3"]], check=True)
+    # And an APE tag before the ID3v1 trailer, as taggers add one (mutagen's
+    # writer drops the trailer, which goes back after the tag).
+    trailer = read(media["mp3"])[-128:]
+    subprocess.run([mutagen_python(), "-c", MUTAGEN_APE_WRITER, media["mp3"]], check=True)
+    with open(media["mp3"], "ab") as f:
+        f.write(trailer)
+    # An INFO list of the image's title, artist, copyright and encoder.
+    media["wav"] = os.path.join(folder, "album.wav")
+    subprocess.run(["ffmpeg", "-v", "error", "-i", MEDIA["wav"], "-metadata", "title=Whole Album",
+                    "-metadata", "artist=Someone", "-metadata", "copyright=keep me",
+                    media["wav"]], check=True)
+    # No tag at all: a track's clip gets a new ID3v2.4 tag.
+    media["aac"] = MEDIA["aac"]
+    media["flac"] = os.path.join(folder, "album.flac")
+    subprocess.run(["flac", "-s", "-f", "-T", "TITLE=Whole Album", "-T", "ARTIST=Someone",
+                    "-T", "TRACKNUMBER=1", "-T", "MYFIELD=keep me", "--picture=" + cover,
+                    "-o", media["flac"], MEDIA["wav"]], check=True)
+    return media
+
+
+# A three-track sheet of the tagged sources: a title that is not Latin-1
+# (the en dash, which Windows-1252 holds), one that no legacy code page
+# holds (the smiley), a track with its own performer, one without a title.
+TAG_SHEET = ("REM GENRE \"Test Tones\"\nREM DATE 2024\nREM COMMENT \"made by sox\"\n"
+             "PERFORMER \"Tones Ensemble\"\nTITLE \"Long Sweeps\"\nFILE \"%s\" WAVE\n"
+             "  TRACK 01 AUDIO\n    TITLE \"\u00dcberture \u2013 Caf\u00e9\"\n"
+             "    INDEX 01 00:00:00\n"
+             "  TRACK 02 AUDIO\n    TITLE \"Song/Two \u263a\"\n    PERFORMER \"Guest Singer\"\n"
+             "    INDEX 01 00:17:30\n"
+             "  TRACK 03 AUDIO\n    INDEX 01 00:41:00\n")
+TAG_CLIPS = ["01 - \u00dcberture \u2013 Caf\u00e9", "02 - Song_Two \u263a", "03"]
+
+
+def sheet_tags(number):
+    """What track `number` of TAG_SHEET must say, by Vorbis field name."""
+    disc = {"ALBUM": "Long Sweeps", "DATE": "2024", "GENRE": "Test Tones",
+            "COMMENT": "made by sox", "TRACKNUMBER": str(number), "TRACKTOTAL": "3",
+            "ARTIST": "Tones Ensemble"}
+    if number == 1:
+        disc["TITLE"] = "\u00dcberture \u2013 Caf\u00e9"
+    if number == 2:
+        disc.update({"TITLE": "Song/Two \u263a", "ARTIST": "Guest Singer",
+                     "ALBUMARTIST": "Tones Ensemble"})
+    return disc
+
+
+# The ID3v2 frames as mutagen reads them, untranslated (a 2.3 tag's TYER
+# stays TYER): {frame key: text, or the picture's SHA-1}, {} without a tag.
+MUTAGEN_ID3_READER = r"""
+import hashlib, json, sys
+from mutagen.id3 import ID3, ID3NoHeaderError
+try:
+    tag = ID3(sys.argv[1], translate=False, load_v1=False)
+except ID3NoHeaderError:
+    print(json.dumps({}))
+    sys.exit(0)
+frames = {"version": "2.%d" % tag.version[1]}
+for key, frame in tag.items():
+    if key.startswith("APIC") or key.startswith("PIC"):
+        frames[key] = hashlib.sha1(frame.data).hexdigest()
+    else:
+        frames[key] = "/".join(str(text) for text in frame.text)
+print(json.dumps(frames))
+"""
+
+
+MUTAGEN_APE_WRITER = r"""
+import sys
+from mutagen.apev2 import APEv2
+tag = APEv2()
+tag["Title"] = "Whole Album"
+tag["Artist"] = "Someone"
+tag["MyField"] = "keep me"
+tag.save(sys.argv[1])
+"""
+
+# The APE items as mutagen reads them: {key: text}, {} without a tag.
+MUTAGEN_APE_READER = r"""
+import json, sys
+from mutagen.apev2 import APEv2, APENoHeaderError
+try:
+    tag = APEv2(sys.argv[1])
+except APENoHeaderError:
+    tag = {}
+print(json.dumps({key: str(value) for key, value in tag.items()}))
+"""
+
+
+def mutagen_ape(path):
+    result = run([mutagen_python(), "-c", MUTAGEN_APE_READER, path])
+    if result.returncode != 0:
+        raise AssertionError("mutagen cannot read %s: %s" % (path, result.stderr))
+    return json.loads(result.stdout.decode("utf-8"))
+
+
+def without_ape(data):
+    """The bytes without an APE tag that ends where an ID3v1 trailer begins
+    (or at the end)."""
+    end = len(data) - 128 if data[-128:-125] == b"TAG" else len(data)
+    footer = data[end - 32:end]
+    if footer[:8] != b"APETAGEX":
+        return data
+    size = int.from_bytes(footer[12:16], "little")
+    start = end - size - (32 if int.from_bytes(footer[20:24], "little") & 0x80000000 else 0)
+    return data[:start] + data[end:]
+
+
+def mutagen_python():
+    """An interpreter that has mutagen: this one, or the system's, where the
+    Debian package puts it."""
+    for candidate in (sys.executable, "/usr/bin/python3"):
+        if os.path.exists(candidate) and run([candidate, "-c", "import mutagen"]).returncode == 0:
+            return candidate
+    raise AssertionError("mutagen is missing; install the media tools (./install-deps media)")
+
+
+def mutagen_id3(path):
+    result = run([mutagen_python(), "-c", MUTAGEN_ID3_READER, path])
+    if result.returncode != 0:
+        raise AssertionError("mutagen cannot read %s: %s" % (path, result.stderr))
+    return json.loads(result.stdout.decode("utf-8"))
+
+
+def id3v1_fields(data):
+    """The trailer's fields (our own reader of its fixed layout), or None."""
+    if data[-128:-125] != b"TAG":
+        return None
+    tag = data[-128:]
+    text = lambda b: b.split(b"\0")[0].decode("latin-1")
+    return {"title": text(tag[3:33]), "artist": text(tag[33:63]), "album": text(tag[63:93]),
+            "year": text(tag[93:97]), "comment": text(tag[97:125]),
+            "track": tag[126] if tag[125] == 0 else None}
+
+
+def without_id3(data):
+    """The bytes between a leading ID3v2 tag and a trailing ID3v1 tag."""
+    start = 0
+    if data[:3] == b"ID3":
+        size = data[6:10]
+        start = 10 + ((size[0] << 21) | (size[1] << 14) | (size[2] << 7) | size[3])
+    end = len(data) - 128 if data[-128:-125] == b"TAG" else len(data)
+    return data[start:end]
+
+
+def riff_chunks(data):
+    """[(id, body)] of a RIFF file's chunks, checking that the RIFF size and
+    the chunk sizes (with their pad bytes) cover the file exactly."""
+    if data[:4] != b"RIFF" or int.from_bytes(data[4:8], "little") != len(data) - 8:
+        raise AssertionError("RIFF size %d, file %d" % (int.from_bytes(data[4:8], "little"),
+                                                        len(data)))
+    chunks, at = [], 12
+    while at < len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        chunks.append((data[at:at + 4], data[at + 8:at + 8 + size]))
+        at += 8 + size + size % 2
+    if at != len(data):
+        raise AssertionError("the chunks end at %d, the file at %d" % (at, len(data)))
+    return chunks
+
+
+def riff_info(data):
+    """{id: bytes without the zero} of the INFO lists (our own reader)."""
+    info = {}
+    for chunk_id, body in riff_chunks(data):
+        if chunk_id != b"LIST" or body[:4] != b"INFO":
+            continue
+        at = 4
+        while at + 8 <= len(body):
+            size = int.from_bytes(body[at + 4:at + 8], "little")
+            info[body[at:at + 4].decode()] = body[at + 8:at + 8 + size].rstrip(b"\0")
+            at += 8 + size + size % 2
+    return info
+
+
+def info_bytes(text):
+    """A value as the INFO list holds it: Windows-1252 where it fits, else UTF-8."""
+    try:
+        return text.encode("cp1252")
+    except UnicodeEncodeError:
+        return text.encode("utf-8")
+
+
+def sheet_id3_frames(number, version):
+    """What track `number` of TAG_SHEET must say in an ID3v2 tag of version."""
+    vorbis = sheet_tags(number)
+    frames = {"version": version, "TPE1": vorbis["ARTIST"], "TALB": vorbis["ALBUM"],
+              "TRCK": "%d/3" % number, "TCON": vorbis["GENRE"],
+              "COMM::eng": vorbis["COMMENT"],
+              ("TDRC" if version == "2.4" else "TYER"): vorbis["DATE"]}
+    if "TITLE" in vorbis:
+        frames["TIT2"] = vorbis["TITLE"]
+    if "ALBUMARTIST" in vorbis:
+        frames["TPE2"] = vorbis["ALBUMARTIST"]
+    return frames
+
+
+def metaflac_tags(path):
+    """The Vorbis comments as metaflac reads them: {NAME: [values]}."""
+    result = run(["metaflac", "--no-utf8-convert", "--export-tags-to=-", path])
+    if result.returncode != 0:
+        raise AssertionError("metaflac cannot read %s: %s" % (path, result.stderr))
+    tags = {}
+    for line in result.stdout.decode("utf-8").splitlines():
+        name, _, value = line.partition("=")
+        tags.setdefault(name.upper(), []).append(value)
+    return tags
+
+
+def ffprobe_tags(path):
+    """The container tags as ffprobe reads them: {NAME: value}."""
+    result = run(["ffprobe", "-v", "error", "-show_entries", "format_tags", "-of", "json", path])
+    if result.returncode != 0:
+        raise AssertionError("ffprobe cannot read %s: %s" % (path, result.stderr))
+    tags = json.loads(result.stdout.decode("utf-8")).get("format", {}).get("tags", {})
+    return {name.upper(): value for name, value in tags.items()}
+
+
+def flac_frames(data):
+    """A FLAC file's bytes from its first frame on (past its metadata)."""
+    at = 4
+    while True:
+        last, length = data[at] & 0x80, int.from_bytes(data[at + 1:at + 4], "big")
+        at += 4 + length
+        if last:
+            return data[at:]
+
+
+def flac_picture(path, folder):
+    picture = os.path.join(folder, "picture.out")
+    result = run(["metaflac", "--export-picture-to=" + picture, path])
+    return read(picture) if result.returncode == 0 else None
+
+
 def time_text(ms):
     return "%d.%03d" % (ms // 1000, ms % 1000)
 
@@ -221,6 +468,8 @@ class ManyClips(unittest.TestCase):
         })
 
     def check_cue(self, kind):
+        # The clips without tags are those of the one-clip runs; with them,
+        # each says what the sheet says of its track (ManyClipsTagged).
         source = MEDIA[kind]
         sheet = os.path.join(self.one, "..", "disc-%s.cue" % kind)
         with open(sheet, "wb") as f:
@@ -229,14 +478,14 @@ class ManyClips(unittest.TestCase):
                      "    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    TITLE \"Song/Two\"\r\n"
                      "    INDEX 00 00:15:00\r\n    INDEX 01 00:17:30\r\n  TRACK 03 AUDIO\r\n"
                      "    INDEX 01 00:41:00\r\n" % os.path.basename(source)).encode("utf-8"))
-        out_text = self.run_ok(source, "--cue", sheet, "--dir", self.out)
+        out_text = self.run_ok(source, "--cue", sheet, "--dir", self.out, "--no-tags")
         self.assertEqual(out_text.count("OK! <======"), 3)
         ext = os.path.splitext(source)[1]
         self.assert_clips_are_one_clip_runs(source, {
             "01 - Intro" + ext: (0, 17400, "01 - Intro" + ext),
             "02 - Song_Two" + ext: (17400, 41000, "02 - Song_Two" + ext),
             "03" + ext: (41000, None, "03" + ext),
-        })
+        }, "--no-tags")
 
     def test_every_mp3(self):
         self.check_every("mp3")
@@ -339,6 +588,125 @@ class ManyClipsPerFormat(ManyClips):
     test_names_that_collide_are_refused_before_anything_runs = None
 
 
+class ManyClipsTagged(ManyClips):
+    """The tracks of a cue sheet tagged from the sheet, read back by other
+    programs' readers."""
+
+    def cut_tag_sheet(self, kind, *options):
+        source = TAGGED[kind]
+        sheet = os.path.join(self.one, "..", "tags-%s.cue" % kind)
+        with open(sheet, "wb") as f:
+            f.write((TAG_SHEET % os.path.basename(source)).encode("utf-8"))
+        out = tempfile.mkdtemp(dir=WORK)
+        out_text = self.run_ok(source, "--cue", sheet, "--dir", out, *options)
+        ext = os.path.splitext(source)[1]
+        clips = [os.path.join(out, name + ext) for name in TAG_CLIPS]
+        self.assertEqual(sorted(os.listdir(out)), sorted(os.path.basename(c) for c in clips))
+        return clips, out_text
+
+    def test_flac_tracks_are_tagged_from_the_sheet(self):
+        clips, out_text = self.cut_tag_sheet("flac")
+        untagged, _ = self.cut_tag_sheet("flac", "--no-tags")
+        cover = read(TAGGED["cover"])
+        for number, (clip, bare) in enumerate(zip(clips, untagged), 1):
+            with self.subTest(track=number):
+                expected = {name: [value] for name, value in sheet_tags(number).items()}
+                expected["MYFIELD"] = ["keep me"]
+                self.assertEqual(metaflac_tags(clip), expected)
+                probed = ffprobe_tags(clip)
+                self.assertEqual(probed.get("TITLE"), sheet_tags(number).get("TITLE"))
+                self.assertEqual(probed.get("ALBUM"), "Long Sweeps")
+                self.assertEqual(flac_picture(clip, self.one), cover)
+                # --no-tags keeps the source's comments (as for any FLAC clip)
+                # and writes none of the sheet's.
+                self.assertEqual(metaflac_tags(bare)["TITLE"], ["Whole Album"])
+                self.assertNotIn("ALBUM", metaflac_tags(bare))
+                self.assertEqual(flac_frames(read(clip)), flac_frames(read(bare)))
+                self.assertEqual(run(["flac", "-s", "-t", clip]).returncode, 0)
+        self.assertIn("[CMMT] --- TITLE=\u00dcberture \u2013 Caf\u00e9\n", out_text)
+        self.assertEqual(out_text.count("[CMMT] --- TRACKTOTAL=3\n"), 3)
+
+
+    def check_id3_tracks(self, kind, version, source_frames, id3v1, ape=False):
+        """The clips of TAG_SHEET say in ID3v2 (and ID3v1 and APE when the
+        source has them) what the sheet says; `source_frames` are the
+        source's frames that must stay."""
+        clips, out_text = self.cut_tag_sheet(kind)
+        untagged, _ = self.cut_tag_sheet(kind, "--no-tags")
+        for number, (clip, bare) in enumerate(zip(clips, untagged), 1):
+            with self.subTest(kind=kind, track=number):
+                expected = sheet_id3_frames(number, version)
+                expected.update(source_frames)
+                self.assertEqual(mutagen_id3(clip), expected)
+                probed = ffprobe_tags(clip)
+                self.assertEqual(probed.get("TITLE"), sheet_tags(number).get("TITLE"))
+                self.assertEqual(probed.get("TRACK"), "%d/3" % number)
+                data = read(clip)
+                if id3v1:
+                    self.assertEqual(id3v1_fields(data), {
+                        "title": ["\u00dcberture ? Caf\u00e9", "Song/Two ?", ""][number - 1],
+                        "artist": sheet_tags(number)["ARTIST"], "album": "Long Sweeps",
+                        "year": "2024", "comment": "made by sox", "track": number})
+                else:
+                    self.assertIsNone(id3v1_fields(data))
+                self.assertEqual(mutagen_id3(bare), {})
+                self.assertIsNone(id3v1_fields(read(bare)))
+                self.assertEqual(without_id3(without_ape(data)), read(bare))
+                if ape:
+                    vorbis = sheet_tags(number)
+                    expected_ape = {"Artist": vorbis["ARTIST"], "Album": "Long Sweeps",
+                                    "Year": "2024", "Genre": "Test Tones",
+                                    "Comment": "made by sox", "Track": "%d/3" % number,
+                                    "MyField": "keep me"}
+                    if "TITLE" in vorbis:
+                        expected_ape["Title"] = vorbis["TITLE"]
+                    if "ALBUMARTIST" in vorbis:
+                        expected_ape["Album Artist"] = vorbis["ALBUMARTIST"]
+                    self.assertEqual(mutagen_ape(clip), expected_ape)
+                self.assertEqual(mutagen_ape(bare), {})
+        line = "[ID3%s] --- TIT2=\u00dcberture \u2013 Caf\u00e9\n" % version[-1]
+        self.assertIn(line, out_text)
+
+    def test_wave_tracks_get_an_info_list_from_the_sheet(self):
+        clips, out_text = self.cut_tag_sheet("wav")
+        untagged, _ = self.cut_tag_sheet("wav", "--no-tags")
+        for number, (clip, bare) in enumerate(zip(clips, untagged), 1):
+            with self.subTest(track=number):
+                vorbis = sheet_tags(number)
+                expected = {"IART": vorbis["ARTIST"], "IPRD": vorbis["ALBUM"],
+                            "ICRD": vorbis["DATE"], "IGNR": vorbis["GENRE"],
+                            "ICMT": vorbis["COMMENT"], "ITRK": str(number)}
+                if "TITLE" in vorbis:
+                    expected["INAM"] = vorbis["TITLE"]
+                expected = {key: info_bytes(value) for key, value in expected.items()}
+                expected.update({"ICOP": b"keep me", "ISFT": riff_info(read(TAGGED["wav"]))["ISFT"]})
+                data = read(clip)
+                self.assertEqual(riff_info(data), expected)
+                probed = ffprobe_tags(clip)
+                self.assertEqual((probed.get("ARTIST"), probed.get("TRACK"), probed.get("COPYRIGHT")),
+                                 (vorbis["ARTIST"], str(number), "keep me"))
+                # --no-tags copies the image's list as every WAVE clip does.
+                self.assertEqual(riff_info(read(bare))["INAM"], b"Whole Album")
+                audio = [body for chunk_id, body in riff_chunks(data) if chunk_id == b"data"]
+                bare_audio = [body for chunk_id, body in riff_chunks(read(bare))
+                              if chunk_id == b"data"]
+                self.assertEqual(audio, bare_audio)
+                self.assertEqual(len(audio), 1)
+        self.assertIn("[INFO] --- INAM=\u00dcberture \u2013 Caf\u00e9\n", out_text)
+
+    def test_mp3_tracks_are_tagged_from_the_sheet(self):
+        cover = hashlib.sha1(read(TAGGED["cover"])).hexdigest()
+        encoder = mutagen_id3(TAGGED["mp3"])["TSSE"]
+        self.check_id3_tracks("mp3", "2.3", {"APIC:": cover, "TXXX:MYFIELD": "keep me",
+                                             "TSSE": encoder}, True, ape=True)
+
+    def test_adts_tracks_get_a_new_id3v2_tag_from_the_sheet(self):
+        self.check_id3_tracks("aac", "2.4", {}, False)
+
+
+TAGGED = {}
+
+
 def main():
     global SHORT, WORK
     parser = argparse.ArgumentParser()
@@ -357,6 +725,8 @@ def main():
     WORK = tempfile.mkdtemp(prefix="trimlet-many-")
     try:
         MEDIA.update(make_media(WORK, args.ra_generator))
+        if not SHORT:
+            TAGGED.update(make_tagged_media(WORK))
         loader = unittest.TestLoader()
         suite = unittest.TestSuite()
         if SHORT:
@@ -368,6 +738,9 @@ def main():
             suite.addTest(ManyClipsPerFormat("test_slices_and_cue"))
             suite.addTest(ManyClipsPerFormat(
                 "test_flac_cue_split_equals_a_split_that_decodes_everything"))
+            for name in sorted(vars(ManyClipsTagged)):
+                if name.startswith("test_"):
+                    suite.addTest(ManyClipsTagged(name))
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         return 0 if result.wasSuccessful() else 1
     finally:

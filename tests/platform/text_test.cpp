@@ -73,6 +73,35 @@ TEST(TextTest, DecodesAnsiLatinBytes) {
   }
 }
 
+TEST(TextTest, EncodesAnsiOnlyWhatTheCodePageHolds) {
+  const struct {
+    const wchar_t* text;
+    bool fits;
+    const char* bytes;
+    bool windows_1252_only;  // the row 0x80-0x9F of the POSIX code page
+  } cases[] = {
+      {L"", true, "", false},
+      {L"Caf\u00E9", true, "Caf\xE9", false},
+      {L"\u20AC" L"5", true, "\x80" "5", true},  // the euro sign
+      {L"a\u2603", false, "", false},            // a snowman has no byte
+      {L"\U0001F600", false, "", false},         // nor has a character past U+FFFF
+      {L"\u0113", false, "", false},             // no best-fit "e"
+  };
+  for (const auto& c : cases) {
+    if (c.windows_1252_only && kWideIsUtf16) continue;  // the system's code page decides
+    std::string bytes = "before";
+    EXPECT_EQ(platform::EncodeAnsi(c.text, &bytes), c.fits) << platform::WideToUtf8(c.text);
+    if (!c.fits) continue;
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(Decode(platform::DecodeAnsi, std::vector<uint8_t>(bytes.begin(), bytes.end())),
+              c.text);
+  }
+}
+
+TEST(TextTest, EncodesUtf16WithSurrogatePairs) {
+  EXPECT_EQ(platform::WideToUtf16(L"h\u00E9\U0001F600"), std::u16string(u"h\u00E9\U0001F600"));
+}
+
 TEST(TextTest, DecodesUtf16LeAndCombinesSurrogatesOnWideUtf32) {
   // BOM, 'h', U+00E9, U+1F600 as a surrogate pair
   std::wstring text =

@@ -95,6 +95,7 @@ JobResult RunCut(const CutJob& job) {
   config->SetParseTags(job.parse_tags);
   if (job.whole_frames) config->SetWholeFrames(true);
   if (job.flac_md5) config->SetFlacMd5(true);
+  if (job.track_tags != nullptr) config->SetTrackTags(*job.track_tags);
   return RunCaptured(BuiltInParsers(), config.get(),
                      job.control != nullptr ? job.control : own_control.get(), job.clip);
 }

@@ -57,6 +57,7 @@ struct CutJob {
   bool whole_frames = false;      // the job keeps to whole frames of the slice
   bool flac_md5 = false;          // a FLAC clip gets its MD5 signature
   JobControl* control = nullptr;  // none: a fresh control
+  const TrackTags* track_tags = nullptr;  // the clip is a cue track with these tags
 };
 JobResult RunCut(const CutJob& job);
 

@@ -7,7 +7,7 @@
 
 AdtsParser::AdtsParser(JobConfig* config) : MediaParser(config) {
   Descriptor().format_id = FORMAT_ADTS_AAC;
-  SetFlags(ID3V2_HEAD | ID3V1_TAIL | STREAM_TO_END);
+  SetFlags(ID3V2_HEAD | ID3V2_FOR_TRACKS | ID3V1_TAIL | STREAM_TO_END);
 }
 
 bool AdtsParser::CheckSignature() {

@@ -6,9 +6,19 @@
 
 #include "core/console_log.h"
 #include "formats/flac/flac_block_header.h"
+#include "formats/flac/flac_comment_list.h"
 #include "formats/flac/flac_vorbis_comment.h"
 #include "io/byte_order.h"
 #include "job/job_config.h"
+#include "platform/text.h"
+#include "trimlet_version.h"
+
+namespace {
+
+// The vendor string of a comment block the source had none of.
+constexpr char kNewCommentVendor[] = "trimlet " TRIMLET_VERSION_TEXT;
+
+}  // namespace
 
 FlacParser::FlacParser(JobConfig* config) : FlacFrameWalk(config) {
   Descriptor().format_id = FORMAT_FLAC;
@@ -52,8 +62,31 @@ bool FlacParser::WalkMetadata() {
     if (header.type <= FlacBlockHeader::PICTURE && block_end > layout->media_end)
       return Fail(FLAC_INVALID_METADATA_BLOCK);
     RCHECK(WriteMetadataBlock(header));
+    if (header.last && AppendsTrackComment()) {
+      return WriteTrackComment(FlacCommentList(kNewCommentVendor), Reader().Position(), true);
+    }
     if (header.last || AtMediaEnd()) return true;
   }
+}
+
+// A track of a cue sheet gets a comment block; a source without one gets it
+// after its last block, which then is no longer flagged last.
+bool FlacParser::AppendsTrackComment() const {
+  return Config()->TrackTagsToWrite() != nullptr && !wrote_track_comment_;
+}
+
+bool FlacParser::LastInClip(const FlacBlockHeader& header) const {
+  return header.last && (header.type == FlacBlockHeader::VORBIS_COMMENT || !AppendsTrackComment());
+}
+
+// Copies a block whose body is unchanged, with the clip's last flag.
+bool FlacParser::CopyBlock(const FlacBlockHeader& header) {
+  FlacBlockHeader clip_header = header;
+  clip_header.last = LastInClip(header);
+  uint8_t bytes[FlacBlockHeader::kBytes];
+  clip_header.Store(bytes);
+  RCHECK(ReplaceCopy(bytes, sizeof bytes, FlacBlockHeader::kBytes));
+  return CopyChecked(header.length);
 }
 
 bool FlacParser::WriteMetadataBlock(const FlacBlockHeader& header) {
@@ -64,11 +97,12 @@ bool FlacParser::WriteMetadataBlock(const FlacBlockHeader& header) {
     case FlacBlockHeader::PADDING:
     case FlacBlockHeader::APPLICATION:
     case FlacBlockHeader::PICTURE:
-      return CopyChecked(block_bytes);
+      return CopyBlock(header);
     case FlacBlockHeader::SEEKTABLE:
       return WriteSeekTable(header);
     case FlacBlockHeader::VORBIS_COMMENT:
       RCHECK(ReadVorbisComment(header.length));
+      if (Config()->TrackTagsToWrite() != nullptr) return RewriteVorbisComment(header);
       return CopyChecked(block_bytes);
     case FlacBlockHeader::CUESHEET:
       return DropCueSheet(header);
@@ -108,6 +142,9 @@ bool FlacParser::ReadStreamInfo() {
   size_fields_.min_frame = RecordField(FlacStreamInfo::kMinFrameSizeField);
   size_fields_.max_frame = RecordField(FlacStreamInfo::kMaxFrameSizeField);
   std::memset(block + FlacStreamInfo::kClearedOffsetBytes, 0, FlacStreamInfo::kClearedBytes);
+  FlacBlockHeader clip_header = FlacBlockHeader::Load(block);
+  clip_header.last = LastInClip(clip_header);
+  clip_header.Store(block);
   reader.Skip(int64_t(sizeof(block)));
   return WriteClipBytes(block, sizeof(block));
 }
@@ -115,8 +152,40 @@ bool FlacParser::ReadStreamInfo() {
 bool FlacParser::ReadVorbisComment(uint64_t length) {
   FlacVorbisComment comment(Reader());
   if (!comment.Check(length)) return Fail(FLAC_VORBIS_COMMENT_ERROR);
-  comment.Print();
+  // A block about to be rewritten prints what the clip gets instead.
+  if (Config()->TrackTagsToWrite() == nullptr) comment.Print();
   return true;
+}
+
+// The source's comments with the track's values in place of the sheet's
+// fields; the cursor goes past the source block.
+bool FlacParser::RewriteVorbisComment(const FlacBlockHeader& header) {
+  const uint64_t position = Reader().Position();
+  Reader().Skip(int64_t(FlacBlockHeader::kBytes));
+  std::vector<uint8_t> body(header.length);
+  ReadSourceBytes(body.data(), body.size());
+  FlacCommentList comments("");
+  if (!comments.Load(body.data(), body.size())) return Fail(FLAC_VORBIS_COMMENT_ERROR);
+  return WriteTrackComment(comments, position, header.last);
+}
+
+// Writes `comments` with the track's tags as a VORBIS_COMMENT block and
+// prints its comments at the source `position` they stand for.
+bool FlacParser::WriteTrackComment(FlacCommentList comments, uint64_t position, bool last) {
+  comments.ApplyTrackTags(*Config()->TrackTagsToWrite());
+  const std::vector<uint8_t> body = comments.Render();
+  if (body.size() > FlacCommentList::kMaxBodyBytes) return Fail(FLAC_VORBIS_COMMENT_ERROR);
+  ConsoleLog::InfoLine(position, L"CMMT", L"vendor=%ls",
+                       platform::Utf8ToWide(comments.Vendor()).c_str());
+  for (const std::string& comment : comments.Comments())
+    ConsoleLog::InfoLine(position, L"CMMT", L"%ls", platform::Utf8ToWide(comment).c_str());
+  uint8_t header[FlacBlockHeader::kBytes];
+  const FlacBlockHeader clip_header = {last, FlacBlockHeader::VORBIS_COMMENT,
+                                       uint32_t(body.size())};
+  clip_header.Store(header);
+  wrote_track_comment_ = true;
+  RCHECK(WriteClipBytes(header, sizeof header));
+  return WriteClipBytes(body.data(), body.size());
 }
 
 // Keeps the source points of the slice in the record list and finds the
@@ -153,6 +222,7 @@ bool FlacParser::WriteSeekTable(const FlacBlockHeader& header) {
   const uint64_t points = std::max<uint64_t>(kept, 1);
   std::vector<uint8_t> block(FlacBlockHeader::kBytes + points * FlacSeekPoint::kBytes, 0);
   FlacBlockHeader clip_header = header;
+  clip_header.last = LastInClip(header);
   clip_header.length = uint32_t(points * FlacSeekPoint::kBytes);
   clip_header.Store(block.data());
   if (kept != 0) {
@@ -165,10 +235,10 @@ bool FlacParser::WriteSeekTable(const FlacBlockHeader& header) {
 
 // A CUESHEET does not fit a clip. Dropping the last block would leave the
 // clip without one flagged last, so that one becomes an empty PADDING
-// block flagged last.
+// block flagged last (or the track's comment block that follows it).
 bool FlacParser::DropCueSheet(const FlacBlockHeader& header) {
   const uint64_t block_bytes = FlacBlockHeader::kBytes + header.length;
-  if (!header.last) {
+  if (!LastInClip(header)) {
     Reader().Skip(int64_t(block_bytes));
     return true;
   }

@@ -3,7 +3,9 @@
 // Source: [ID3v2 tag] "fLaC" metadata-blocks frames [ID3v1 tag]
 // Clip:   [ID3v2 tag] "fLaC" STREAMINFO (total samples patched, MD5 cleared),
 //         SEEKTABLE cut to the slice and re-based on the clip's first frame,
-//         every other known block unchanged but no CUESHEET, the frames of
+//         every other known block unchanged but no CUESHEET (a track of a
+//         cue sheet: the VORBIS_COMMENT with the track's tags, added after
+//         the last block when the source has none), the frames of
 //         the slice renumbered from zero with new CRC-8 and CRC-16,
 //         [ID3v1 tag].
 //
@@ -16,6 +18,7 @@
 #include "formats/flac/flac_frame_walk.h"
 
 struct FlacBlockHeader;
+class FlacCommentList;
 
 class FlacParser : public FlacFrameWalk {
  public:
@@ -39,6 +42,12 @@ class FlacParser : public FlacFrameWalk {
   [[nodiscard]] bool WriteMetadataBlock(const FlacBlockHeader& header);
   [[nodiscard]] bool ReadStreamInfo();
   [[nodiscard]] bool ReadVorbisComment(uint64_t length);
+  [[nodiscard]] bool RewriteVorbisComment(const FlacBlockHeader& header);
+  [[nodiscard]] bool WriteTrackComment(FlacCommentList comments, uint64_t position, bool last);
+  bool AppendsTrackComment() const;
+  // The last flag the clip's copy of the block gets.
+  bool LastInClip(const FlacBlockHeader& header) const;
+  [[nodiscard]] bool CopyBlock(const FlacBlockHeader& header);
   [[nodiscard]] bool SelectSeekPoints(uint64_t length);
   [[nodiscard]] bool WriteSeekTable(const FlacBlockHeader& header);
   [[nodiscard]] bool DropCueSheet(const FlacBlockHeader& header);
@@ -47,5 +56,6 @@ class FlacParser : public FlacFrameWalk {
   [[nodiscard]] bool ReplaceCopy(const uint8_t* bytes, uint64_t count, uint64_t source_count);
 
   bool has_seek_table_ = false;
+  bool wrote_track_comment_ = false;
   uint64_t seek_table_clip_position_ = 0;
 };

@@ -12,7 +12,7 @@
 
 MpegAudioParser::MpegAudioParser(JobConfig* config) : MediaParser(config) {
   Descriptor().format_id = FORMAT_MPEG_AUDIO;
-  SetFlags(ID3V2_HEAD | ID3V1_TAIL | APE_TAIL | STREAM_TO_END);
+  SetFlags(ID3V2_HEAD | ID3V2_FOR_TRACKS | ID3V1_TAIL | APE_TAIL | STREAM_TO_END);
 }
 
 bool MpegAudioParser::CheckSignature() {

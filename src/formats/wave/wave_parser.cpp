@@ -7,11 +7,13 @@
 #include "core/scratch_text.h"
 #include "formats/wave/bext_chunk.h"
 #include "formats/wave/riff_chunk_header.h"
+#include "formats/wave/riff_info_list.h"
 #include "formats/wave/riff_header.h"
 #include "formats/wave/wave_clip_sizes.h"
 #include "formats/wave/wave_format_chunk.h"
 #include "io/byte_order.h"
 #include "job/job_config.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -135,7 +137,7 @@ bool WaveParser::WalkChunks() {
     if (AtMediaEnd()) return true;
     RiffChunkHeader header;
     if (!PeekChunkHeader(&header)) return Fail(WAVE_CHUNK_HEADER_INVALID);
-    if (header.Is("data")) return true;
+    if (header.Is("data")) return WriteTrackInfo(nullptr, 0);
     RCHECK(ReadChunk(header));
   }
 }
@@ -147,7 +149,39 @@ bool WaveParser::ReadChunk(const RiffChunkHeader& header) {
   if (header.Is("fact")) return ReadFactChunk(body);
   if (IsLeftOutChunk(header)) return LeaveOutChunk(header, body);
   if (header.Is("bext")) return CopyBextChunk(header, body);
+  if (header.Is("LIST") && Config()->TrackTagsToWrite() != nullptr)
+    return ReadListChunk(header, body);
   return CopyChunk(header, body);
+}
+
+// A cue track's clip has one INFO list with the track's values: the
+// source's first, rewritten, or a new one before the data chunk. An INFO
+// list after that one is left out; other lists are copied.
+bool WaveParser::ReadListChunk(const RiffChunkHeader& header, uint64_t body) {
+  const uint8_t* list_type = Reader().PeekAt(RiffChunkHeader::kHeaderBytes,
+                                             RiffInfoList::kListTypeBytes);
+  if (!RiffInfoList::IsInfoList(list_type, body)) return CopyChunk(header, body);
+  if (wrote_track_info_) return LeaveOutChunk(header, body);
+  const uint64_t position = Reader().Position();
+  Reader().Skip(int64_t(RiffChunkHeader::kHeaderBytes));
+  std::vector<uint8_t> source(size_t(body), 0);
+  ReadSourceBytes(source.data(), body);
+  return WriteTrackInfo(source.data(), body, position);
+}
+
+bool WaveParser::WriteTrackInfo(const uint8_t* source_body, uint64_t body, uint64_t position) {
+  const TrackTags* track = Config()->TrackTagsToWrite();
+  if (track == nullptr || wrote_track_info_) return true;
+  wrote_track_info_ = true;
+  RiffInfoList list;
+  if (source_body != nullptr) list.Load(source_body, body);
+  if (source_body == nullptr) position = Reader().Position();
+  for (const auto& field : list.ApplyTrackTags(*track)) {
+    ConsoleLog::InfoLine(position, L"INFO", L"%ls=%ls",
+                         platform::Utf8ToWide(field.first).c_str(), field.second.c_str());
+  }
+  const std::vector<uint8_t> chunk = list.Render();
+  return WriteClipBytes(chunk.data(), chunk.size());
 }
 
 // RIFF chunks start on even offsets, so an odd-sized chunk is followed by a

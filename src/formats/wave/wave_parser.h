@@ -16,7 +16,8 @@
 //
 // A data size that runs past the end of the file, or that a program writing
 // to a pipe left as a placeholder, means "to the end of the file, in whole
-// blocks". WAVE files carry no ID3 or APE tags here.
+// blocks". WAVE files carry no ID3 or APE tags here. A cue track's clip
+// gets the track's values in a LIST/INFO chunk (RiffInfoList).
 #pragma once
 
 #include <cstdint>
@@ -84,6 +85,12 @@ class WaveParser : public MediaParser {
   [[nodiscard]] bool ReadFactChunk(uint64_t body);
   [[nodiscard]] bool CopyBextChunk(const RiffChunkHeader& header, uint64_t body);
   [[nodiscard]] bool CopyChunk(const RiffChunkHeader& header, uint64_t body);
+  [[nodiscard]] bool ReadListChunk(const RiffChunkHeader& header, uint64_t body);
+  // A cue track's INFO list: the source's (its `body` bytes after the LIST
+  // header, read from `position`) with the track's values, or a new one
+  // (none); written once.
+  [[nodiscard]] bool WriteTrackInfo(const uint8_t* source_body, uint64_t body,
+                                    uint64_t position = 0);
   [[nodiscard]] bool LeaveOutChunk(const RiffChunkHeader& header, uint64_t body);
   void PrintChunk(const RiffChunkHeader& header, uint64_t body, const wchar_t* action);
 
@@ -111,6 +118,7 @@ class WaveParser : public MediaParser {
   bool source_has_ds64_ = false;
   bool clip_has_ds64_ = false;
   bool data_to_end_ = false;
+  bool wrote_track_info_ = false;
   WaveSlice slice_;
   // The clip's header fields beyond the two sizes of the base. The RIFF id
   // and the ds64 fields are set only when the clip carries a ds64 chunk;
