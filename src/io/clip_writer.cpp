@@ -1,6 +1,7 @@
 #include "io/clip_writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 
 #include "core/console_log.h"
@@ -123,6 +124,8 @@ bool ClipWriter::CopyRun() {
 
 bool ClipWriter::Patch(uint64_t position, const void* bytes, uint64_t count) {
   if (!file_.IsOpen() || position > uint64_t(INT64_MAX) || !CopyRun()) return false;
+  // A patch past what was written would grow the clip: a parser's fault.
+  assert(position <= position_ && count <= position_ - position);
   const bool ok = file_.Seek(int64_t(position), platform::SeekOrigin::FROM_START) &&
                   file_.Write(bytes, size_t(count)) == count;
   const bool restored = file_.Seek(int64_t(position_), platform::SeekOrigin::FROM_START);

@@ -60,10 +60,12 @@ bool ApeTag::ValidateItems(bool is_head) {
     begin = start + kHeaderBytes;
     area_bytes = block.size - footer_bytes;
   } else {
-    // The items end at the footer, which the size counts.
+    // The items end at the footer, which the size counts; a header, when
+    // the flags say there is one, comes before them.
     if (block.size < kHeaderBytes) return false;
     area_bytes = block.size - kHeaderBytes;
-    if (area_bytes > start) return false;  // the items would begin before the file
+    const uint64_t header_bytes = (block.flags & kFlagHasHeader) ? kHeaderBytes : 0;
+    if (area_bytes + header_bytes > start) return false;  // the tag would begin before the file
     begin = start - area_bytes;
   }
   uint64_t stop = 0;

@@ -178,7 +178,8 @@ TEST_F(ApeTagTest, ValidateItemsFailures) {
   }
 }
 
-// A footer whose items would begin before the first byte of the file, and a
+// A footer whose items would begin before the first byte of the file, one
+// whose items fit but whose flagged header would begin before it, and a
 // header whose tag runs past the end of the file.
 TEST_F(ApeTagTest, TagsReachingOutsideTheFile) {
   Bytes file = ApeItemBytes("K", "v");
@@ -187,6 +188,16 @@ TEST_F(ApeTagTest, TagsReachingOutsideTheFile) {
   ApeTag tag(reader);
   EXPECT_TRUE(tag.Check(false));
   EXPECT_FALSE(tag.ValidateItems(false));
+
+  for (const size_t before_items : {size_t(0), size_t(31), size_t(32)}) {
+    SCOPED_TRACE(before_items);
+    Bytes headless = Filler(before_items);
+    Append(headless, ApeItemBytes("K", "v"));
+    Append(headless, ApeBlockBytes(2000, 11 + 32, 1, kApeHasHeader));
+    MediaReader& footer_reader = Open(headless, headless.size() - 32);
+    EXPECT_EQ(ApeTag(footer_reader).ValidateItems(false), before_items >= 32);
+    EXPECT_EQ(footer_reader.Position(), headless.size() - 32);
+  }
 
   Bytes head = ApeBlockBytes(2000, 11 + 32, 1, kApeHasHeader | kApeIsHeader);
   Append(head, ApeItemBytes("K", "v"));  // 11 bytes, then the footer is missing
