@@ -120,6 +120,20 @@ size_t MpegFrameHeader::SideInfoBytes() const {
   return mono ? kLowRateMonoSideInfoBytes : kLowRateSideInfoBytes;
 }
 
+bool MpegFrameHeader::ShortestFrameHolding(size_t main_data_bytes, bool own_rate_first,
+                                           uint8_t* bytes, MpegFrameHeader* header) const {
+  const auto holds = [&](uint32_t index) {
+    RenderLike(index, bytes);
+    return header->Parse(bytes, kHeaderBytes) &&
+           header->FrameBytes() >= header->MainDataOffset() + main_data_bytes;
+  };
+  if (own_rate_first && !IsFreeFormat() && holds(bit_rate_index_)) return true;
+  for (uint32_t index = kFirstBitRateIndex; index <= kLastBitRateIndex; ++index) {
+    if (holds(index)) return true;
+  }
+  return false;
+}
+
 size_t MpegFrameHeader::MainDataOffset() const {
   return kHeaderBytes + (HasCrc() ? kCrcBytes : 0) + SideInfoBytes();
 }

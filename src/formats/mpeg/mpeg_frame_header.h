@@ -106,6 +106,12 @@ class MpegFrameHeader {
   // the bit-rate index given, no CRC, no padding, private bit and mode
   // extension 0: the header of a frame of one's own in front of a clip.
   void RenderLike(uint32_t bit_rate_index, uint8_t* bytes) const;
+  // The header (RenderLike) of the shortest frame like this one whose main
+  // data area holds `main_data_bytes`, written into `bytes` and `*header`:
+  // this header's own bit rate first when `own_rate_first` (a stream of one
+  // bit rate stays one). False when no bit rate's frame holds them.
+  [[nodiscard]] bool ShortestFrameHolding(size_t main_data_bytes, bool own_rate_first,
+                                          uint8_t* bytes, MpegFrameHeader* header) const;
 
   // Names for the console line.
   const wchar_t* VersionName() const;

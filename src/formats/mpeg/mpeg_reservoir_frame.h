@@ -36,10 +36,6 @@ class MpegReservoirFrame {
   uint32_t BitRateIndex() const { return bit_rate_index_; }
 
  private:
-  // The bit-rate index of the shortest frame like `first` whose main data
-  // area holds `count` bytes, `first`'s own when it does; 0 for none.
-  static uint32_t ChooseBitRate(const MpegFrameHeader& first, size_t count);
-
   uint8_t bytes_[kMaxFrameBytes] = {};
   size_t size_ = 0;
   uint32_t bit_rate_index_ = 0;

@@ -75,21 +75,12 @@ void MpegXingHeader::Write(uint8_t* frame, uint32_t frames, uint32_t stream_byte
 size_t MpegXingHeader::MakeFrame(const MpegFrameHeader& like, bool info, size_t trailing_bytes,
                                  uint8_t* frame, size_t capacity) {
   if (like.LayerBits() != MpegFrameHeader::LAYER_3) return 0;
-  const size_t needed = FieldBytes(kWrittenFlags) + trailing_bytes;
-  const auto holds = [&](uint32_t index, uint8_t* bytes, MpegFrameHeader* header) {
-    like.RenderLike(index, bytes);
-    return header->Parse(bytes, MpegFrameHeader::kHeaderBytes) &&
-           header->FrameBytes() >= TagOffset(*header) + needed;
-  };
   uint8_t bytes[MpegFrameHeader::kHeaderBytes];
   MpegFrameHeader header;
-  bool found = info && !like.IsFreeFormat() && holds(like.BitRateIndex(), bytes, &header);
-  for (uint32_t index = MpegFrameHeader::kFirstBitRateIndex;
-       !found && index <= MpegFrameHeader::kLastBitRateIndex; ++index) {
-    found = holds(index, bytes, &header);
-  }
+  if (!like.ShortestFrameHolding(FieldBytes(kWrittenFlags) + trailing_bytes, info, bytes, &header))
+    return 0;
   const size_t length = header.FrameBytes();
-  if (!found || length > capacity) return 0;
+  if (length > capacity) return 0;
   // Zero side information: no granule carries a bit, so the frame is
   // silent; the header sits where the side information ends.
   const size_t offset = TagOffset(header);
