@@ -3,6 +3,7 @@
 #include <array>
 
 #include "io/byte_order.h"
+#include "io/crc_fold.h"
 
 namespace {
 
@@ -109,10 +110,12 @@ uint16_t Crc16Reflected(const uint8_t* bytes, uint64_t length) {
   return Crc16ReflectedContinue(0, bytes, length);
 }
 
-// The music CRC runs over every frame of an MP3 clip: eight bytes a step, as
-// above, with the register folded into the first two bytes in little-endian
-// order (the reflected register holds the earlier byte in its low half).
-uint16_t Crc16ReflectedContinue(uint16_t previous, const uint8_t* bytes, uint64_t length) {
+namespace {
+
+// Eight bytes a step, as above, with the register folded into the first two
+// bytes in little-endian order (the reflected register holds the earlier
+// byte in its low half).
+uint16_t Crc16ReflectedByTables(uint16_t previous, const uint8_t* bytes, uint64_t length) {
   const auto& t = kCrc16ReflectedTables;
   uint32_t crc = previous;
   while (length >= kCrc16Slices) {
@@ -125,4 +128,21 @@ uint16_t Crc16ReflectedContinue(uint16_t previous, const uint8_t* bytes, uint64_
   uint16_t tail = uint16_t(crc);
   while (length-- > 0) tail = uint16_t((tail >> 8) ^ t[0][(tail ^ *bytes++) & 0xFF]);
   return tail;
+}
+
+}  // namespace
+
+// The music CRC runs over every frame of an MP3 clip: long runs are first
+// folded to 16 bytes by carry-less multiplication where the processor has it.
+uint16_t Crc16ReflectedContinue(uint16_t previous, const uint8_t* bytes, uint64_t length) {
+  constexpr uint64_t kFoldFromBytes = 256;
+  if (length >= kFoldFromBytes) {
+    uint8_t folded[io::kCrcFoldBlockBytes];
+    const uint64_t done = io::FoldCrc16Reflected(previous, bytes, length, folded);
+    if (done != 0) {
+      const uint16_t crc = Crc16ReflectedByTables(0, folded, sizeof folded);
+      return Crc16ReflectedByTables(crc, bytes + done, length - done);
+    }
+  }
+  return Crc16ReflectedByTables(previous, bytes, length);
 }

@@ -82,6 +82,8 @@ void MediaReader::EmptyWindow() {
   file_size_ = 0;
   cursor_ = 0;
   released_to_ = 0;
+  prefetched_to_ = 0;
+  populated_to_ = 0;
   next_fill_ = kFirstFillBytes;
   zeroed_to_ = 0;
   ZeroUpTo(Smaller(allocated_, kZeroTailBytes));
@@ -136,6 +138,22 @@ void MediaReader::ReleaseBehind() {
   const uint64_t to = cursor_ - kMapKeptBehindBytes;
   map_.Release(released_to_, to);
   released_to_ = to;
+}
+
+void MediaReader::PrefetchAhead() {
+  constexpr uint64_t kCacheLineBytes = 64;
+  if (populated_to_ < cursor_ || populated_to_ > cursor_ + kMapPopulateBytes)
+    populated_to_ = cursor_;
+  if (populated_to_ < Smaller(cursor_ + kMapPrefetchBytes, window_bytes_)) {
+    const uint64_t to = Smaller(populated_to_ + kMapPopulateBytes, window_bytes_);
+    map_.WillRead(populated_to_, to);
+    populated_to_ = to;
+  }
+  if (prefetched_to_ < cursor_ || prefetched_to_ > cursor_ + kMapPrefetchBytes)
+    prefetched_to_ = cursor_;
+  const uint64_t to = Smaller(cursor_ + kMapPrefetchBytes, window_bytes_);
+  for (; prefetched_to_ < to; prefetched_to_ += kCacheLineBytes)
+    __builtin_prefetch(window_ + prefetched_to_);
 }
 
 // --- The window ----------------------------------------------------------
@@ -420,7 +438,10 @@ void MediaReader::Advance(int64_t count) {
     } else {
       ForwardJump(forward);
     }
-    if (map_.IsMapped()) ReleaseBehind();
+    if (map_.IsMapped()) {
+      ReleaseBehind();
+      PrefetchAhead();
+    }
     return;
   }
   uint64_t back = Magnitude(count);

@@ -49,6 +49,14 @@ class MediaReader {
   // With a map: the pages more than this far behind the cursor are let go,
   // in steps of this size.
   static constexpr uint64_t kMapKeptBehindBytes = 1048576;
+  // With a map: the bytes this far ahead of the cursor are asked into the
+  // processor's cache as the cursor moves on. A frame walk looks at a few
+  // header bytes every few hundred, too far apart for the processor to
+  // fetch them ahead by itself, and would wait on memory at every frame.
+  static constexpr uint64_t kMapPrefetchBytes = 8192;
+  // With a map: the pages ahead of the cursor are mapped in this many bytes
+  // at a time, one system call where page faults would take dozens.
+  static constexpr uint64_t kMapPopulateBytes = 262144;
   // Share of the window (1/n) that a look-ahead refill (Search, PeekAt)
   // keeps behind the cursor, so that stepping back to where a frame search
   // began stays in memory.
@@ -188,6 +196,7 @@ class MediaReader {
   // storage of the reader's own. None without the memory.
   const uint8_t* PastEndOfMap(uint64_t offset, uint64_t count);
   void ReleaseBehind();
+  void PrefetchAhead();
   void ReloadAround(uint64_t target);
   // The same move the other way: -count, INT64_MAX for INT64_MIN.
   static int64_t Opposite(int64_t count) { return count == INT64_MIN ? INT64_MAX : -count; }
@@ -203,6 +212,8 @@ class MediaReader {
   uint8_t* past_end_ = nullptr;       // storage of PastEndOfMap, owned
   uint64_t past_end_bytes_ = 0;
   uint64_t released_to_ = 0;          // map pages before this were let go
+  uint64_t prefetched_to_ = 0;        // map bytes before this were asked into the cache
+  uint64_t populated_to_ = 0;         // map pages before this were asked in
   uint64_t zeroed_to_ = 0;            // window bytes [window_bytes_, zeroed_to_) are zero
   uint64_t next_fill_ = kFirstFillBytes;
   uint64_t cursor_ = 0;               // offset of the next unread byte

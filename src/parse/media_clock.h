@@ -36,4 +36,8 @@ class MediaClock {
 
  private:
   uint64_t ticks_ = 0;
+  // The last rate seen and its ticks per sample (0: no whole number), so
+  // that a walk over frames of one rate divides once, not at every frame.
+  uint32_t last_rate_ = 0;
+  uint64_t last_ticks_per_sample_ = 0;
 };

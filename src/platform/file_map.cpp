@@ -58,6 +58,8 @@ void FileMap::Unmap() {
 
 void FileMap::Release(uint64_t, uint64_t) {}
 
+void FileMap::WillRead(uint64_t, uint64_t) {}
+
 bool FileMap::Faulted() const { return false; }
 
 #else  // POSIX
@@ -174,6 +176,20 @@ void FileMap::Release(uint64_t from, uint64_t to) {
   const uintptr_t first = (reinterpret_cast<uintptr_t>(data_) + uintptr_t(from) + page - 1) & ~(page - 1);
   const uintptr_t last = (reinterpret_cast<uintptr_t>(data_) + uintptr_t(to)) & ~(page - 1);
   if (last > first) (void)madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_DONTNEED);
+}
+
+// A page past the end of a file cut short makes the call fail rather than
+// raise SIGBUS; the look that reaches it is caught as usual.
+void FileMap::WillRead(uint64_t from, uint64_t to) {
+#ifdef MADV_POPULATE_READ
+  if (data_ == nullptr || to > size_ || from >= to) return;
+  const uintptr_t page = PageSize();
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(data_) + uintptr_t(from)) & ~(page - 1);
+  const uintptr_t last = reinterpret_cast<uintptr_t>(data_) + uintptr_t(to);
+  (void)madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_POPULATE_READ);
+#else
+  (void)from, (void)to;
+#endif
 }
 
 bool FileMap::Faulted() const { return data_ != nullptr && slots[slot_].faulted.load(); }

@@ -41,6 +41,12 @@ class FileMap {
   // system.
   void Release(uint64_t from, uint64_t to);
 
+  // Asks the system to map the pages of [from, to) into this process now,
+  // in one call, where a walk would otherwise fault them in a few at a time.
+  // Only a hint: it changes nothing a look sees, and does nothing where the
+  // system has no such call (Windows, older kernels).
+  void WillRead(uint64_t from, uint64_t to);
+
   // True once a look at the view found the file cut short (and saw zeros).
   bool Faulted() const;
 

@@ -1,6 +1,7 @@
 #include "formats/flac/flac_frame_crc.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "formats/flac/flac_frame_header.h"
@@ -14,7 +15,7 @@ constexpr uint32_t kTopBit = 0x8000;
 constexpr uint16_t kXToThe8 = 0x0100;  // x^8: one zero byte
 
 // a * b modulo the polynomial, over GF(2), most significant bit first.
-uint16_t MultiplyMod(uint16_t a, uint16_t b) {
+constexpr uint16_t MultiplyMod(uint16_t a, uint16_t b) {
   uint32_t product = 0;
   for (uint32_t bit = kTopBit; bit != 0; bit /= 2) {
     const bool carry = (product & kTopBit) != 0;
@@ -25,17 +26,28 @@ uint16_t MultiplyMod(uint16_t a, uint16_t b) {
   return uint16_t(product);
 }
 
+// Entry k: x^(8 * 2^k), 2^k zero bytes, so that a run of zero bytes takes
+// one product per bit set in its length (every copied frame is re-based).
+using ZeroRunPowers = std::array<uint16_t, 64>;
+
+constexpr ZeroRunPowers MakeZeroRunPowers() {
+  ZeroRunPowers powers{};
+  uint16_t square = kXToThe8;
+  for (uint16_t& power : powers) {
+    power = square;
+    square = MultiplyMod(square, square);
+  }
+  return powers;
+}
+
+constexpr ZeroRunPowers kZeroRunPowers = MakeZeroRunPowers();
+
 }  // namespace
 
 uint16_t FlacFrameCrc::ThroughZeros(uint16_t crc, uint64_t count) {
-  // x^(8 * count) by squaring.
-  uint16_t power = 1;
-  uint16_t square = kXToThe8;
-  for (uint64_t n = count; n != 0; n /= 2) {
-    if (n & 1) power = MultiplyMod(power, square);
-    square = MultiplyMod(square, square);
-  }
-  return MultiplyMod(crc, power);
+  for (unsigned k = 0; count != 0; ++k, count /= 2)
+    if (count & 1) crc = MultiplyMod(crc, kZeroRunPowers[k]);
+  return crc;
 }
 
 uint16_t FlacFrameCrc::Rebase(uint16_t source_crc, const uint8_t* old_header, uint32_t old_bytes,
