@@ -16,6 +16,7 @@ import hashlib
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -374,6 +375,30 @@ def ffprobe_tags(path):
     return {name.upper(): value for name, value in tags.items()}
 
 
+def ra3_texts(data):
+    """The four texts of a version 3 RealAudio header, as bytes."""
+    texts, at = [], 22
+    for _ in range(4):
+        texts.append(data[at + 1:at + 1 + data[at]])
+        at += 1 + data[at]
+    return texts
+
+
+def ra3_audio(data):
+    """The audio bytes of a version 3 RealAudio file."""
+    header = struct.unpack(">H", data[6:8])[0] + 8
+    size = struct.unpack(">I", data[18:22])[0]
+    return data[header:header + size]
+
+
+def ra_text_bytes(text):
+    """A header text as trimlet writes it: Windows-1252 where it fits, else UTF-8."""
+    try:
+        return text.encode("cp1252")
+    except UnicodeEncodeError:
+        return text.encode("utf-8")
+
+
 def flac_frames(data):
     """A FLAC file's bytes from its first frame on (past its metadata)."""
     at = 4
@@ -694,6 +719,30 @@ class ManyClipsTagged(ManyClips):
                 self.assertEqual(len(audio), 1)
         self.assertIn("[INFO] --- INAM=\u00dcberture \u2013 Caf\u00e9\n", out_text)
 
+    def test_realaudio_tracks_get_title_and_author_from_the_sheet(self):
+        if "ra" not in TAGGED:
+            self.skipTest("no RealAudio generator")
+        clips, out_text = self.cut_tag_sheet("ra")
+        untagged, _ = self.cut_tag_sheet("ra", "--no-tags")
+        for number, (clip, bare) in enumerate(zip(clips, untagged), 1):
+            with self.subTest(track=number):
+                vorbis = sheet_tags(number)
+                title = vorbis.get("TITLE", "")  # the image's title is no track's
+                texts = ra3_texts(read(clip))
+                self.assertEqual(texts[0], ra_text_bytes(title))
+                self.assertEqual(texts[1], ra_text_bytes(vorbis["ARTIST"]))
+                self.assertEqual(ra3_texts(read(bare))[:2], [b"Long", b""])
+                # ffmpeg takes the texts for UTF-8: the ones that are not in
+                # the ANSI code page read back as the sheet has them.
+                probed = ffprobe_tags(clip)
+                self.assertEqual(probed.get("AUTHOR"), vorbis["ARTIST"])
+                if number == 2:
+                    self.assertEqual(probed.get("TITLE"), title)
+                self.assertEqual(ra3_audio(read(clip)), ra3_audio(read(bare)))
+                self.assertEqual(run(["ffmpeg", "-v", "error", "-i", clip, "-f", "null", "-"])
+                                 .stderr, b"")
+        self.assertIn("[.RA3] --- title=\u00dcberture \u2013 Caf\u00e9\n", out_text)
+
     def test_mp3_tracks_are_tagged_from_the_sheet(self):
         cover = hashlib.sha1(read(TAGGED["cover"])).hexdigest()
         encoder = mutagen_id3(TAGGED["mp3"])["TSSE"]
@@ -727,6 +776,8 @@ def main():
         MEDIA.update(make_media(WORK, args.ra_generator))
         if not SHORT:
             TAGGED.update(make_tagged_media(WORK))
+            if "ra" in MEDIA:
+                TAGGED["ra"] = MEDIA["ra"]
         loader = unittest.TestLoader()
         suite = unittest.TestSuite()
         if SHORT:

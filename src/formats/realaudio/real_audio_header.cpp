@@ -1,5 +1,7 @@
 #include "formats/realaudio/real_audio_header.h"
 
+#include <algorithm>
+
 #include "io/byte_order.h"
 
 namespace {
@@ -152,4 +154,33 @@ bool RealAudioHeader::StreamProperties(uint32_t* bit_rate, uint64_t* block_bytes
     return true;
   }
   return false;
+}
+
+RealAudioHeader::Texts RealAudioHeader::TextsOf(const uint8_t* bytes) const {
+  Texts texts;
+  for (unsigned i = 0; i < kTextCount; ++i) {
+    const char* text = reinterpret_cast<const char*>(bytes + texts_[i].offset + kTextLengthBytes);
+    texts[i].assign(text, texts_[i].length);
+  }
+  return texts;
+}
+
+std::vector<uint8_t> RealAudioHeader::WithTexts(const uint8_t* bytes, const Texts& texts) const {
+  const uint64_t texts_start = texts_[TITLE].offset;
+  const uint64_t texts_end = texts_[COMMENT].offset + kTextLengthBytes + texts_[COMMENT].length;
+  std::vector<uint8_t> header(bytes, bytes + texts_start);
+  for (const std::string& text : texts) {
+    const size_t length = std::min<size_t>(text.size(), kMaxTextBytes);
+    header.push_back(uint8_t(length));
+    header.insert(header.end(), text.begin(), text.begin() + length);
+  }
+  header.insert(header.end(), bytes + texts_end, bytes + media_start_);
+  if (version_ == 3) {
+    io::StoreU16BE(header.data() + kV3HeaderLengthOffsetBytes,
+                   uint16_t(header.size() - kV3HeaderLengthBaseBytes));
+  } else {
+    io::StoreU32BE(header.data() + kV4HeaderSizeOffsetBytes,
+                   uint32_t(header.size() - kV4SizeBaseBytes));
+  }
+  return header;
 }

@@ -28,7 +28,10 @@
 // header length smaller than its fixed fields never passes.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "io/header_fields.h"
 
@@ -85,6 +88,7 @@ class RealAudioHeader {
   static constexpr uint32_t kMaxPaddingBytes = 4;
   static constexpr unsigned kTextCount = 4;
   static constexpr uint64_t kTextLengthBytes = 1;
+  static constexpr uint64_t kMaxTextBytes = 255;
   // The most bytes Parse looks at: the version 4 fixed fields, four texts of
   // up to 255 characters, and the version 3 trailer.
   static constexpr uint64_t kLookBytes =
@@ -134,6 +138,15 @@ class RealAudioHeader {
   // Version 3: the optional "lpcJ" trailer is present.
   bool HasTrailer() const { return has_trailer_; }
   const Text& TextAt(unsigned index) const { return texts_[index]; }
+
+  using Texts = std::array<std::string, kTextCount>;
+  // The texts of the header at `bytes` (its MediaStart() bytes). Needs Parse.
+  Texts TextsOf(const uint8_t* bytes) const;
+  // The header at `bytes` with `texts` in place of its own (each cut to 255
+  // bytes): the fixed fields and what follows the texts (the version 3
+  // trailer) as they stand, the header length or header size set to the new
+  // length. Needs Parse.
+  std::vector<uint8_t> WithTexts(const uint8_t* bytes, const Texts& texts) const;
 
  private:
   bool ParseV3(const uint8_t* bytes, uint64_t count);

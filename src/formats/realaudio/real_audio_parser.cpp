@@ -8,6 +8,8 @@
 #include "formats/realaudio/real_audio_footer.h"
 #include "formats/realaudio/real_audio_slice.h"
 #include "job/job_config.h"
+#include "job/track_tags.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -30,6 +32,20 @@ const wchar_t* const kTextNames[RealAudioHeader::kTextCount] = {
     L"copyright",
     L"comment",
 };
+
+// A text of the header: the ANSI code page where the value fits it (as the
+// format's players read it), else UTF-8, cut to the 255 bytes a text holds
+// (UTF-8 between characters).
+std::string HeaderText(const std::wstring& value) {
+  std::string bytes;
+  const bool ansi = platform::EncodeAnsi(value, &bytes);
+  if (!ansi) bytes = platform::WideToUtf8(value);
+  size_t length = std::min<size_t>(bytes.size(), RealAudioHeader::kMaxTextBytes);
+  if (!ansi && length < bytes.size())
+    while (length > 0 && (uint8_t(bytes[length]) & 0xC0) == 0x80) --length;
+  bytes.resize(length);
+  return bytes;
+}
 
 }  // namespace
 
@@ -61,11 +77,23 @@ bool RealAudioParser::WriteHead() {
   if (!header_.Parse(bytes, RealAudioHeader::kLookBytes)) {
     return Fail(REALAUDIO_FILE_HEADER_INVALID);
   }
-  PrintRaHeader(bytes, header_position);
-  RCHECK(SetStreamProperties());
+  ClipTexts texts{header_.TextsOf(bytes), {}};
+  const bool retitled = TakeTrackTexts(&texts);
+  PrintRaHeader(texts, header_position);
   // The whole header, texts and trailer included, goes into the clip as it
-  // stands; its size fields are patched at the end.
-  RCHECK(CopyChecked(header_.MediaStart()));
+  // stands, or with a cue track's title and author; its size fields are
+  // patched at the end.
+  const std::vector<uint8_t> clip_header =
+      retitled ? header_.WithTexts(bytes, texts.bytes) : std::vector<uint8_t>();
+  RCHECK(SetStreamProperties());
+  if (retitled) {
+    Reader().Skip(int64_t(header_.MediaStart()));
+    RCHECK(WriteClipBytes(clip_header.data(), clip_header.size()));
+    clip_header_bytes_ = clip_header.size();
+  } else {
+    RCHECK(CopyChecked(header_.MediaStart()));
+    clip_header_bytes_ = header_.MediaStart();
+  }
   const StreamInfo* stream = Stream();
   if (stream->bit_rate == 0 || stream->block_bytes == 0) {
     return Fail(REALAUDIO_STREAM_PROPERTY_ERROR);
@@ -73,7 +101,24 @@ bool RealAudioParser::WriteHead() {
   return true;
 }
 
-void RealAudioParser::PrintRaHeader(const uint8_t* bytes, uint64_t header_position) {
+// A cue track's title (none when the track has none: the image's title is
+// never a track's) and its performer, where the sheet gives one, take the
+// place of the source's texts; the copyright and the comment stay. True for
+// a cue track.
+bool RealAudioParser::TakeTrackTexts(ClipTexts* texts) const {
+  const TrackTags* track = Config()->TrackTagsToWrite();
+  if (track == nullptr) return false;
+  texts->bytes[RealAudioHeader::TITLE] = HeaderText(track->title);
+  texts->shown[RealAudioHeader::TITLE] = track->title;
+  if (!track->performer.empty()) {
+    texts->bytes[RealAudioHeader::AUTHOR] = HeaderText(track->performer);
+    texts->shown[RealAudioHeader::AUTHOR] = track->performer;
+  }
+  return true;
+}
+
+// The texts are shown as the clip gets them, at their place in the source.
+void RealAudioParser::PrintRaHeader(const ClipTexts& texts, uint64_t header_position) {
   ScratchText scratch;
   const wchar_t* name = header_.Version() == 3 ? L".RA3" : L".RA4";
   if (header_.Version() == 3) {
@@ -87,10 +132,13 @@ void RealAudioParser::PrintRaHeader(const uint8_t* bytes, uint64_t header_positi
                          unsigned(header_.Channels()), scratch.FormatFourcc(header_.Codec()));
   }
   for (unsigned i = 0; i < RealAudioHeader::kTextCount; ++i) {
-    const RealAudioHeader::Text& text = header_.TextAt(i);
+    const std::string& text = texts.bytes[i];
     const wchar_t* value =
-        scratch.AppendAnsi(bytes + text.offset + RealAudioHeader::kTextLengthBytes, text.length);
-    ConsoleLog::InfoLine(header_position + text.offset, name, L"%ls=%ls", kTextNames[i], value);
+        !texts.shown[i].empty() || text.empty()
+            ? texts.shown[i].c_str()
+            : scratch.AppendAnsi(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    ConsoleLog::InfoLine(header_position + header_.TextAt(i).offset, name, L"%ls=%ls",
+                         kTextNames[i], value);
   }
 }
 
@@ -180,10 +228,9 @@ bool RealAudioParser::WriteFooter() {
 // version 4 data size (from offset 16, without the footer) and audio size
 // (without the header and the zero padding before the footer).
 bool RealAudioParser::SetFixValues() {
-  const MediaLayout* layout = Layout();
   const StreamInfo* stream = Stream();
   const uint32_t clip_length = uint32_t(Clip().Position());
-  const uint32_t header_length = uint32_t(layout->media_start);
+  const uint32_t header_length = uint32_t(clip_header_bytes_);
   if (header_.Version() == 3) {
     return SetField(data_size_field_, uint32_t(clip_length - header_length));
   }

@@ -5,7 +5,8 @@
 // then the audio from the start time to the end time, both rounded up to
 // whole blocks, then the footer if the file has one (moved to a 4-byte
 // aligned clip position and given that position). The header's size fields
-// are patched at the end. No tags are looked for.
+// are patched at the end. No tags are looked for; a cue track's title and
+// author go into the header's own texts.
 #pragma once
 
 #include "core/status.h"
@@ -41,12 +42,19 @@ class RealAudioParser : public MediaParser {
   [[nodiscard]] bool SetFixValues() override;
 
  private:
-  void PrintRaHeader(const uint8_t* bytes, uint64_t header_position);
+  // The clip's header texts, and how the ones a cue track gave are shown.
+  struct ClipTexts {
+    RealAudioHeader::Texts bytes;
+    std::array<std::wstring, RealAudioHeader::kTextCount> shown;  // empty: as the bytes
+  };
+  bool TakeTrackTexts(ClipTexts* texts) const;
+  void PrintRaHeader(const ClipTexts& texts, uint64_t header_position);
   [[nodiscard]] bool SetStreamProperties();
   [[nodiscard]] bool ComputeSlice();
   [[nodiscard]] bool WriteFooter();
 
   RealAudioHeader header_;
+  uint64_t clip_header_bytes_ = 0;  // the clip's header: the source's, or retitled
   // The clip's data size (and version 4 audio size) in its header.
   FieldHandle data_size_field_;
   FieldHandle audio_size_field_;

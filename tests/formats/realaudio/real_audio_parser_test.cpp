@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "job/track_tags.h"
 
 #include "real_audio_test_support.h"
 
@@ -290,6 +291,63 @@ TEST(RealAudioParserTest, EveryClipCutsAgain) {
     const Bytes audio = AudioOf(first.clip);
     ASSERT_GT(audio.size(), source.block);
     EXPECT_EQ(AudioOf(part.clip), Bytes(audio.begin() + long(source.block), audio.end()));
+  }
+}
+
+// A cue track's title and author replace the header's (copyright and
+// comment stay), in the ANSI code page where they fit it, else in UTF-8 cut
+// between characters; the header's length and the size fields follow, the
+// audio is the untagged clip's, and the clip cuts again to itself.
+TEST(RealAudioParserTest, CueTrackTitleAndAuthorGoIntoTheHeaderTexts) {
+  struct Case {
+    const char* name;
+    std::wstring title;
+    std::string title_bytes;
+  };
+  const std::wstring greek(200, L'\u03B1');  // two UTF-8 bytes each
+  std::string greek_cut;
+  for (int i = 0; i < 127; ++i) greek_cut += "\xCE\xB1";
+  const Case cases[] = {
+      {"ansi", L"Caf\u00E9 noir", "Caf\xE9 noir"},
+      {"utf8", L"\u5927\u5730", "\xE5\xA4\xA7\xE5\x9C\xB0"},
+      {"utf8_cut", greek, greek_cut},
+  };
+  const std::vector<GeneratedSource> sources = GeneratedSources();
+  for (const Case& c : cases) {
+    for (const GeneratedSource& source : sources) {
+      SCOPED_TRACE(std::string(c.name) + " " + source.name);
+      TrackTags track;
+      track.title = c.title;
+      track.performer = L"Ana";
+      track.album = L"Album";
+      test::JobHarness job;
+      job.SetSource(L"source.ra", source.bytes, L"clip.ra");
+      job.Config().SetSplitEndTime(5000);
+      job.Config().SetTrackTags(track);
+      const test::JobResult tagged = job.Run();
+      ASSERT_EQ(tagged.errors, L"");
+      EXPECT_NE(tagged.info.find(L"title=" + c.title + L"\n"), std::wstring::npos);
+      EXPECT_NE(tagged.info.find(L"author=Ana\n"), std::wstring::npos);
+
+      RealAudioHeader source_header;
+      ASSERT_TRUE(source_header.Parse(source.bytes.data(), source.bytes.size()));
+      RealAudioHeader clip_header;
+      ASSERT_TRUE(clip_header.Parse(tagged.clip.data(), tagged.clip.size()));
+      const RealAudioHeader::Texts texts = clip_header.TextsOf(tagged.clip.data());
+      const RealAudioHeader::Texts source_texts = source_header.TextsOf(source.bytes.data());
+      EXPECT_EQ(texts[RealAudioHeader::TITLE], c.title_bytes);
+      EXPECT_EQ(texts[RealAudioHeader::AUTHOR], "Ana");
+      EXPECT_EQ(texts[RealAudioHeader::COPYRIGHT], source_texts[RealAudioHeader::COPYRIGHT]);
+      EXPECT_EQ(texts[RealAudioHeader::COMMENT], source_texts[RealAudioHeader::COMMENT]);
+      EXPECT_EQ(clip_header.HasTrailer(), source_header.HasTrailer());
+
+      const JobResult untagged = RunRealAudioJob(source.bytes, 0, 5000);
+      ASSERT_EQ(untagged.errors, L"");
+      EXPECT_EQ(AudioOf(tagged.clip), AudioOf(untagged.clip));
+      const JobResult again = RunRealAudioJob(tagged.clip, 0, 57600000);
+      EXPECT_EQ(again.errors, L"");
+      EXPECT_EQ(again.clip, tagged.clip);
+    }
   }
 }
 
