@@ -617,9 +617,12 @@ class ManyClipsTagged(ManyClips):
     """The tracks of a cue sheet tagged from the sheet, read back by other
     programs' readers."""
 
+    def tag_sheet(self, kind):
+        return os.path.join(self.one, "..", "tags-%s.cue" % kind)
+
     def cut_tag_sheet(self, kind, *options):
         source = TAGGED[kind]
-        sheet = os.path.join(self.one, "..", "tags-%s.cue" % kind)
+        sheet = self.tag_sheet(kind)
         with open(sheet, "wb") as f:
             f.write((TAG_SHEET % os.path.basename(source)).encode("utf-8"))
         out = tempfile.mkdtemp(dir=WORK)
@@ -651,6 +654,37 @@ class ManyClipsTagged(ManyClips):
         self.assertIn("[CMMT] --- TITLE=\u00dcberture \u2013 Caf\u00e9\n", out_text)
         self.assertEqual(out_text.count("[CMMT] --- TRACKTOTAL=3\n"), 3)
 
+
+    def test_flac_tracks_agree_with_cuetag_on_shnsplit_tracks(self):
+        """cuetag (cuetools) tags shnsplit's tracks of the same image: each
+        field it writes has the same value in trimlet's tracks, but for its
+        zero-padded numbers and its PERFORMER, a copy of ARTIST that players
+        do not read as the artist. (cuetag writes no DATE, GENRE or COMMENT:
+        it does not read REM lines; nor an ARTIST for a track without a
+        PERFORMER of its own, where trimlet writes the disc's.)"""
+        for tool in ("cuetag", "cuebreakpoints", "shnsplit"):
+            if shutil.which(tool) is None:
+                self.skipTest("%s is missing" % tool)
+        clips, _ = self.cut_tag_sheet("flac")
+        sheet = self.tag_sheet("flac")
+        out = tempfile.mkdtemp(dir=WORK)
+        breakpoints = subprocess.run(["cuebreakpoints", sheet], check=True,
+                                     stdout=subprocess.PIPE).stdout
+        subprocess.run(["shnsplit", "-q", "-d", out, "-o", "flac", TAGGED["flac"]],
+                       input=breakpoints, check=True)
+        tracks = sorted(os.path.join(out, name) for name in os.listdir(out))
+        self.assertEqual(len(tracks), len(clips))
+        subprocess.run(["cuetag", sheet] + tracks, check=True, stdout=subprocess.DEVNULL)
+        for number, (ours, theirs) in enumerate(zip(clips, tracks), 1):
+            with self.subTest(track=number):
+                our_tags, their_tags = metaflac_tags(ours), metaflac_tags(theirs)
+                self.assertEqual("TITLE" in their_tags, number != 3)
+                for name, values in their_tags.items():
+                    if name == "PERFORMER":
+                        continue
+                    if name in ("TRACKNUMBER", "TRACKTOTAL"):
+                        values = [str(int(value)) for value in values]
+                    self.assertEqual(our_tags.get(name), values, name)
 
     def check_id3_tracks(self, kind, version, source_frames, id3v1, ape=False):
         """The clips of TAG_SHEET say in ID3v2 (and ID3v1 and APE when the
