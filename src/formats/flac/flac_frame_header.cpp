@@ -189,10 +189,11 @@ void ChooseBlockSizeCode(uint32_t block_size, HeaderCodes* codes) {
       codes->block_size_extra <= kMax8BitExtra ? kBlockSizeCode8Bit : kBlockSizeCode16Bit;
 }
 
-// False when the rate is neither the stream's nor codable.
+// False when the rate is neither the stream's nor codable. A rate of 0 that
+// is not the stream's is written as a frame may say it, in the 8-bit kHz
+// extra, so that every frame our decoder takes is written back as it was.
 bool ChooseSampleRateCode(uint32_t rate, uint32_t stream_rate, HeaderCodes* codes) {
   if (rate == stream_rate) return true;  // code 0
-  if (rate == 0) return false;
   codes->sample_rate = TableCode(kSampleRateTable, rate);
   if (codes->sample_rate != 0) return true;
   if (rate % kHertzPerKiloHertz == 0 && rate / kHertzPerKiloHertz <= kMax8BitExtra) {

@@ -264,6 +264,7 @@ TEST(FlacFrameHeaderTest, WriteChoosesTheCodes) {
       {"100 kHz: kHz extra", {false, 0, 192, 100000, 16, 8}, 0x1C, 0x80, 7},
       {"11025 Hz: Hz extra", {false, 0, 192, 11025, 16, 9}, 0x1D, 0x90, 8},
       {"655350 Hz: tens extra", {false, 0, 192, 655350, 16, 7}, 0x1E, 0x70, 8},
+      {"0 Hz, not the stream's: kHz extra", {false, 0, 192, 0, 16, 0}, 0x1C, 0x00, 7},
       {"24 bits: code 6", {false, 0, 4608, 44100, 24, 0}, 0x50, 0x0C, 6},
       {"32 bits: code 7", {false, 0, 4608, 44100, 32, 0}, 0x50, 0x0E, 6},
       {"largest frame number", {false, 0x7FFFFFFF, 4096, 44100, 16, 0}, 0xC0, 0x00, 11},
@@ -299,7 +300,6 @@ TEST(FlacFrameHeaderTest, WriteRefusesFieldsWithoutACode) {
   } cases[] = {
       {"no samples", {false, 0, 0, 44100, 16, 0}},
       {"65536 samples", {false, 0, 65536, 44100, 16, 0}},
-      {"rate 0", {false, 0, 4096, 0, 16, 0}},
       {"rate past tens of Hz", {false, 0, 4096, 655360, 16, 0}},
       {"rate of no code", {false, 0, 4096, 70001, 16, 0}},
       {"18 bits, not the stream's", {false, 0, 4096, 44100, 18, 0}},
