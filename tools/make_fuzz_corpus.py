@@ -44,11 +44,13 @@ def job_options(flags, start_ms, length_ms, buffer_step=0):
 
 
 # (name, option bytes): tags or not, whole frames or sample-exact, a slice
-# inside the tone, from its start, or to its end.
+# inside the tone, from its start, or to its end, a cue track with tags of
+# its own.
 OPTION_SETS = [
     ("tags-exact", job_options(0x01, 20, 60)),
     ("whole-frames", job_options(0x02, 30, 40, 1)),
     ("to-end-md5", job_options(0x05, 10, 0, 4)),
+    ("cue-track", job_options(0x09, 0, 50, 2)),
 ]
 
 
