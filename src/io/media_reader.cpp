@@ -140,8 +140,14 @@ void MediaReader::ReleaseBehind() {
   released_to_ = to;
 }
 
-void MediaReader::PrefetchAhead() {
+// Runs at every move of a mapped reader, so most moves end at the first
+// test: the work is done in steps of half the distance ahead.
+void MediaReader::MapAhead() {
   constexpr uint64_t kCacheLineBytes = 64;
+  if (prefetched_to_ >= cursor_ + kMapPrefetchBytes / 2 &&
+      prefetched_to_ <= cursor_ + kMapPrefetchBytes) {
+    return;
+  }
   if (populated_to_ < cursor_ || populated_to_ > cursor_ + kMapPopulateBytes)
     populated_to_ = cursor_;
   if (populated_to_ < Smaller(cursor_ + kMapPrefetchBytes, window_bytes_)) {
@@ -151,6 +157,7 @@ void MediaReader::PrefetchAhead() {
   }
   if (prefetched_to_ < cursor_ || prefetched_to_ > cursor_ + kMapPrefetchBytes)
     prefetched_to_ = cursor_;
+  if (!prefetch_) return;
   const uint64_t to = Smaller(cursor_ + kMapPrefetchBytes, window_bytes_);
   for (; prefetched_to_ < to; prefetched_to_ += kCacheLineBytes)
     __builtin_prefetch(window_ + prefetched_to_);
@@ -281,11 +288,6 @@ uint64_t MediaReader::NextFillBytes(uint64_t keep, uint64_t need) {
 
 // --- Positions -----------------------------------------------------------
 
-uint64_t MediaReader::Position() const {
-  if (!source_.IsOpen()) return 0;
-  return read_position_ - window_bytes_ + cursor_;
-}
-
 bool MediaReader::SourceChanged() {
   if (map_.Faulted()) source_changed_ = true;
   if (source_changed_ || !source_.IsOpen() || !source_stamp_.known) return source_changed_;
@@ -308,13 +310,9 @@ void MediaReader::NoteSourceEnd(uint64_t position) {
   if (Position() > position || read_position_ > position) ParkAt(Smaller(Position(), position));
 }
 
-bool MediaReader::AtEnd() const {
-  return read_position_ >= file_size_ && cursor_ >= window_bytes_;
-}
-
 // --- Looking -------------------------------------------------------------
 
-const uint8_t* MediaReader::PeekAt(uint64_t offset, uint64_t count) {
+const uint8_t* MediaReader::PeekBeyondWindow(uint64_t offset, uint64_t count) {
   if (!EnsureWindow()) return nullptr;
   uint64_t need = count <= kNoLimit - offset ? offset + count : kNoLimit;
   if (need <= Available()) return window_ + cursor_ + offset;
@@ -440,7 +438,7 @@ void MediaReader::Advance(int64_t count) {
     }
     if (map_.IsMapped()) {
       ReleaseBehind();
-      PrefetchAhead();
+      MapAhead();
     }
     return;
   }

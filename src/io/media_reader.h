@@ -49,10 +49,8 @@ class MediaReader {
   // With a map: the pages more than this far behind the cursor are let go,
   // in steps of this size.
   static constexpr uint64_t kMapKeptBehindBytes = 1048576;
-  // With a map: the bytes this far ahead of the cursor are asked into the
-  // processor's cache as the cursor moves on. A frame walk looks at a few
-  // header bytes every few hundred, too far apart for the processor to
-  // fetch them ahead by itself, and would wait on memory at every frame.
+  // With a map and SetPrefetch: the bytes this far ahead of the cursor are
+  // asked into the processor's cache as the cursor moves on.
   static constexpr uint64_t kMapPrefetchBytes = 8192;
   // With a map: the pages ahead of the cursor are mapped in this many bytes
   // at a time, one system call where page faults would take dozens.
@@ -79,6 +77,11 @@ class MediaReader {
   // through the window as usual). Off by default.
   void UseSourceMap(bool use) { use_map_ = use; }
   bool IsMapped() const { return map_.IsMapped(); }
+  // For a walk that looks at a few header bytes every few hundred (MPEG
+  // audio, ADTS): too far apart for the processor to fetch them ahead by
+  // itself, so that it would wait on memory at every frame. A walk that
+  // reads every byte (a FLAC frame search) needs no help. Off by default.
+  void SetPrefetch(bool on) { prefetch_ = on; }
   // Opens the source (closing one already open and emptying the window) and
   // measures its size; the window stays empty until the first read. Failure
   // prints "File[%ls] not exist OR can't be opend!\n".
@@ -92,7 +95,9 @@ class MediaReader {
 
   // --- Positions --------------------------------------------------------
   // Source position of the cursor; 0 without a source.
-  uint64_t Position() const;
+  uint64_t Position() const {
+    return source_.IsOpen() ? read_position_ - window_bytes_ + cursor_ : 0;
+  }
   // The source's size as measured at the open, or less once a read found
   // the file cut short (see SourceChanged).
   uint64_t FileSize() const { return file_size_; }
@@ -117,7 +122,7 @@ class MediaReader {
   platform::File& SourceFile() { return source_; }
   int64_t DistanceFrom(uint64_t position) const { return int64_t(Position() - position); }
   // True once the cursor has passed the last byte of the source.
-  bool AtEnd() const;
+  bool AtEnd() const { return read_position_ >= file_size_ && cursor_ >= window_bytes_; }
 
   // --- Looking (the cursor does not move) -------------------------------
   // Pointer to cursor + offset with `count` bytes from there in the window,
@@ -129,7 +134,13 @@ class MediaReader {
   // less than 64512) cannot fail, and its result needs no check. Only the
   // first look, which allocates the window, and a larger look, which grows
   // it, can give none (after the "Memory not enough" line).
-  const uint8_t* PeekAt(uint64_t offset, uint64_t count);
+  const uint8_t* PeekAt(uint64_t offset, uint64_t count) {
+    // A frame walk looks at a few header bytes at every frame: those inside
+    // the window cost no call.
+    if (window_ != nullptr && offset <= Available() && count <= Available() - offset)
+      return window_ + cursor_ + offset;
+    return PeekBeyondWindow(offset, count);
+  }
   const uint8_t* Peek(uint64_t count) { return PeekAt(0, count); }
   // Values at the cursor; 0 when the window cannot be had.
   uint8_t PeekU8();
@@ -171,6 +182,7 @@ class MediaReader {
   const uint8_t* Take(uint64_t max, uint64_t* got);
 
  private:
+  const uint8_t* PeekBeyondWindow(uint64_t offset, uint64_t count);
   [[nodiscard]] bool Fill(uint64_t keep, uint64_t count);
   // Keeps the window bytes from `keep_start` on and reads after them, at
   // least `need` bytes after the cursor where the source has them.
@@ -196,7 +208,7 @@ class MediaReader {
   // storage of the reader's own. None without the memory.
   const uint8_t* PastEndOfMap(uint64_t offset, uint64_t count);
   void ReleaseBehind();
-  void PrefetchAhead();
+  void MapAhead();
   void ReloadAround(uint64_t target);
   // The same move the other way: -count, INT64_MAX for INT64_MIN.
   static int64_t Opposite(int64_t count) { return count == INT64_MIN ? INT64_MAX : -count; }
@@ -209,6 +221,7 @@ class MediaReader {
   uint8_t* buffer_ = nullptr;         // the read window, allocated_ bytes, owned
   platform::FileMap map_;
   bool use_map_ = false;
+  bool prefetch_ = false;
   uint8_t* past_end_ = nullptr;       // storage of PastEndOfMap, owned
   uint64_t past_end_bytes_ = 0;
   uint64_t released_to_ = 0;          // map pages before this were let go

@@ -29,6 +29,9 @@ constexpr size_t kProbeBytes = 16;
 constexpr uint64_t kLeadingJunkLimitBytes = 65536;
 // The sync scan looks at the source through pieces of this size.
 constexpr uint64_t kScanChunkBytes = 65536;
+// The walk publishes its progress once in this many frames (a mask): a
+// frame takes nanoseconds, a progress bar moves in milliseconds.
+constexpr uint64_t kProgressEveryFramesMask = 63;
 
 }  // namespace
 
@@ -47,6 +50,7 @@ bool MediaParser::CopyFramesOf(const TimeSlice& slice) {
 
   const uint64_t clip_start = clip_.Position();
   const uint64_t first_frame = reader_.Position();
+  reader_.SetPrefetch(true);
   FrameIndex::Mark at;  // where the walk starts: the first frame or a mark
   const uint32_t preroll = PrerollFrames();
   FrameIndex* index =
@@ -59,20 +63,22 @@ bool MediaParser::CopyFramesOf(const TimeSlice& slice) {
   bool reached_slice_end = false;
   std::vector<PassedFrame> passed;  // the last `preroll` frames before the slice
   bool in_slice = false;
-  while (!AtMediaDataEnd()) {
+  const uint64_t end = MediaDataEnd();
+  for (uint64_t walked = 0; !reader_.AtEnd() && reader_.Position() < end; ++walked) {
     if (StopCheck()) return false;
-    PublishProgress();
+    if ((walked & kProgressEveryFramesMask) == 0) PublishProgress();
     reached_slice_end = slice.EndsBefore(clock.Ticks());
     if (reached_slice_end) break;
     bool ended = false;
-    const uint32_t state_before = WalkState();
-    RCHECK(ReadFrameOrEnd(after_frames, &ended));
+    const bool mark = index != nullptr && ++since_mark == FrameIndex::kStride;
+    const uint32_t state_before = mark ? WalkState() : 0;
+    RCHECK(ReadFrameOrEnd(after_frames, end, &ended));
     if (ended) break;
     // A frame of no bytes would never move the walk on, and one that runs
     // past the media data end would take the trailing tags' bytes along.
-    const uint64_t room = MediaDataEnd() - reader_.Position();
+    const uint64_t room = end - reader_.Position();
     if (frame->bytes == 0 || frame->bytes > room) return Fail(STATUS_FILE_BROKEN);
-    if (index != nullptr && ++since_mark == FrameIndex::kStride) {
+    if (mark) {
       since_mark = 0;
       index->Note({reader_.Position(), clock.Ticks(), state_before});
     }
@@ -177,10 +183,9 @@ bool MediaParser::FindFirstFrame() {
 // When a frame does follow, the bytes are damage inside the stream, and
 // ReadFrame reports them (a header whose frame runs past the media data end
 // is refused by the walk).
-bool MediaParser::ReadFrameOrEnd(bool after_frames, bool* ended) {
+bool MediaParser::ReadFrameOrEnd(bool after_frames, uint64_t end, bool* ended) {
   *ended = false;
   const uint64_t position = reader_.Position();
-  const uint64_t end = MediaDataEnd();
   FrameProbe probe;
   const uint8_t* bytes = reader_.Peek(kProbeBytes);
   if (bytes != nullptr && ProbeFrame(bytes, kProbeBytes, &probe) && probe.bytes <= end - position)

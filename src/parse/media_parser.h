@@ -269,7 +269,7 @@ class MediaParser {
   // --- the frame walk (frame_walk.cpp) ---
   // Reads the frame at the cursor into FrameInfo, or ends the media when no
   // whole frame stands there and none follows (`*ended`).
-  [[nodiscard]] bool ReadFrameOrEnd(bool after_frames, bool* ended);
+  [[nodiscard]] bool ReadFrameOrEnd(bool after_frames, uint64_t media_data_end, bool* ended);
   [[nodiscard]] bool IsConfirmedFrame(MediaReader& reader, uint64_t position,
                                       uint64_t media_end) const;
   [[nodiscard]] bool FindConfirmedFrame(MediaReader& reader, uint64_t from, uint64_t to,

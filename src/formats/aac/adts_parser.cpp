@@ -1,5 +1,7 @@
 #include "formats/aac/adts_parser.h"
 
+#include <cstring>
+
 #include "core/console_log.h"
 #include "formats/aac/adts_frame_header.h"
 #include "io/byte_order.h"
@@ -47,9 +49,22 @@ bool AdtsParser::WriteMedia() {
 
 uint32_t AdtsParser::PrerollFrames() const { return Config()->WholeFrames() ? 0 : 1; }
 
+bool AdtsParser::ParseHeader(const uint8_t* bytes, AdtsFrameHeader* header) const {
+  constexpr size_t kBytes = AdtsFrameHeader::kHeaderBytes;
+  if (has_last_header_ && std::memcmp(bytes, last_header_bytes_, kBytes) == 0) {
+    *header = last_header_;
+    return true;
+  }
+  if (!header->Parse(bytes, kBytes)) return false;
+  last_header_ = *header;
+  std::memcpy(last_header_bytes_, bytes, kBytes);
+  has_last_header_ = true;
+  return true;
+}
+
 bool AdtsParser::ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const {
   AdtsFrameHeader header;
-  if (!header.Parse(bytes, size)) return false;
+  if (size < AdtsFrameHeader::kHeaderBytes || !ParseHeader(bytes, &header)) return false;
   probe->bytes = header.FrameBytes();
   probe->stream_key = header.StreamKey();
   return true;
@@ -57,7 +72,7 @@ bool AdtsParser::ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe
 
 bool AdtsParser::ReadFrame() {
   AdtsFrameHeader header;
-  if (!header.Parse(Reader().Peek(AdtsFrameHeader::kHeaderBytes), AdtsFrameHeader::kHeaderBytes)) {
+  if (!ParseHeader(Reader().Peek(AdtsFrameHeader::kHeaderBytes), &header)) {
     return Fail(AAC_FRAME_HEADER_INVALID);
   }
   FrameInfo* frame = Frame();

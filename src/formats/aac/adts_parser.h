@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/status.h"
+#include "formats/aac/adts_frame_header.h"
 #include "parse/media_parser.h"
 
 // The ADTS AAC family's codes.
@@ -48,4 +49,14 @@ class AdtsParser : public MediaParser {
   const wchar_t* FrameLineName() const override { return L"ADTS"; }
   // The frame before the slice, unless the job keeps to whole frames.
   uint32_t PrerollFrames() const override;
+
+ private:
+  // The header at `bytes` (kHeaderBytes of them); false when it fails the
+  // header test. The walk probes each frame before it reads it: the last
+  // header that passed is kept with its bytes and not parsed again.
+  bool ParseHeader(const uint8_t* bytes, AdtsFrameHeader* header) const;
+
+  mutable AdtsFrameHeader last_header_;
+  mutable uint8_t last_header_bytes_[AdtsFrameHeader::kHeaderBytes] = {};
+  mutable bool has_last_header_ = false;
 };

@@ -63,53 +63,49 @@ bool MpegAudioParser::RequireAudioFrame() {
   return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
 }
 
-bool MpegAudioParser::LookUp(const uint8_t* bytes, KnownHeader* header) const {
+const MpegAudioParser::KnownHeader* MpegAudioParser::LookUp(const uint8_t* bytes) const {
   // The header's 4 bytes decide everything the walk needs.
   const uint32_t word = io::LoadU32BE(bytes);
   for (const KnownHeader& known : known_) {
-    if (known.valid && known.word == word) {
-      *header = known;
-      return true;
-    }
+    if (known.valid && known.word == word) return &known;
   }
   MpegFrameHeader parsed;
   // A free-format frame is refused rather than walked with a length of 0.
-  if (!parsed.Parse(bytes, MpegFrameHeader::kHeaderBytes) || parsed.IsFreeFormat()) return false;
-  *header = KnownHeader{true,
-                        word,
-                        parsed.FrameBytes(),
-                        parsed.SamplesPerFrame(),
-                        parsed.SampleRate(),
-                        parsed.StreamKey(),
-                        parsed.BitRateIndex()};
-  known_[next_known_] = *header;
+  if (!parsed.Parse(bytes, MpegFrameHeader::kHeaderBytes) || parsed.IsFreeFormat()) return nullptr;
+  KnownHeader& known = known_[next_known_];
   next_known_ ^= 1;
-  return true;
+  known = KnownHeader{true,
+                      word,
+                      parsed.FrameBytes(),
+                      parsed.SamplesPerFrame(),
+                      parsed.SampleRate(),
+                      parsed.StreamKey(),
+                      parsed.BitRateIndex()};
+  return &known;
 }
 
 bool MpegAudioParser::ProbeFrame(const uint8_t* bytes, size_t size, FrameProbe* probe) const {
-  KnownHeader header;
-  if (size < MpegFrameHeader::kHeaderBytes || !LookUp(bytes, &header)) return false;
-  probe->bytes = header.bytes;
-  probe->stream_key = header.stream_key;
+  const KnownHeader* header = size >= MpegFrameHeader::kHeaderBytes ? LookUp(bytes) : nullptr;
+  if (header == nullptr) return false;
+  probe->bytes = header->bytes;
+  probe->stream_key = header->stream_key;
   return true;
 }
 
 bool MpegAudioParser::ReadFrame() {
   FrameInfo* frame = Frame();
-  KnownHeader header;
-  if (!LookUp(Reader().Peek(MpegFrameHeader::kHeaderBytes), &header)) {
-    return Fail(MPEG_FRAME_HEADER_INVALID);
-  }
-  frame->bytes = header.bytes;
-  frame->samples = header.samples;
-  frame->sample_rate = header.sample_rate;
-  trail_.Add(Reader().Position(), header.bytes);
+  const KnownHeader* header = LookUp(Reader().Peek(MpegFrameHeader::kHeaderBytes));
+  if (header == nullptr) return Fail(MPEG_FRAME_HEADER_INVALID);
+  frame->bytes = header->bytes;
+  frame->samples = header->samples;
+  frame->sample_rate = header->sample_rate;
+  const uint64_t position = Reader().Position();
+  trail_.Add(position, header->bytes);
   // The bit rates of the audio frames (the header frame has its own).
-  if (Reader().Position() != source_header_position_) {
-    if (!bit_rates_seen_) first_bit_rate_index_ = header.bit_rate_index;
+  if (position != source_header_position_) {
+    if (!bit_rates_seen_) first_bit_rate_index_ = header->bit_rate_index;
     bit_rates_seen_ = true;
-    bit_rates_differ_ = bit_rates_differ_ || header.bit_rate_index != first_bit_rate_index_;
+    bit_rates_differ_ = bit_rates_differ_ || header->bit_rate_index != first_bit_rate_index_;
   }
   return true;
 }
@@ -296,14 +292,11 @@ bool MpegAudioParser::ClipFramesDiffer(const MediaClock& clock, bool* differ) {
   *differ = false;
   while (!*differ && reader.Position() < end && !slice.EndsBefore(time.Ticks())) {
     if (StopCheck()) return false;
-    KnownHeader header;
-    if (!LookUp(reader.Peek(MpegFrameHeader::kHeaderBytes), &header) ||
-        header.bytes > end - reader.Position()) {
-      break;
-    }
-    *differ = header.bit_rate_index != first_bit_rate_index_;
-    time.Advance(header.samples, header.sample_rate);
-    reader.Skip(int64_t(header.bytes));
+    const KnownHeader* header = LookUp(reader.Peek(MpegFrameHeader::kHeaderBytes));
+    if (header == nullptr || header->bytes > end - reader.Position()) break;
+    *differ = header->bit_rate_index != first_bit_rate_index_;
+    time.Advance(header->samples, header->sample_rate);
+    reader.Skip(int64_t(header->bytes));
   }
   reader.SeekTo(resume);
   return true;
@@ -315,9 +308,8 @@ bool MpegAudioParser::FrameFollowsClip() {
   if (clip_source_end_ >= end) return false;
   const uint64_t resume = reader.Position();
   reader.SeekTo(clip_source_end_);
-  KnownHeader header;
-  const bool follows = LookUp(reader.Peek(MpegFrameHeader::kHeaderBytes), &header) &&
-                       header.bytes <= end - clip_source_end_;
+  const KnownHeader* header = LookUp(reader.Peek(MpegFrameHeader::kHeaderBytes));
+  const bool follows = header != nullptr && header->bytes <= end - clip_source_end_;
   reader.SeekTo(resume);
   return follows;
 }

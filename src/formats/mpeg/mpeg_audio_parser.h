@@ -93,9 +93,10 @@ class MpegAudioParser : public MediaParser {
   // No source position: the source has no header frame.
   static constexpr uint64_t kNoPosition = ~uint64_t(0);
 
-  // The header at `bytes` (4 of them): false when it fails the header test
-  // or is free-format (its length is not in the header).
-  [[nodiscard]] bool LookUp(const uint8_t* bytes, KnownHeader* header) const;
+  // The header at `bytes` (4 of them), valid until the next look; none when
+  // it fails the header test or is free-format (its length is not in the
+  // header).
+  const KnownHeader* LookUp(const uint8_t* bytes) const;
 
   // The last two distinct valid headers: a constant bit rate stream
   // alternates between its padded and unpadded header, so most frames of a
