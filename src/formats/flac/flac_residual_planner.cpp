@@ -68,11 +68,22 @@ void FlacResidualPlanner::SumFinestPartitions(const int64_t* residual, uint32_t 
     const uint32_t first = p == 0 ? 0 : p * partition_size - order;
     const uint32_t end = (p + 1) * partition_size - order;
     uint64_t* sums = &sums_[size_t(p) * parameters_];
+    folded_.resize(end - first);
+    uint64_t largest = 0;
     for (uint32_t i = first; i < end; ++i) {
-      const uint64_t folded = FlacResidual::Fold(residual[i]);
-      for (uint32_t k = 0; k < parameters_; ++k) sums[k] += folded >> k;
-      largest_[p] = std::max(largest_[p], folded);
+      folded_[i - first] = FlacResidual::Fold(residual[i]);
+      largest = std::max(largest, folded_[i - first]);
     }
+    // Shifted by its bit length or more, every value is 0: those sums stay
+    // 0. One parameter at a time over all values, which vectorizes.
+    const uint32_t bit_length = largest == 0 ? 0 : 64 - platform::LeadingZeros64(largest);
+    const uint32_t shifts = std::min(parameters_, bit_length);
+    for (uint32_t k = 0; k < shifts; ++k) {
+      uint64_t sum = 0;
+      for (const uint64_t folded : folded_) sum += folded >> k;
+      sums[k] = sum;
+    }
+    largest_[p] = largest;
     counts_[p] = end - first;
   }
 }

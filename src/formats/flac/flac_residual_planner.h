@@ -48,5 +48,6 @@ class FlacResidualPlanner {
   std::vector<uint64_t> sums_;  // partition p, parameter k at p * parameters_ + k
   std::vector<uint64_t> largest_;  // the largest folded value of each partition
   std::vector<uint32_t> counts_;  // residuals of each partition
+  std::vector<uint64_t> folded_;  // one finest partition's residuals, folded
   std::vector<FlacResidual::Partition> choices_;
 };
