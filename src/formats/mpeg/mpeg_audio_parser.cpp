@@ -156,6 +156,13 @@ bool MpegAudioParser::BeforeFrameCopy(const MediaClock& clock) {
   }
   if (!audio_started_) RCHECK(StartClipAudio(clock));
   if (sum_music_) {
+    // A mapped source's frames stay in place until the header frame is
+    // written, right after the walk; a window's are summed at once.
+    const uint8_t* mapped = Reader().MappedBytes(position, frame->bytes);
+    if (mapped != nullptr) {
+      clip_frames_.AddSummedInPlace(mapped, frame->bytes);
+      return true;
+    }
     const uint8_t* bytes = Reader().Peek(frame->bytes);
     if (bytes == nullptr) return Fail(STATUS_LOAD_MEDIA_FILE);
     clip_frames_.AddSummed(bytes, frame->bytes);

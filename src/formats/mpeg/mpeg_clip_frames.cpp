@@ -27,8 +27,30 @@ void MpegClipFrames::Add(uint64_t bytes) {
 }
 
 void MpegClipFrames::AddSummed(const uint8_t* frame, uint64_t bytes) {
+  SumPendingRun();
   music_crc_ = Crc16ReflectedContinue(music_crc_, frame, bytes);
   Add(bytes);
+}
+
+void MpegClipFrames::AddSummedInPlace(const uint8_t* frame, uint64_t bytes) {
+  if (pending_run_ == nullptr || pending_run_ + pending_bytes_ != frame) {
+    SumPendingRun();
+    pending_run_ = frame;
+  }
+  pending_bytes_ += bytes;
+  Add(bytes);
+}
+
+uint16_t MpegClipFrames::MusicCrc() const {
+  SumPendingRun();
+  return music_crc_;
+}
+
+void MpegClipFrames::SumPendingRun() const {
+  if (pending_run_ != nullptr)
+    music_crc_ = Crc16ReflectedContinue(music_crc_, pending_run_, pending_bytes_);
+  pending_run_ = nullptr;
+  pending_bytes_ = 0;
 }
 
 uint64_t MpegClipFrames::OffsetOf(uint64_t index) const {

@@ -22,10 +22,14 @@ class MpegClipFrames {
   void Add(uint64_t bytes);
   // The same, and its bytes at `frame` go into the music CRC.
   void AddSummed(const uint8_t* frame, uint64_t bytes);
+  // The same for bytes that stay where they are until MusicCrc (a mapped
+  // source): frames that follow each other in memory are summed in one run,
+  // which costs far less than a CRC call per frame.
+  void AddSummedInPlace(const uint8_t* frame, uint64_t bytes);
 
   uint64_t Count() const { return count_; }
   uint64_t Bytes() const { return bytes_; }
-  uint16_t MusicCrc() const { return music_crc_; }
+  uint16_t MusicCrc() const;
   // The offset of frame `index` from the first frame's first byte (Count()
   // gives Bytes()): exact in a short clip; in a long one, that of the
   // nearest frame at or before it whose start was kept.
@@ -42,5 +46,11 @@ class MpegClipFrames {
   uint64_t stride_ = 1;
   uint64_t count_ = 0;
   uint64_t bytes_ = 0;
-  uint16_t music_crc_ = 0;
+  void SumPendingRun() const;
+
+  // The CRC of the frames summed so far, and the run of bytes in place not
+  // yet in it.
+  mutable uint16_t music_crc_ = 0;
+  mutable const uint8_t* pending_run_ = nullptr;
+  mutable uint64_t pending_bytes_ = 0;
 };

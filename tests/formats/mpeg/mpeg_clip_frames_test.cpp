@@ -98,4 +98,29 @@ TEST(MpegClipFramesTest, MusicCrcRunsOverTheSummedFrames) {
   EXPECT_EQ(clip.OffsetOf(2), 1417u);
 }
 
+// Frames summed in place, in runs that follow each other in memory or not
+// (a frame of our own between the source's, a jump), mixed with frames
+// summed at once: the CRC runs over the frames in the order they were added.
+TEST(MpegClipFramesTest, MusicCrcOfFramesSummedInPlace) {
+  std::vector<uint8_t> source(3000);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 7 + 3);
+  const std::vector<uint8_t> own(300, 0x5A);
+  MpegClipFrames clip;
+  clip.AddSummed(own.data(), own.size());
+  clip.AddSummedInPlace(&source[0], 400);
+  clip.AddSummedInPlace(&source[400], 417);
+  clip.AddSummedInPlace(&source[2000], 500);  // not where the run ended
+  clip.AddSummed(own.data(), 100);
+  clip.AddSummedInPlace(&source[2500], 500);
+  std::vector<uint8_t> expected(own.begin(), own.end());
+  expected.insert(expected.end(), source.begin(), source.begin() + 817);
+  expected.insert(expected.end(), source.begin() + 2000, source.begin() + 2500);
+  expected.insert(expected.end(), own.begin(), own.begin() + 100);
+  expected.insert(expected.end(), source.begin() + 2500, source.end());
+  EXPECT_EQ(clip.MusicCrc(), mpeg_test::LameCrc(expected.data(), expected.size()));
+  EXPECT_EQ(clip.MusicCrc(), mpeg_test::LameCrc(expected.data(), expected.size()));  // asked again
+  EXPECT_EQ(clip.Count(), 6u);
+  EXPECT_EQ(clip.Bytes(), expected.size());
+}
+
 }  // namespace
