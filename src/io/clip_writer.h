@@ -55,12 +55,12 @@ class ClipWriter {
   // cursor past them; gives the number copied, fewer when the source ends
   // first or a write fails (see Failed). The bytes wait in the run until it
   // holds kRunBytes, as bytes handed to Write wait in the file's write
-  // buffer (of the same size): a failure to write them shows at a later
-  // copy, Write, Patch or Finish. A source that turns out shorter than its
+  // buffer: a failure to write them shows at a later copy, Write, Patch or
+  // Finish. A source that turns out shorter than its
   // size (cut while read) fails the clip (SourceChanged of the reader).
   uint64_t CopyFrom(MediaReader& reader, uint64_t count);
   // The most bytes a run gathers before it is copied.
-  static constexpr uint64_t kRunBytes = platform::File::kWriteBufferBytes;
+  static constexpr uint64_t kRunBytes = 1048576;
   // A shorter run is written from the source's map when it has one.
   static constexpr uint64_t kSmallRunBytes = 65536;
   // Writes `count` bytes at clip `position` (inside what was written); the

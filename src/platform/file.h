@@ -55,9 +55,11 @@ class File {
   File& operator=(const File&) = delete;
 
   // A stream opened for writing gets a buffer of this size, so that the many
-  // small writes of a frame-by-frame copy reach the system in large pieces;
-  // the default stream buffer is a few KiB.
-  static constexpr size_t kWriteBufferBytes = 1048576;
+  // small writes of a frame-by-frame copy reach the system in large pieces
+  // (the default stream buffer is a few KiB); a larger one saves no time
+  // that shows, and costs a fresh mapping of memory at every open where the
+  // allocator maps large blocks on their own (AddressSanitizer's does).
+  static constexpr size_t kWriteBufferBytes = 65536;
 
   // Opens the path in `mode`. On failure the system's error number is kept in
   // errno and in ErrorNumber().
