@@ -140,7 +140,7 @@ void MediaReader::ReleaseBehind() {
   released_to_ = to;
 }
 
-// Runs at every move of a mapped reader, so most moves end at the first
+// Runs at every small move of a walk over a map, so most moves end at the first
 // test: the work is done in steps of half the distance ahead.
 void MediaReader::MapAhead() {
   constexpr uint64_t kCacheLineBytes = 64;
@@ -157,7 +157,7 @@ void MediaReader::MapAhead() {
   }
   if (prefetched_to_ < cursor_ || prefetched_to_ > cursor_ + kMapPrefetchBytes)
     prefetched_to_ = cursor_;
-  if (!prefetch_) return;
+  if (read_ahead_ != ReadAhead::HEADERS) return;
   const uint64_t to = Smaller(cursor_ + kMapPrefetchBytes, window_bytes_);
   for (; prefetched_to_ < to; prefetched_to_ += kCacheLineBytes)
     __builtin_prefetch(window_ + prefetched_to_);
@@ -438,7 +438,9 @@ void MediaReader::Advance(int64_t count) {
     }
     if (map_.IsMapped()) {
       ReleaseBehind();
-      MapAhead();
+      // A walk moves a frame at a time; a long move is a copy that the
+      // system makes from the file, without the map.
+      if (forward < kMapPopulateBytes && read_ahead_ != ReadAhead::NONE) MapAhead();
     }
     return;
   }

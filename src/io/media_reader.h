@@ -49,11 +49,12 @@ class MediaReader {
   // With a map: the pages more than this far behind the cursor are let go,
   // in steps of this size.
   static constexpr uint64_t kMapKeptBehindBytes = 1048576;
-  // With a map and SetPrefetch: the bytes this far ahead of the cursor are
-  // asked into the processor's cache as the cursor moves on.
+  // With a map and a walk's read-ahead (SetReadAhead): the bytes this far
+  // ahead of the cursor are asked into the processor's cache as the cursor
+  // moves on (HEADERS), and the pages ahead of it are mapped in this many
+  // bytes at a time, one system call where page faults would take dozens
+  // (both kinds).
   static constexpr uint64_t kMapPrefetchBytes = 8192;
-  // With a map: the pages ahead of the cursor are mapped in this many bytes
-  // at a time, one system call where page faults would take dozens.
   static constexpr uint64_t kMapPopulateBytes = 262144;
   // Share of the window (1/n) that a look-ahead refill (Search, PeekAt)
   // keeps behind the cursor, so that stepping back to where a frame search
@@ -77,11 +78,16 @@ class MediaReader {
   // through the window as usual). Off by default.
   void UseSourceMap(bool use) { use_map_ = use; }
   bool IsMapped() const { return map_.IsMapped(); }
-  // For a walk that looks at a few header bytes every few hundred (MPEG
-  // audio, ADTS): too far apart for the processor to fetch them ahead by
-  // itself, so that it would wait on memory at every frame. A walk that
-  // reads every byte (a FLAC frame search) needs no help. Off by default.
-  void SetPrefetch(bool on) { prefetch_ = on; }
+  // What a mapped reader reads ahead of the cursor while it moves on in
+  // small steps. A copy (NONE, the default) needs nothing: the system copies
+  // from the file, and pages mapped ahead would only fill the memory. A
+  // walk that reads every byte (a FLAC frame search: BYTES) has its pages
+  // mapped ahead. A walk that looks at a few header bytes every few hundred
+  // (MPEG audio, ADTS: HEADERS) also has them fetched into the processor's
+  // cache, since they lie too far apart for the processor to guess and it
+  // would wait on memory at every frame.
+  enum class ReadAhead { NONE, BYTES, HEADERS };
+  void SetReadAhead(ReadAhead read_ahead) { read_ahead_ = read_ahead; }
   // Opens the source (closing one already open and emptying the window) and
   // measures its size; the window stays empty until the first read. Failure
   // prints "File[%ls] not exist OR can't be opend!\n".
@@ -221,7 +227,7 @@ class MediaReader {
   uint8_t* buffer_ = nullptr;         // the read window, allocated_ bytes, owned
   platform::FileMap map_;
   bool use_map_ = false;
-  bool prefetch_ = false;
+  ReadAhead read_ahead_ = ReadAhead::NONE;
   uint8_t* past_end_ = nullptr;       // storage of PastEndOfMap, owned
   uint64_t past_end_bytes_ = 0;
   uint64_t released_to_ = 0;          // map pages before this were let go

@@ -50,7 +50,7 @@ bool MediaParser::CopyFramesOf(const TimeSlice& slice) {
 
   const uint64_t clip_start = clip_.Position();
   const uint64_t first_frame = reader_.Position();
-  reader_.SetPrefetch(true);
+  reader_.SetReadAhead(MediaReader::ReadAhead::HEADERS);
   FrameIndex::Mark at;  // where the walk starts: the first frame or a mark
   const uint32_t preroll = PrerollFrames();
   FrameIndex* index =

@@ -282,7 +282,7 @@ uint64_t File::CopyBySystem(File& source, uint64_t offset, uint64_t count) {
   const int in = fileno(Stream(source.handle_));
   const int out = fileno(Stream(handle_));
   constexpr size_t kLargestCall = size_t(1) << 30;
-  bool use_sendfile = false;
+  bool use_sendfile = copy_range_refused_from_ == source.handle_;
   off_t from = off_t(offset);
   uint64_t done = 0;
   while (done < count) {
@@ -294,6 +294,7 @@ uint64_t File::CopyBySystem(File& source, uint64_t offset, uint64_t count) {
         (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
          errno == EBADF)) {
       use_sendfile = true;
+      copy_range_refused_from_ = source.handle_;
       continue;
     }
     if (n < 0 && done == 0 && use_sendfile && (errno == EINVAL || errno == ENOSYS)) {
@@ -374,6 +375,7 @@ bool File::Close() {
   const bool closed = std::fclose(Stream(handle_)) == 0;
   handle_ = nullptr;
   writable_ = false;
+  copy_range_refused_from_ = nullptr;
   std::free(write_buffer_);  // after the close has written it out
   write_buffer_ = nullptr;
   return closed || Fail();

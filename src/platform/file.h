@@ -110,6 +110,9 @@ class File {
 
   void* handle_ = nullptr;        // FILE*
   char* write_buffer_ = nullptr;  // the writing stream's buffer, owned
+  // The source (its FILE*) that copy_file_range refused to copy into this
+  // file: later copies from it go to sendfile at once.
+  const void* copy_range_refused_from_ = nullptr;
   bool writable_ = false;
   uint64_t bytes_written_ = 0;
   int error_number_ = 0;

@@ -19,6 +19,7 @@ bool FlacFrameWalk::WriteMedia() {
   if (!has_stream_info_) return Fail(FLAC_STREAM_INFO_ERROR);
   FrameInfo* info = Frame();
   MediaReader& reader = Reader();
+  reader.SetReadAhead(MediaReader::ReadAhead::BYTES);
   first_frame_position_ = reader.Position();
   seek_rebase_.Begin(Records().SlotData(kSeekPointSlot), Records().RecordCount(kSeekPointSlot));
   uint64_t sample = 0;  // the first sample of the frame at the cursor

@@ -38,6 +38,7 @@ void MpegClipFrames::AddSummedInPlace(const uint8_t* frame, uint64_t bytes) {
     pending_run_ = frame;
   }
   pending_bytes_ += bytes;
+  if (pending_bytes_ >= kInPlaceRunBytes) SumPendingRun();
   Add(bytes);
 }
 

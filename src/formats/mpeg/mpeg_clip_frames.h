@@ -23,9 +23,11 @@ class MpegClipFrames {
   // The same, and its bytes at `frame` go into the music CRC.
   void AddSummed(const uint8_t* frame, uint64_t bytes);
   // The same for bytes that stay where they are until MusicCrc (a mapped
-  // source): frames that follow each other in memory are summed in one run,
-  // which costs far less than a CRC call per frame.
+  // source): frames that follow each other in memory are summed in runs of
+  // up to kInPlaceRunBytes, which costs far less than a CRC call per frame;
+  // a run is summed while its pages are still among those the reader keeps.
   void AddSummedInPlace(const uint8_t* frame, uint64_t bytes);
+  static constexpr uint64_t kInPlaceRunBytes = 262144;
 
   uint64_t Count() const { return count_; }
   uint64_t Bytes() const { return bytes_; }
