@@ -145,8 +145,8 @@ bool WaveParser::WalkChunks() {
 bool WaveParser::ReadChunk(const RiffChunkHeader& header) {
   uint64_t body = 0;
   if (!ChunkBodyBytes(header, &body)) return Fail(WAVE_CHUNK_HEADER_INVALID);
-  if (header.Is("fmt ")) return ReadFormatChunk(body);
-  if (header.Is("fact")) return ReadFactChunk(body);
+  if (header.Is("fmt ")) return ReadFormatChunk(header, body);
+  if (header.Is("fact")) return ReadFactChunk(header, body);
   if (IsLeftOutChunk(header)) return LeaveOutChunk(header, body);
   if (header.Is("bext")) return CopyBextChunk(header, body);
   if (header.Is("LIST") && Config()->TrackTagsToWrite() != nullptr)
@@ -223,7 +223,7 @@ bool WaveParser::ChunkBodyBytes(const RiffChunkHeader& header, uint64_t* body) {
   return room >= RiffChunkHeader::kHeaderBytes && *body <= room - RiffChunkHeader::kHeaderBytes;
 }
 
-bool WaveParser::ReadFormatChunk(uint64_t body) {
+bool WaveParser::ReadFormatChunk(const RiffChunkHeader& header, uint64_t body) {
   WaveFormatChunk format;
   const uint8_t* look =
       Reader().PeekAt(RiffChunkHeader::kHeaderBytes, WaveFormatChunk::kFieldBytes);
@@ -231,7 +231,7 @@ bool WaveParser::ReadFormatChunk(uint64_t body) {
   if (!format.Parse(look, WaveFormatChunk::kFieldBytes, body_size)) {
     return Fail(WAVE_FORMAT_CHUNK_ERROR);
   }
-  RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
+  RCHECK(CopyChunkHeader(header, body));
   ConsoleLog::InfoLine(Reader().Position(), L"WAVE",
                        L"format=0x%04X, sample_rate=%.2fkHz, bit_rate=%.2fkbps, channel=%u",
                        unsigned(format.FormatTag()), format.SampleRate() / 1000.0,
@@ -261,11 +261,11 @@ bool WaveParser::SetBlockGeometry(WaveFormatChunk& format) {
 // The count may stand before or after the data chunk: the clip's own count
 // is set at the end either way. In an RF64 file 0xFFFFFFFF points to the
 // ds64 chunk's count.
-bool WaveParser::ReadFactChunk(uint64_t body) {
+bool WaveParser::ReadFactChunk(const RiffChunkHeader& header, uint64_t body) {
   // The clip's count is patched over the first 4 body bytes: a shorter body
   // would have the patch land on the next chunk.
   if (body < kFactCountBytes) return Fail(WAVE_CHUNK_HEADER_INVALID);
-  RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
+  RCHECK(CopyChunkHeader(header, body));
   StreamInfo* stream = Stream();
   const uint32_t count = Reader().PeekU32LE();
   stream->total_samples =
@@ -281,16 +281,32 @@ bool WaveParser::CopyBextChunk(const RiffChunkHeader& header, uint64_t body) {
   const uint8_t* look = Reader().PeekAt(RiffChunkHeader::kHeaderBytes, BextChunk::kLookBytes);
   BextChunk bext;
   if (!bext.Parse(look, BextChunk::kLookBytes, body)) {
-    return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
+    RCHECK(CopyChunkHeader(header, body));
+    return CopyChecked(body);
   }
-  RCHECK(CopyChecked(RiffChunkHeader::kHeaderBytes));
+  RCHECK(CopyChunkHeader(header, body));
   bext_times_.push_back({RecordField(BextChunk::kTimeReferenceField), bext.TimeReference()});
   return CopyChecked(body);
 }
 
 bool WaveParser::CopyChunk(const RiffChunkHeader& header, uint64_t body) {
   PrintChunk(header, body, L"copied");
-  return CopyChecked(RiffChunkHeader::kHeaderBytes + body);
+  RCHECK(CopyChunkHeader(header, body));
+  return CopyChecked(body);
+}
+
+// The chunk header at the cursor into the clip. A size that the source
+// keeps in its ds64 table (0xFFFFFFFF in the header) goes into the header
+// itself where it fits: a clip small enough for plain RIFF turns its ds64
+// chunk into JUNK, and the table goes with it.
+bool WaveParser::CopyChunkHeader(const RiffChunkHeader& header, uint64_t body) {
+  if (header.Size() != RiffChunkHeader::kSizeUnknown || body >= RiffChunkHeader::kSizeUnknown)
+    return CopyChecked(RiffChunkHeader::kHeaderBytes);
+  uint8_t bytes[RiffChunkHeader::kHeaderBytes];
+  Reader().CopyOut(bytes, sizeof bytes);
+  io::StoreU32LE(bytes + RiffChunkHeader::kSizeOffsetBytes, uint32_t(body));
+  Reader().Skip(int64_t(sizeof bytes));
+  return WriteClipBytes(bytes, sizeof bytes);
 }
 
 bool WaveParser::LeaveOutChunk(const RiffChunkHeader& header, uint64_t body) {

@@ -80,11 +80,12 @@ class WaveParser : public MediaParser {
   // false when the body runs past the end of the file.
   [[nodiscard]] bool ChunkBodyBytes(const RiffChunkHeader& header, uint64_t* body);
   [[nodiscard]] bool ReadChunk(const RiffChunkHeader& header);
-  [[nodiscard]] bool ReadFormatChunk(uint64_t body);
+  [[nodiscard]] bool ReadFormatChunk(const RiffChunkHeader& header, uint64_t body);
   [[nodiscard]] bool SetBlockGeometry(WaveFormatChunk& format);
-  [[nodiscard]] bool ReadFactChunk(uint64_t body);
+  [[nodiscard]] bool ReadFactChunk(const RiffChunkHeader& header, uint64_t body);
   [[nodiscard]] bool CopyBextChunk(const RiffChunkHeader& header, uint64_t body);
   [[nodiscard]] bool CopyChunk(const RiffChunkHeader& header, uint64_t body);
+  [[nodiscard]] bool CopyChunkHeader(const RiffChunkHeader& header, uint64_t body);
   [[nodiscard]] bool ReadListChunk(const RiffChunkHeader& header, uint64_t body);
   // A cue track's INFO list: the source's (its `body` bytes after the LIST
   // header, read from `position`) with the track's values, or a new one

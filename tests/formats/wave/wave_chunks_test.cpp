@@ -280,6 +280,29 @@ TEST_F(WaveChunkJobTest, SmallRf64ClipIsPlainRiff) {
              "rf64 pipe");
 }
 
+// A chunk whose size the ds64 table holds (0xFFFFFFFF in its header) gets
+// its size in its own header: the clip is plain RIFF, its ds64 chunk JUNK,
+// and the table no longer counts. Every chunk then ends where the next
+// begins. (Found by fuzzing: the clip kept the 0xFFFFFFFF.)
+TEST_F(WaveChunkJobTest, ChunkSizedInTheDs64TableGetsItsSizeInASmallClip) {
+  const Bytes list_body = Pattern(26);
+  Bytes ds64_body = Ds64Body(0, kData.size(), 24000);
+  ds64_body[24] = 1;  // one table entry: "LIST", 26 bytes
+  test::AppendBytes(ds64_body, "LIST");
+  AppendU64LE(ds64_body, list_body.size());
+  const Bytes source = WaveForm(
+      "RF64", {Chunk("ds64", ds64_body), kPcmFormat, Chunk("LIST", list_body, 0xFFFFFFFF),
+               Chunk("data", kData, 0xFFFFFFFF)},
+      0xFFFFFFFF);
+  Bytes junk_body = Ds64Body(4 + 8 + ds64_body.size() + 24 + 8 + 26 + 8 + 16000, 16000, 8000);
+  junk_body.insert(junk_body.end(), ds64_body.begin() + 28, ds64_body.end());
+  junk_body[24] = 1;
+  ExpectClip(source, 1000, 2000,
+             Wave({Chunk("JUNK", junk_body), kPcmFormat, Chunk("LIST", list_body),
+                   Chunk("data", kSecondSecond)}),
+             "table-sized LIST");
+}
+
 // In RF64 a fact count of 0xFFFFFFFF points to the ds64 chunk's count.
 TEST_F(WaveChunkJobTest, Rf64FactCountComesFromDs64) {
   const Bytes format = Chunk("fmt ", FormatBody(3, 2, 8000, 8, 32));
