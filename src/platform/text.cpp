@@ -314,6 +314,13 @@ size_t FormatWideV(wchar_t* out, size_t room, const wchar_t* format, va_list arg
 
 std::string WideToUtf8(const std::wstring& text) { return EncodeUtf8(text, RawBytes::REPLACE); }
 
+std::string EncodeAnsiOrUtf8(const std::wstring& text, bool* ansi) {
+  std::string bytes;
+  const bool fits = EncodeAnsi(text, &bytes);
+  if (ansi != nullptr) *ansi = fits;
+  return fits ? bytes : WideToUtf8(text);
+}
+
 std::u16string WideToUtf16(const std::wstring& text) {
   std::u16string out;
   out.reserve(text.size());

@@ -22,6 +22,10 @@ bool DecodeAnsi(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, s
 // The text in the system's ANSI code page (as DecodeAnsi reads it); false
 // when a character has no byte of its own there.
 bool EncodeAnsi(const std::wstring& text, std::string* bytes);
+// The text in the ANSI code page where every character has a byte there,
+// else in UTF-8 (tag texts that say nothing of their encoding); `*ansi`,
+// when given, tells which.
+std::string EncodeAnsiOrUtf8(const std::wstring& text, bool* ansi = nullptr);
 // UTF-16LE code units as they stand (a byte-order mark stays a character);
 // on POSIX surrogate pairs are combined into one UTF-32 character.
 bool DecodeUtf16Le(const uint8_t* bytes, size_t count, wchar_t* out, size_t room, size_t* length);

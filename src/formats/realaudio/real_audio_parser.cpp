@@ -37,9 +37,8 @@ const wchar_t* const kTextNames[RealAudioHeader::kTextCount] = {
 // format's players read it), else UTF-8, cut to the 255 bytes a text holds
 // (UTF-8 between characters).
 std::string HeaderText(const std::wstring& value) {
-  std::string bytes;
-  const bool ansi = platform::EncodeAnsi(value, &bytes);
-  if (!ansi) bytes = platform::WideToUtf8(value);
+  bool ansi = false;
+  std::string bytes = platform::EncodeAnsiOrUtf8(value, &ansi);
   size_t length = std::min<size_t>(bytes.size(), RealAudioHeader::kMaxTextBytes);
   if (!ansi && length < bytes.size())
     while (length > 0 && (uint8_t(bytes[length]) & 0xC0) == 0x80) --length;

@@ -26,8 +26,7 @@ constexpr char kTrackId[] = "ITRK";
 // The value's bytes and its zero: the ANSI code page where it fits, else
 // UTF-8.
 std::vector<uint8_t> InfoText(const std::wstring& value) {
-  std::string bytes;
-  if (!platform::EncodeAnsi(value, &bytes)) bytes = platform::WideToUtf8(value);
+  const std::string bytes = platform::EncodeAnsiOrUtf8(value);
   std::vector<uint8_t> data(bytes.begin(), bytes.end());
   data.push_back(0);
   return data;
