@@ -144,11 +144,34 @@ void FlacFrameEncoder::Choose(const int64_t* signal, uint32_t sample_bits, Subfr
   const uint32_t wasted = subframe->header.wasted_bits;
   for (uint32_t i = 0; i < block_size_; ++i) shifted_[i] = signal[i] >> wasted;
 
+  const uint32_t order = SmallestFixedResidual();
+  if (order > FlacPredictor::kMaxFixedOrder) return;
+  Subframe candidate = *subframe;
+  if (TryFixed(order, &candidate) && candidate.bits < subframe->bits) *subframe = candidate;
+}
+
+uint32_t FlacFrameEncoder::SmallestFixedResidual() {
   const uint32_t max_order = std::min(FlacPredictor::kMaxFixedOrder, block_size_ - 1);
+  residual_.resize(block_size_);
+  uint32_t best_order = FlacPredictor::kMaxFixedOrder + 1;
+  uint64_t best_sum = UINT64_MAX;
   for (uint32_t order = 0; order <= max_order; ++order) {
-    Subframe candidate = *subframe;
-    if (TryFixed(order, &candidate) && candidate.bits < subframe->bits) *subframe = candidate;
+    FlacPredictor::Fixed(order).Residual(shifted_.data(), block_size_, residual_.data());
+    // Residuals of 33-bit samples stay under 2^38: 65535 of them sum in 54 bits.
+    uint64_t sum = 0;
+    bool codable = true;
+    for (uint32_t i = 0; i < block_size_ - order; ++i) {
+      const int64_t value = residual_[i];
+      codable &= value <= FlacResidualPlanner::kMaxResidual &&
+                 value >= -FlacResidualPlanner::kMaxResidual;
+      sum += uint64_t(value < 0 ? -value : value);
+    }
+    if (codable && sum < best_sum) {
+      best_sum = sum;
+      best_order = order;
+    }
   }
+  return best_order;
 }
 
 bool FlacFrameEncoder::TryFixed(uint32_t order, Subframe* candidate) {

@@ -8,8 +8,10 @@
 //                       (left + right) >> 1); else independent channels
 //   subframe            CONSTANT when every sample is the same; else the
 //                       wasted bits (low bits zero in every sample) taken
-//                       out, then the smallest of VERBATIM and the FIXED
-//                       predictors of order 0 to 4 (LPC is not tried)
+//                       out, then the smaller of VERBATIM and the FIXED
+//                       predictor of order 0 to 4 whose residual has the
+//                       smallest sum of magnitudes (a residual's coded size
+//                       follows that sum closely; LPC is not tried)
 //   coded residual      FlacResidualPlanner's choice of partition order,
 //                       Rice or Rice-2 parameters and escapes
 //
@@ -75,6 +77,9 @@ class FlacFrameEncoder {
   void MakeStereoSignals(const Block& block);
   const int64_t* Signal(uint32_t index) const { return &signals_[size_t(index) * block_size_]; }
   void Choose(const int64_t* signal, uint32_t sample_bits, Subframe* subframe);
+  // The order of the fixed predictor whose residual of shifted_ has the
+  // smallest sum of magnitudes, or kMaxFixedOrder + 1 when none is codable.
+  uint32_t SmallestFixedResidual();
   // The fixed predictor of `order` for the signal shifted right by the
   // wasted bits (in shifted_): false when its residual is not codable.
   bool TryFixed(uint32_t order, Subframe* candidate);

@@ -8,6 +8,9 @@ namespace {
 
 constexpr uint32_t kMaxRice2Parameter = 30;  // 31 is Rice-2's escape code
 constexpr uint32_t kMaxEscapeBits = 31;      // what the 5-bit field holds
+// Partitions finer than 1/256 of the block hardly ever pay for their
+// parameters, and planning them costs more than all coarser orders.
+constexpr uint32_t kMaxPlannedPartitionOrder = 8;
 
 // Bits of `value` up to its highest set bit; 0 for 0.
 uint32_t BitLength(uint64_t value) {
@@ -18,7 +21,7 @@ uint32_t BitLength(uint64_t value) {
 // leave the first one at least one residual.
 uint32_t MaxPartitionOrder(uint32_t block_size, uint32_t order) {
   uint32_t max = 0;
-  while (max < FlacResidual::kMaxPartitionOrder) {
+  while (max < kMaxPlannedPartitionOrder) {
     const uint32_t next = max + 1;
     const uint32_t size = block_size >> next;
     if ((size << next) != block_size || size <= order) break;

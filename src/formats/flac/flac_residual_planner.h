@@ -1,7 +1,7 @@
 // Chooses how a residual is coded (a FlacResidual::Plan) so that it takes
-// the fewest bits: over every partition order the block allows, both coding
-// methods, and for each partition its best Rice parameter or the escape to
-// raw bits. A partition of n residuals with folded values v takes
+// the fewest bits: over every partition order the block allows, up to 8,
+// both coding methods, and for each partition its best Rice parameter or
+// the escape to raw bits. A partition of n residuals with folded values v takes
 //
 //   Rice parameter k:  parameter bits + n * (k + 1) + sum of (v >> k)
 //   escaped, w bits:   parameter bits + 5 + n * w
