@@ -8,6 +8,7 @@
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
+#include <mutex>
 #include <random>
 
 #include "platform/file.h"
@@ -42,7 +43,11 @@ uint64_t UnpredictableBits() {
   uint64_t bits = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                   (uint64_t(++counter) << 40);
   try {
-    std::random_device source;
+    // One source for the process: opening one probes the processor, which
+    // under a hypervisor costs more than the rest of a short clip.
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
+    static std::random_device source;
     bits ^= (uint64_t(source()) << 16) ^ uint64_t(source());
   } catch (...) {
   }
