@@ -82,7 +82,7 @@ void MediaReader::EmptyWindow() {
   file_size_ = 0;
   cursor_ = 0;
   released_to_ = 0;
-  prefetched_to_ = 0;
+  mean_move_x16_ = 0;
   populated_to_ = 0;
   next_fill_ = kFirstFillBytes;
   zeroed_to_ = 0;
@@ -140,27 +140,34 @@ void MediaReader::ReleaseBehind() {
   released_to_ = to;
 }
 
-// Runs at every small move of a walk over a map, so most moves end at the first
-// test: the work is done in steps of half the distance ahead.
-void MediaReader::MapAhead() {
-  constexpr uint64_t kCacheLineBytes = 64;
-  if (prefetched_to_ >= cursor_ + kMapPrefetchBytes / 2 &&
-      prefetched_to_ <= cursor_ + kMapPrefetchBytes) {
-    return;
-  }
+// Runs at every small move of a walk over a map.
+void MediaReader::MapAhead(uint64_t moved) {
   if (populated_to_ < cursor_ || populated_to_ > cursor_ + kMapPopulateBytes)
     populated_to_ = cursor_;
-  if (populated_to_ < Smaller(cursor_ + kMapPrefetchBytes, window_bytes_)) {
+  if (populated_to_ < Smaller(cursor_ + kMapAheadBytes, window_bytes_)) {
     const uint64_t to = Smaller(populated_to_ + kMapPopulateBytes, window_bytes_);
     map_.WillRead(populated_to_, to);
     populated_to_ = to;
   }
-  if (prefetched_to_ < cursor_ || prefetched_to_ > cursor_ + kMapPrefetchBytes)
-    prefetched_to_ = cursor_;
-  if (read_ahead_ != ReadAhead::HEADERS) return;
-  const uint64_t to = Smaller(cursor_ + kMapPrefetchBytes, window_bytes_);
-  for (; prefetched_to_ < to; prefetched_to_ += kCacheLineBytes)
-    __builtin_prefetch(window_ + prefetched_to_);
+  if (read_ahead_ == ReadAhead::HEADERS) PrefetchHeaderAhead(moved);
+}
+
+// A header walk moves a frame at a time, and its next header depends on
+// the one before, so without help it waits on memory at every frame: the
+// headers lie too far apart for the processor to guess. The frames' mean
+// length guesses where the header kHeadersAhead frames on lies, and the
+// cache lines 32 bytes either side of the guess are fetched: where the
+// lengths hardly vary (a constant bit rate, most ADTS streams) that holds
+// the header; where they vary a miss costs what the fetch would have
+// saved. Fetching every line ahead instead would read the whole stream
+// from memory for a few bytes in every few hundred.
+void MediaReader::PrefetchHeaderAhead(uint64_t moved) {
+  constexpr uint64_t kSpreadBytes = 32;
+  mean_move_x16_ = mean_move_x16_ - (mean_move_x16_ >> 4) + moved;
+  const uint64_t guess = cursor_ + mean_move_x16_ * kHeadersAhead / 16;
+  if (guess < kSpreadBytes || guess + kSpreadBytes >= window_bytes_) return;
+  __builtin_prefetch(window_ + guess - kSpreadBytes);
+  __builtin_prefetch(window_ + guess + kSpreadBytes);
 }
 
 // --- The window ----------------------------------------------------------
@@ -440,7 +447,7 @@ void MediaReader::Advance(int64_t count) {
       ReleaseBehind();
       // A walk moves a frame at a time; a long move is a copy that the
       // system makes from the file, without the map.
-      if (forward < kMapPopulateBytes && read_ahead_ != ReadAhead::NONE) MapAhead();
+      if (forward < kMapPopulateBytes && read_ahead_ != ReadAhead::NONE) MapAhead(forward);
     }
     return;
   }

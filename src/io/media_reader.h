@@ -49,13 +49,14 @@ class MediaReader {
   // With a map: the pages more than this far behind the cursor are let go,
   // in steps of this size.
   static constexpr uint64_t kMapKeptBehindBytes = 1048576;
-  // With a map and a walk's read-ahead (SetReadAhead): the bytes this far
-  // ahead of the cursor are asked into the processor's cache as the cursor
-  // moves on (HEADERS), and the pages ahead of it are mapped in this many
-  // bytes at a time, one system call where page faults would take dozens
-  // (both kinds).
-  static constexpr uint64_t kMapPrefetchBytes = 8192;
+  // With a map and a walk's read-ahead (SetReadAhead): once the pages
+  // mapped ahead of the cursor come within kMapAheadBytes of it, the next
+  // kMapPopulateBytes are mapped, one system call where page faults would
+  // take dozens. A HEADERS walk also has the header kHeadersAhead frames on
+  // fetched into the processor's cache at every frame.
+  static constexpr uint64_t kMapAheadBytes = 8192;
   static constexpr uint64_t kMapPopulateBytes = 262144;
+  static constexpr uint64_t kHeadersAhead = 8;
   // Share of the window (1/n) that a look-ahead refill (Search, PeekAt)
   // keeps behind the cursor, so that stepping back to where a frame search
   // began stays in memory.
@@ -214,7 +215,9 @@ class MediaReader {
   // storage of the reader's own. None without the memory.
   const uint8_t* PastEndOfMap(uint64_t offset, uint64_t count);
   void ReleaseBehind();
-  void MapAhead();
+  void MapAhead(uint64_t moved);
+  // Fetches the bytes where the header kHeadersAhead frames on should be.
+  void PrefetchHeaderAhead(uint64_t moved);
   void ReloadAround(uint64_t target);
   // The same move the other way: -count, INT64_MAX for INT64_MIN.
   static int64_t Opposite(int64_t count) { return count == INT64_MIN ? INT64_MAX : -count; }
@@ -231,7 +234,7 @@ class MediaReader {
   uint8_t* past_end_ = nullptr;       // storage of PastEndOfMap, owned
   uint64_t past_end_bytes_ = 0;
   uint64_t released_to_ = 0;          // map pages before this were let go
-  uint64_t prefetched_to_ = 0;        // map bytes before this were asked into the cache
+  uint64_t mean_move_x16_ = 0;        // 16 x the recent small moves' mean (HEADERS)
   uint64_t populated_to_ = 0;         // map pages before this were asked in
   uint64_t zeroed_to_ = 0;            // window bytes [window_bytes_, zeroed_to_) are zero
   uint64_t next_fill_ = kFirstFillBytes;
