@@ -209,7 +209,8 @@ class DebianPackageTest(unittest.TestCase):
         # dpkg-shlibdeps' versions, from the libraries the program links.
         depends = fields.get("Depends", "")
         self.assertRegex(depends, r"(^|, )libc6 \(>= [0-9.]+\)")
-        self.assertRegex(depends, r"(^|, )libstdc\+\+6( \(>= [0-9.]+\))?(,|$)")
+        # The C++ runtime is linked into the program.
+        self.assertNotIn("libstdc++", depends)
         self.assertEqual(deb_files(self.deb),
                          {"/usr/bin/trimlet", "/usr/share/man/man1/trimlet.1",
                           "/usr/share/doc/trimlet/README.md"})
