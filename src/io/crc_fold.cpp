@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #define TRIMLET_CRC_FOLD 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -99,8 +100,15 @@ __attribute__((target("pclmul,sse2"))) uint64_t FoldWithCarrylessMultiply(
   return uint64_t(at - bytes);
 }
 
+// Asked once, when a CRC first needs it: the processor's own answer
+// (CPUID leaf 1), which under a hypervisor costs a trip out of the guest,
+// so not at every start as __builtin_cpu_supports would have it.
 bool HasCarrylessMultiply() {
-  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+  static const bool has = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    return (ecx & bit_PCLMUL) != 0 && (edx & bit_SSE2) != 0;
+  }();
   return has;
 }
 
