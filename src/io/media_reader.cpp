@@ -142,7 +142,10 @@ void MediaReader::ReleaseBehind() {
 
 // Runs at every small move of a walk over a map.
 void MediaReader::MapAhead(uint64_t moved) {
-  if (populated_to_ < cursor_ || populated_to_ > cursor_ + kMapPopulateBytes)
+  // The mark is the end of the last pages mapped ahead, at most a step and
+  // the distance that asked for it past the cursor; elsewhere it is left
+  // from before a jump and the mapping starts again at the cursor.
+  if (populated_to_ < cursor_ || populated_to_ > cursor_ + kMapAheadBytes + kMapPopulateBytes)
     populated_to_ = cursor_;
   if (populated_to_ < Smaller(cursor_ + kMapAheadBytes, window_bytes_)) {
     const uint64_t to = Smaller(populated_to_ + kMapPopulateBytes, window_bytes_);
