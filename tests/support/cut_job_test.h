@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -225,6 +226,37 @@ inline Bytes DecodedPcm(const std::wstring& path) {
   const std::wstring raw = path + L".raw";
   const int status = test::RunCommand("ffmpeg -nostdin -v error -y -i " + test::ShellArg(path) +
                                       " -f s16le -acodec pcm_s16le " + test::ShellArg(raw));
+  Bytes pcm = status == 0 ? test::ReadFileBytes(raw) : Bytes();
+  platform::RemoveFile(raw);
+  return pcm;
+}
+
+// The slice's samples [first, end) of `pcm` (16-bit, `channels`).
+inline Bytes SamplesOf(const Bytes& pcm, uint64_t first, uint64_t end, uint32_t channels) {
+  const uint64_t bytes = 2 * channels;
+  const uint64_t from = std::min<uint64_t>(first * bytes, pcm.size());
+  const uint64_t to = std::min<uint64_t>(end * bytes, pcm.size());
+  return Bytes(pcm.begin() + ptrdiff_t(from), pcm.begin() + ptrdiff_t(to));
+}
+
+// The largest difference of two 16-bit little-endian sample runs of one
+// length; -1 when their lengths differ.
+inline int LargestDifference(const Bytes& a, const Bytes& b) {
+  if (a.size() != b.size()) return -1;
+  int largest = 0;
+  for (size_t i = 0; i + 1 < a.size(); i += 2) {
+    const int x = int16_t(a[i] | a[i + 1] << 8), y = int16_t(b[i] | b[i + 1] << 8);
+    largest = std::max(largest, x > y ? x - y : y - x);
+  }
+  return largest;
+}
+
+// The file decoded by mpg123 to 16-bit PCM, or nothing when mpg123 fails;
+// with `messages`, what it said (quiet, it says nothing of a clean stream).
+inline Bytes Mpg123Pcm(const std::wstring& path, std::string* messages = nullptr) {
+  const std::wstring raw = path + L".mpg123.raw";
+  const int status = test::RunCommand(
+      "mpg123 -q -e s16 -O " + test::ShellArg(raw) + " " + test::ShellArg(path), messages);
   Bytes pcm = status == 0 ? test::ReadFileBytes(raw) : Bytes();
   platform::RemoveFile(raw);
   return pcm;

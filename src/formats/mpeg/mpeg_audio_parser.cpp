@@ -33,8 +33,12 @@ bool MpegAudioParser::Process() {
 
 bool MpegAudioParser::WriteMedia() {
   // The line shows the first frame as it stands; a bad header is refused by
-  // the walk's first ReadFrame.
+  // the walk's first ReadFrame. A free-format stream's length is learned
+  // first, so that its first frame is confirmed like any other, or where
+  // the first frame is found.
+  LearnFreeFormat();
   RCHECK(FindFirstFrame());
+  LearnFreeFormat();
   MpegFrameHeader header;
   const bool valid =
       header.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes);
@@ -43,9 +47,17 @@ bool MpegAudioParser::WriteMedia() {
       L"version=%ls, layer=%ls, bit_rate=%ukbps, sample_rate=%.2fkHz, channel=%ls",
       header.VersionName(), header.LayerName(), unsigned(header.BitRate()),
       header.SampleRate() / 1000.0, header.ChannelModeName());
+  if (valid && free_format_.FrameBytes(header) != 0) {
+    ConsoleLog::InfoLine(Reader().Position(), L"MP3-",
+                         L"free format: frames of %u bytes (%u padded), about %u kbps",
+                         unsigned(free_format_.UnpaddedBytes()),
+                         unsigned(free_format_.UnpaddedBytes() + header.SlotBytes()),
+                         unsigned(free_format_.BitRate() / 1000));
+  }
   walk_slice_ = Config()->Slice();
   if (valid) {
-    ReadSourceHeaderFrame(header.FrameBytes());
+    const KnownHeader* known = LookUp(Reader().Peek(MpegFrameHeader::kHeaderBytes));
+    ReadSourceHeaderFrame(known != nullptr ? known->bytes : 0);
     PlanSampleExactCut(header);
   }
   RCHECK(CopyFramesOf(walk_slice_));
@@ -63,6 +75,24 @@ bool MpegAudioParser::RequireAudioFrame() {
   return Fail(STATUS_NO_MEDIA_DATA_TO_WRITE);
 }
 
+// When the frame at the cursor is the first of a free-format stream, its
+// frames' length is learned from where the next ones stand. When it cannot
+// be, the walk's first ReadFrame refuses the frame.
+void MpegAudioParser::LearnFreeFormat() {
+  if (free_format_.UnpaddedBytes() != 0) return;
+  const uint64_t position = Reader().Position();
+  const uint64_t end = MediaDataEnd();
+  MpegFrameHeader first;
+  if (position >= end ||
+      !first.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes) ||
+      !first.IsFreeFormat())
+    return;
+  const uint8_t* bytes = Reader().Peek(MpegFreeFormat::kLookBytes);
+  if (bytes == nullptr) return;
+  const size_t size = size_t(std::min<uint64_t>(end - position, MpegFreeFormat::kLookBytes));
+  (void)free_format_.Learn(first, bytes, size);  // not learned: ReadFrame reports it
+}
+
 const MpegAudioParser::KnownHeader* MpegAudioParser::LookUp(const uint8_t* bytes) const {
   // The header's 4 bytes decide everything the walk needs.
   const uint32_t word = io::LoadU32BE(bytes);
@@ -70,13 +100,17 @@ const MpegAudioParser::KnownHeader* MpegAudioParser::LookUp(const uint8_t* bytes
     if (known.valid && known.word == word) return &known;
   }
   MpegFrameHeader parsed;
-  // A free-format frame is refused rather than walked with a length of 0.
-  if (!parsed.Parse(bytes, MpegFrameHeader::kHeaderBytes) || parsed.IsFreeFormat()) return nullptr;
+  if (!parsed.Parse(bytes, MpegFrameHeader::kHeaderBytes)) return nullptr;
+  // A free-format frame of a stream whose length was not learned is refused
+  // rather than walked with a length of 0.
+  const uint32_t frame_bytes =
+      parsed.IsFreeFormat() ? free_format_.FrameBytes(parsed) : parsed.FrameBytes();
+  if (frame_bytes == 0) return nullptr;
   KnownHeader& known = known_[next_known_];
   next_known_ ^= 1;
   known = KnownHeader{true,
                       word,
-                      parsed.FrameBytes(),
+                      frame_bytes,
                       parsed.SamplesPerFrame(),
                       parsed.SampleRate(),
                       parsed.StreamKey(),
@@ -218,9 +252,16 @@ bool MpegAudioParser::MakeSilentFront(MpegFrameHeader* first, uint32_t* taken) {
   *taken = MpegSideInfo::MainDataBegin(bytes, size_t(frame_bytes), *first);
   std::vector<uint8_t> reservoir;
   if (*taken != 0 && !ReadReservoir(position, *taken, &reservoir)) *taken = 0;
-  silent_front_ = *taken != 0 || (plan_ && plan_->NeedsSilentFront(first_audio_frame_));
-  if (silent_front_ && !reservoir_frame_.Make(*first, reservoir.data(), *taken))
-    return Fail(MPEG_FRAME_HEADER_INVALID);
+  const bool needed = plan_ && plan_->NeedsSilentFront(first_audio_frame_);
+  silent_front_ = *taken != 0 || needed;
+  if (!silent_front_ ||
+      reservoir_frame_.Make(*first, free_format_.UnpaddedBytes(), reservoir.data(), *taken))
+    return true;
+  if (!first->IsFreeFormat() || needed) return Fail(MPEG_FRAME_HEADER_INVALID);
+  // A free-format stream's one frame length may be too short for the
+  // reservoir: the clip starts without it, as a cut at a frame boundary does.
+  silent_front_ = false;
+  *taken = 0;
   return true;
 }
 
@@ -348,8 +389,11 @@ bool MpegAudioParser::SourceEndTrimmed() const {
 void MpegAudioParser::PlanSampleExactCut(const MpegFrameHeader& first) {
   samples_per_frame_ = first.SamplesPerFrame();
   sample_rate_ = first.SampleRate();
+  // A free-format clip can have no header frame of our own (no bit rate
+  // sizes one): only the source's, kept, carries its delay and padding.
   if (Config()->WholeFrames() || first.LayerBits() != MpegFrameHeader::LAYER_3 ||
-      first.IsFreeFormat() || samples_per_frame_ == 0 || sample_rate_ == 0) {
+      (first.IsFreeFormat() && !SourceEndTrimmed()) || samples_per_frame_ == 0 ||
+      sample_rate_ == 0) {
     return;
   }
   const TimeSlice& slice = Config()->Slice();

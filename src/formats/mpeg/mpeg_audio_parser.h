@@ -31,6 +31,7 @@
 
 #include "formats/mpeg/mpeg_clip_frames.h"
 #include "formats/mpeg/mpeg_frame_trail.h"
+#include "formats/mpeg/mpeg_free_format.h"
 #include "formats/mpeg/mpeg_gapless_plan.h"
 #include "formats/mpeg/mpeg_header_frame.h"
 #include "formats/mpeg/mpeg_reservoir_frame.h"
@@ -60,7 +61,8 @@ class MpegAudioParser : public MediaParser {
   // frame.
   [[nodiscard]] bool WriteMedia() override;
   // FrameInfo bytes, samples and sample rate of the frame at the cursor;
-  // consumes nothing. Free-format frames (no bit rate) are refused.
+  // consumes nothing. A free-format frame takes the length learned from the
+  // stream's first frames (MpegFreeFormat); without one it is refused.
   [[nodiscard]] bool ReadFrame() override;
   [[nodiscard]] bool ProbeFrame(const uint8_t* bytes, size_t size,
                                 FrameProbe* probe) const override;
@@ -94,9 +96,12 @@ class MpegAudioParser : public MediaParser {
   static constexpr uint64_t kNoPosition = ~uint64_t(0);
 
   // The header at `bytes` (4 of them), valid until the next look; none when
-  // it fails the header test or is free-format (its length is not in the
-  // header).
+  // it fails the header test, or is free-format and no length was learned
+  // for its stream.
   const KnownHeader* LookUp(const uint8_t* bytes) const;
+  // Learns the frame length of a free-format stream whose first frame
+  // stands at the cursor, unless one was learned.
+  void LearnFreeFormat();
 
   // The last two distinct valid headers: a constant bit rate stream
   // alternates between its padded and unpadded header, so most frames of a
@@ -158,6 +163,7 @@ class MpegAudioParser : public MediaParser {
   MpegClipFrames clip_frames_;
   MpegFrameTrail trail_;
   MpegReservoirFrame reservoir_frame_;
+  MpegFreeFormat free_format_;  // a free-format stream's frame length
   std::optional<MpegGaplessPlan> plan_;  // none: whole frames are cut
   TimeSlice walk_slice_;                 // the frames the walk copies, in its clock
   uint32_t samples_per_frame_ = 0;

@@ -108,6 +108,8 @@ uint32_t MpegFrameHeader::FrameBytes() const {
   return factor * bits_per_second / sample_rate + padding_;
 }
 
+uint32_t MpegFrameHeader::SlotBytes() const { return layer_ == LAYER_1 ? kLayer1SlotBytes : 1; }
+
 uint32_t MpegFrameHeader::StreamKey() const {
   return (version_ << (kLayerBits + kSampleRateIndexBits)) | (layer_ << kSampleRateIndexBits) |
          sample_rate_index_;

@@ -90,6 +90,9 @@ class MpegFrameHeader {
   // ISO/IEC 11172-3 2.4.3.1 with integer division; 0 when the bit rate or
   // the sample rate is 0 (free format has no length in its header).
   uint32_t FrameBytes() const;
+  // The bytes of a slot (4 in Layer I, else 1): a padded frame takes one
+  // slot more than an unpadded one of its bit rate.
+  uint32_t SlotBytes() const;
   // The fields that every frame of one stream shares: version, layer and
   // sample-rate index (the bit rate, the padding and the channel mode may
   // change from frame to frame).

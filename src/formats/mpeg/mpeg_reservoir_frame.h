@@ -11,7 +11,9 @@
 // It has the first frame's version, sample rate and channel mode (the side
 // information's length follows the channel mode), no CRC, and the first
 // frame's bit rate when that frame's length holds the reservoir bytes, else
-// the smallest bit rate whose frame does.
+// the smallest bit rate whose frame does. In a free-format stream, whose
+// frames all take its one length, it is a free-format frame of that length,
+// unpadded.
 #pragma once
 
 #include <cstddef>
@@ -21,14 +23,18 @@ class MpegFrameHeader;
 
 class MpegReservoirFrame {
  public:
-  // The longest frame Make writes (320 kbit/s at 32 kHz, unpadded).
-  static constexpr size_t kMaxFrameBytes = 1440;
+  // The longest frame Make writes: a free-format stream's longest
+  // (MpegFreeFormat; a standard rate's is 1440, 320 kbit/s at 32 kHz).
+  static constexpr size_t kMaxFrameBytes = 4096;
 
   // Builds the frame for the front of a Layer III frame whose header is
   // `first`, carrying the `count` bytes at `reservoir` (at most
-  // MpegSideInfo::kLargestReservoirBytes). False, with nothing built, for
-  // Layers I and II, free format or more bytes than any frame holds.
-  [[nodiscard]] bool Make(const MpegFrameHeader& first, const uint8_t* reservoir, size_t count);
+  // MpegSideInfo::kLargestReservoirBytes); a free-format `first` is of a
+  // stream whose unpadded frames take `free_format_bytes`. False, with
+  // nothing built, for Layers I and II, a free-format stream of no known
+  // length, or more bytes than the frame holds.
+  [[nodiscard]] bool Make(const MpegFrameHeader& first, uint32_t free_format_bytes,
+                          const uint8_t* reservoir, size_t count);
 
   const uint8_t* Bytes() const { return bytes_; }
   size_t Size() const { return size_; }

@@ -274,6 +274,25 @@ TEST_F(MpegJobTest, LongStreamCutsStartOnTheExactFrame) {
   }
 }
 
+// A free-format stream (bit-rate index 0) names no frame length: it is
+// learned from where the second and third frames stand, and every frame,
+// padded or not, is walked by it.
+TEST_F(MpegJobTest, FreeFormatStreamIsWalkedByTheLengthItsFramesShow) {
+  const uint8_t unpadded[4] = {0xFF, 0xFB, 0x00, 0x00};
+  const uint8_t padded[4] = {0xFF, 0xFB, 0x02, 0x00};
+  std::vector<Bytes> frames;
+  for (size_t i = 0; i < 20; ++i)
+    frames.push_back(i % 3 == 1 ? Frame(padded, 501, uint8_t(i)) : Frame(unpadded, 500, uint8_t(i)));
+  // Frames of 1152 samples at 44.1 kHz start every 26.12 ms: frames 4 to 11
+  // start in [100, 300) ms.
+  const test::JobResult outcome = Cut(Concat({Id3v2Tag(), Concat(frames)}), 100, 300);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_NE(outcome.info.find(L"free format: frames of 500 bytes (501 padded), about 153 kbps"),
+            std::wstring::npos)
+      << outcome.info;
+  EXPECT_EQ(Clip(), Concat({Id3v2Tag(), Range(frames, 4, 12)}));
+}
+
 std::vector<StatusCase> StatusCases() {
   const std::vector<Bytes> frames = Frames(20);
   const uint8_t free_format[4] = {0xFF, 0xFB, 0x00, 0x00};
@@ -285,6 +304,9 @@ std::vector<StatusCase> StatusCases() {
        FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID},
       {"free_format_frame",
        Concat({Range(frames, 0, 10), Frame(free_format, 417, 0), Range(frames, 10, 20)}), 0, 60000,
+       FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID},
+      {"free_format_frame_and_no_second",
+       Concat({Frame(free_format, 417, 0), Bytes(600, 0x55)}), 0, 60000,
        FAMILY_MPEG | STATUS_FRAME_HEADER_INVALID},
       {"slice_after_last_frame", Concat(frames), 60000, 70000,
        STATUS_NO_MEDIA_DATA_TO_WRITE},

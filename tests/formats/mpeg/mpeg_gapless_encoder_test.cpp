@@ -23,6 +23,9 @@
 
 namespace {
 
+using format_test::LargestDifference;
+using format_test::Mpg123Pcm;
+using format_test::SamplesOf;
 using test::Bytes;
 
 struct GaplessSource {
@@ -78,15 +81,6 @@ uint64_t OracleLead(const Bytes& b) {
 
 bool HasMpg123() { return test::RunCommand("mpg123 --version") == 0; }
 
-Bytes Mpg123Pcm(const std::wstring& path) {
-  const std::wstring raw = path + L".mpg123.raw";
-  const int status = test::RunCommand("mpg123 -q -e s16 -O " + test::ShellArg(raw) + " " +
-                                      test::ShellArg(path));
-  Bytes pcm = status == 0 ? test::ReadFileBytes(raw) : Bytes();
-  platform::RemoveFile(raw);
-  return pcm;
-}
-
 std::unique_ptr<DecodedSource> Encode(const GaplessSource& c) {
   static test::TempDir wave_dir;
   static const std::wstring wave = wave_dir.File(L"noise.wav");
@@ -133,26 +127,6 @@ const Slice kSlices[] = {
 
 class MpegGaplessTest
     : public ::testing::TestWithParam<std::pair<const GaplessSource*, const Slice*>> {};
-
-// The slice's samples [first, end) of `pcm` (16-bit, `channels`).
-Bytes SamplesOf(const Bytes& pcm, uint64_t first, uint64_t end, uint32_t channels) {
-  const uint64_t bytes = 2 * channels;
-  const uint64_t from = std::min<uint64_t>(first * bytes, pcm.size());
-  const uint64_t to = std::min<uint64_t>(end * bytes, pcm.size());
-  return Bytes(pcm.begin() + ptrdiff_t(from), pcm.begin() + ptrdiff_t(to));
-}
-
-// The largest difference of two 16-bit little-endian sample runs of one
-// length; -1 when their lengths differ.
-int LargestDifference(const Bytes& a, const Bytes& b) {
-  if (a.size() != b.size()) return -1;
-  int largest = 0;
-  for (size_t i = 0; i + 1 < a.size(); i += 2) {
-    const int x = int16_t(io::LoadU16LE(&a[i])), y = int16_t(io::LoadU16LE(&b[i]));
-    largest = std::max(largest, x > y ? x - y : y - x);
-  }
-  return largest;
-}
 
 TEST_P(MpegGaplessTest, ClipDecodesToTheSourcesSamplesOfTheSlice) {
   const GaplessSource& c = *GetParam().first;

@@ -19,18 +19,22 @@ struct ReservoirCase {
   size_t count;      // reservoir bytes
   size_t frame_bytes;
   uint8_t header[4];  // of the frame made
+  uint32_t free_format_bytes = 0;  // the stream's unpadded length, for a free-format one
 };
 
 // MPEG-1 44.1 kHz stereo at 128 kbit/s (417 bytes, 381 of main data): its
 // own rate while the bytes fit, 192 kbit/s (626 bytes) for 511 of them.
 // MPEG-2 22.05 kHz mono at 32 kbit/s (104 bytes, 91 of main data): 80
-// kbit/s (261 bytes) for 200.
+// kbit/s (261 bytes) for 200. A free-format stream's frame is of its own
+// length, unpadded, also when the first frame is padded.
 const ReservoirCase kCases[] = {
     {"own_rate", {0xFF, 0xFB, 0x92, 0x64}, 300, 417, {0xFF, 0xFB, 0x90, 0x44}},
     {"own_rate_full", {0xFF, 0xFB, 0x90, 0x00}, 381, 417, {0xFF, 0xFB, 0x90, 0x00}},
     {"smallest_that_holds", {0xFF, 0xFB, 0x90, 0x00}, 511, 626, {0xFF, 0xFB, 0xB0, 0x00}},
     {"low_rate_mono", {0xFF, 0xF3, 0x40, 0xC0}, 200, 261, {0xFF, 0xF3, 0x90, 0xC0}},
     {"nothing_to_carry", {0xFF, 0xFA, 0x90, 0x00}, 0, 417, {0xFF, 0xFB, 0x90, 0x00}},
+    {"free_format", {0xFF, 0xFB, 0x02, 0x64}, 511, 1200, {0xFF, 0xFB, 0x00, 0x44}, 1200},
+    {"free_format_full", {0xFF, 0xF3, 0x08, 0xC0}, 87, 100, {0xFF, 0xF3, 0x08, 0xC0}, 100},
 };
 
 class MpegReservoirFrameTest : public ::testing::TestWithParam<ReservoirCase> {};
@@ -45,13 +49,13 @@ TEST_P(MpegReservoirFrameTest, SilentFrameEndsWithTheReservoir) {
   Bytes reservoir(c.count);
   for (size_t i = 0; i < c.count; ++i) reservoir[i] = uint8_t(i * 7 + 1);
   MpegReservoirFrame frame;
-  ASSERT_TRUE(frame.Make(first, reservoir.data(), reservoir.size()));
+  ASSERT_TRUE(frame.Make(first, c.free_format_bytes, reservoir.data(), reservoir.size()));
   ASSERT_EQ(frame.Size(), c.frame_bytes);
   const uint8_t* bytes = frame.Bytes();
   EXPECT_EQ(Bytes(bytes, bytes + 4), Bytes(c.header, c.header + 4));
   MpegFrameHeader made;
   ASSERT_TRUE(made.Parse(bytes, frame.Size()));
-  EXPECT_EQ(made.FrameBytes(), frame.Size());
+  EXPECT_EQ(made.IsFreeFormat() ? c.free_format_bytes : made.FrameBytes(), frame.Size());
   EXPECT_EQ(MpegSideInfo::MainDataBegin(bytes, frame.Size(), made), 0u);
   const size_t zeros_end = frame.Size() - c.count;
   EXPECT_TRUE(std::all_of(bytes + 4, bytes + zeros_end, [](uint8_t b) { return b == 0; }));
@@ -69,7 +73,20 @@ TEST(MpegReservoirFrameTest, NoFrameForLayersIAndII) {
   ASSERT_TRUE(first.Parse(layer2, 4));
   MpegReservoirFrame frame;
   const uint8_t byte = 1;
-  EXPECT_FALSE(frame.Make(first, &byte, 1));
+  EXPECT_FALSE(frame.Make(first, 0, &byte, 1));
+}
+
+// A free-format frame holds what its stream's length leaves after the side
+// information; without a length there is no frame.
+TEST(MpegReservoirFrameTest, FreeFormatFrameNeedsRoomAndALength) {
+  const uint8_t header[4] = {0xFF, 0xFB, 0x00, 0x00};  // MPEG-1 Layer III, stereo
+  MpegFrameHeader first;
+  ASSERT_TRUE(first.Parse(header, 4));
+  MpegReservoirFrame frame;
+  const Bytes reservoir(100, 1);
+  EXPECT_TRUE(frame.Make(first, 136, reservoir.data(), reservoir.size()));
+  EXPECT_FALSE(frame.Make(first, 135, reservoir.data(), reservoir.size()));
+  EXPECT_FALSE(frame.Make(first, 0, reservoir.data(), reservoir.size()));
 }
 
 // main_data_begin: the first 9 bits of MPEG-1 side information, 8 of MPEG-2
