@@ -80,6 +80,8 @@ def make_mpeg(work):
     save_job_seeds("job_mpeg", "lame-id3", read(out))
     run("lame", "--quiet", "-V", "9", "-t", wav, out)  # VBR, no LAME tag frame
     save_job_seeds("job_mpeg", "vbr-no-tag", read(out))
+    run("lame", "--quiet", "--freeformat", "-b", "16", wav, out)  # bit-rate index 0
+    save_job_seeds("job_mpeg", "free-format", read(out))
     run("ffmpeg", "-v", "quiet", "-y", "-i", wav, "-c:a", "mp2", "-b:a", "32k", out + ".mp2")
     save_job_seeds("job_mpeg", "layer2", read(out + ".mp2"))
 
