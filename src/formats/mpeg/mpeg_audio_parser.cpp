@@ -96,9 +96,8 @@ void MpegAudioParser::LearnFreeFormat() {
 const MpegAudioParser::KnownHeader* MpegAudioParser::LookUp(const uint8_t* bytes) const {
   // The header's 4 bytes decide everything the walk needs.
   const uint32_t word = io::LoadU32BE(bytes);
-  for (const KnownHeader& known : known_) {
-    if (known.valid && known.word == word) return &known;
-  }
+  KnownHeader& known = known_[KnownSlot(word)];
+  if (known.valid && known.word == word) return &known;
   MpegFrameHeader parsed;
   if (!parsed.Parse(bytes, MpegFrameHeader::kHeaderBytes)) return nullptr;
   // A free-format frame of a stream whose length was not learned is refused
@@ -106,8 +105,6 @@ const MpegAudioParser::KnownHeader* MpegAudioParser::LookUp(const uint8_t* bytes
   const uint32_t frame_bytes =
       parsed.IsFreeFormat() ? free_format_.FrameBytes(parsed) : parsed.FrameBytes();
   if (frame_bytes == 0) return nullptr;
-  KnownHeader& known = known_[next_known_];
-  next_known_ ^= 1;
   known = KnownHeader{true,
                       word,
                       frame_bytes,

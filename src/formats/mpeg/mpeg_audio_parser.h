@@ -103,11 +103,14 @@ class MpegAudioParser : public MediaParser {
   // stands at the cursor, unless one was learned.
   void LearnFreeFormat();
 
-  // The last two distinct valid headers: a constant bit rate stream
-  // alternates between its padded and unpadded header, so most frames of a
-  // walk need no parse at all.
-  mutable KnownHeader known_[2] = {};
-  mutable unsigned next_known_ = 0;
+  // Valid headers met, one per slot of the fields that change from frame
+  // to frame in one stream (bit rate, padding, mode extension): a walk
+  // parses each header word once, also in a variable bit rate stream.
+  static constexpr unsigned kKnownSlots = 128;
+  static unsigned KnownSlot(uint32_t word) {
+    return ((word >> 12) & 0xF) << 3 | ((word >> 9) & 1) << 2 | ((word >> 4) & 3);
+  }
+  mutable KnownHeader known_[kKnownSlots] = {};
 
   // Reads the frame of `frame_bytes` at the cursor as the source's header
   // frame, when it is one.
