@@ -42,10 +42,46 @@ constexpr ZeroRunPowers MakeZeroRunPowers() {
 
 constexpr ZeroRunPowers kZeroRunPowers = MakeZeroRunPowers();
 
+// The products by the first kTabledPowers powers as tables, one per byte of
+// the register: the product is linear in the register, so the images of its
+// two bytes XOR to the register's. Every FLAC frame (under 2^24 bytes)
+// then takes two looks per bit set in its length, not a product.
+constexpr unsigned kTabledPowers = 24;
+
+struct ZeroRunTables {
+  uint16_t high[kTabledPowers][256];  // register (b << 8) carried through 2^k zero bytes
+  uint16_t low[kTabledPowers][256];   // register b
+};
+
+// Entry b is the XOR of the images of b's set bits, made from the entry
+// without b's lowest bit.
+constexpr void FillByteTable(uint16_t power, unsigned shift, uint16_t (&table)[256]) {
+  table[0] = 0;
+  for (unsigned b = 1; b < 256; ++b) {
+    const unsigned lowest = b & (~b + 1);
+    table[b] = uint16_t(table[b & (b - 1)] ^ MultiplyMod(uint16_t(lowest << shift), power));
+  }
+}
+
+constexpr ZeroRunTables MakeZeroRunTables() {
+  ZeroRunTables tables{};
+  for (unsigned k = 0; k < kTabledPowers; ++k) {
+    FillByteTable(kZeroRunPowers[k], 8, tables.high[k]);
+    FillByteTable(kZeroRunPowers[k], 0, tables.low[k]);
+  }
+  return tables;
+}
+
+constexpr ZeroRunTables kZeroRunTables = MakeZeroRunTables();
+
 }  // namespace
 
 uint16_t FlacFrameCrc::ThroughZeros(uint16_t crc, uint64_t count) {
-  for (unsigned k = 0; count != 0; ++k, count /= 2)
+  unsigned k = 0;
+  for (; count != 0 && k < kTabledPowers; ++k, count /= 2) {
+    if (count & 1) crc = kZeroRunTables.high[k][crc >> 8] ^ kZeroRunTables.low[k][crc & 0xFF];
+  }
+  for (; count != 0; ++k, count /= 2)
     if (count & 1) crc = MultiplyMod(crc, kZeroRunPowers[k]);
   return crc;
 }

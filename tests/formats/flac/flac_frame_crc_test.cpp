@@ -9,10 +9,12 @@
 
 namespace {
 
+// Lengths under 2^24 bytes go through tables, longer ones through products.
 TEST(FlacFrameCrcTest, ThroughZerosMatchesFeedingZeros) {
-  const std::vector<uint8_t> zeros(70000, 0);
+  const std::vector<uint8_t> zeros((1u << 24) + 3, 0);
   for (uint16_t crc : {uint16_t(0), uint16_t(1), uint16_t(0x8005), uint16_t(0xFFFF), uint16_t(0x1234)}) {
-    for (uint32_t n : {0u, 1u, 2u, 7u, 8u, 9u, 255u, 4096u, 65537u, 70000u}) {
+    for (uint32_t n : {0u, 1u, 2u, 7u, 8u, 9u, 255u, 4096u, 65537u, 70000u, (1u << 24) - 1,
+                       (1u << 24) + 3}) {
       EXPECT_EQ(Crc16Continue(crc, zeros.data(), n), FlacFrameCrc::ThroughZeros(crc, n))
           << crc << " " << n;
     }
