@@ -53,13 +53,17 @@ struct ZeroRunTables {
   uint16_t low[kTabledPowers][256];   // register b
 };
 
-// Entry b is the XOR of the images of b's set bits, made from the entry
-// without b's lowest bit.
+// Entry b is the XOR of the images of b's set bits: the entry without b's
+// lowest bit and that bit's image (eight products per table).
 constexpr void FillByteTable(uint16_t power, unsigned shift, uint16_t (&table)[256]) {
+  uint16_t bit_images[8] = {};
+  for (unsigned bit = 0; bit < 8; ++bit)
+    bit_images[bit] = MultiplyMod(uint16_t(1u << (bit + shift)), power);
   table[0] = 0;
   for (unsigned b = 1; b < 256; ++b) {
-    const unsigned lowest = b & (~b + 1);
-    table[b] = uint16_t(table[b & (b - 1)] ^ MultiplyMod(uint16_t(lowest << shift), power));
+    unsigned lowest = 0;
+    while (((b >> lowest) & 1) == 0) ++lowest;
+    table[b] = uint16_t(table[b & (b - 1)] ^ bit_images[lowest]);
   }
 }
 
