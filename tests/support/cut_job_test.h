@@ -203,6 +203,33 @@ const Made& MadeOnce(const std::string& name, Make make) {
   return *slot;
 }
 
+// `command` run with IN and OUT in it replaced by the 8 s stereo 44.1 kHz
+// sweep over pink noise that the MP3 encoder tests encode (made once per
+// process; the noise keeps an encoder's bit reservoir busy) and `out`.
+// Gives "" on success, else the command that failed.
+inline std::string EncodeNoiseSweep(const std::string& command, const std::wstring& out) {
+  static test::TempDir wave_dir;
+  static const std::wstring wave = wave_dir.File(L"noise.wav");
+  static const bool made =
+      test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) +
+                       " synth 8 sine 300-3000 pinknoise gain -3") == 0;
+  std::string line = command;
+  line.replace(line.find("IN"), 2, test::ShellArg(wave));
+  line.replace(line.find("OUT"), 3, test::ShellArg(out));
+  return made && test::RunCommand(line) == 0 ? std::string() : line;
+}
+
+// Every pair of an element of `firsts` and one of `seconds`, for the
+// parameters of a test over both.
+template <typename First, typename Second, size_t N, size_t M>
+std::vector<std::pair<const First*, const Second*>> AllPairs(const First (&firsts)[N],
+                                                            const Second (&seconds)[M]) {
+  std::vector<std::pair<const First*, const Second*>> pairs;
+  for (const First& first : firsts)
+    for (const Second& second : seconds) pairs.emplace_back(&first, &second);
+  return pairs;
+}
+
 // What a clip of the frames [first, end) of src holds: with tags, the bytes
 // before media_start and from media_end on stand around them.
 inline Bytes ExpectedClip(const Bytes& src, uint64_t media_start, uint64_t media_end,

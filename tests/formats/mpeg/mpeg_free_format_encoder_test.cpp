@@ -49,19 +49,9 @@ struct EncodedSource {
 };
 
 std::unique_ptr<EncodedSource> Encode(const FreeFormatSource& c) {
-  static test::TempDir wave_dir;
-  static const std::wstring wave = wave_dir.File(L"noise.wav");
-  static const bool made =
-      test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) +
-                       " synth 8 sine 300-3000 pinknoise gain -3") == 0;
   auto source = std::make_unique<EncodedSource>();
-  const std::string command =
-      format_test::Replace(format_test::Replace(c.command, "IN", test::ShellArg(wave)), "OUT",
-                           test::ShellArg(source->path));
-  if (!made || test::RunCommand(command) != 0) {
-    source->failed_command = command;
-    return source;
-  }
+  source->failed_command = format_test::EncodeNoiseSweep(c.command, source->path);
+  if (!source->failed_command.empty()) return source;
   source->bytes = test::ReadFileBytes(source->path);
   source->pcm = Mpg123Pcm(source->path);
   return source;
@@ -127,15 +117,8 @@ TEST_P(MpegFreeFormatTest, ClipDecodesToTheSourcesSamplesOfTheSlice) {
       << "samples " << first << " to " << end;
 }
 
-std::vector<std::pair<const FreeFormatSource*, const Slice*>> TaggedCases() {
-  std::vector<std::pair<const FreeFormatSource*, const Slice*>> cases;
-  for (const FreeFormatSource& source : kTagged)
-    for (const Slice& slice : kSlices) cases.emplace_back(&source, &slice);
-  return cases;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Lame, MpegFreeFormatTest, ::testing::ValuesIn(TaggedCases()),
+    Lame, MpegFreeFormatTest, ::testing::ValuesIn(format_test::AllPairs(kTagged, kSlices)),
     [](const ::testing::TestParamInfo<std::pair<const FreeFormatSource*, const Slice*>>& info) {
       return std::string(info.param.first->name) + "_" + info.param.second->name;
     });

@@ -82,19 +82,9 @@ uint64_t OracleLead(const Bytes& b) {
 bool HasMpg123() { return test::RunCommand("mpg123 --version") == 0; }
 
 std::unique_ptr<DecodedSource> Encode(const GaplessSource& c) {
-  static test::TempDir wave_dir;
-  static const std::wstring wave = wave_dir.File(L"noise.wav");
-  static const bool made =
-      test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) +
-                       " synth 8 sine 300-3000 pinknoise gain -3") == 0;
   auto source = std::make_unique<DecodedSource>();
-  const std::string command =
-      format_test::Replace(format_test::Replace(c.command, "IN", test::ShellArg(wave)), "OUT",
-                           test::ShellArg(source->path));
-  if (!made || test::RunCommand(command) != 0) {
-    source->failed_command = command;
-    return source;
-  }
+  source->failed_command = format_test::EncodeNoiseSweep(c.command, source->path);
+  if (!source->failed_command.empty()) return source;
   source->pcm = format_test::DecodedPcm(source->path);
   if (HasMpg123()) source->mpg123_pcm = Mpg123Pcm(source->path);
   source->lead = OracleLead(test::ReadFileBytes(source->path));
@@ -182,15 +172,8 @@ TEST_P(MpegGaplessTest, ClipDecodesToTheSourcesSamplesOfTheSlice) {
   }
 }
 
-std::vector<std::pair<const GaplessSource*, const Slice*>> AllCases() {
-  std::vector<std::pair<const GaplessSource*, const Slice*>> cases;
-  for (const GaplessSource& source : kSources)
-    for (const Slice& slice : kSlices) cases.emplace_back(&source, &slice);
-  return cases;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Encoders, MpegGaplessTest, ::testing::ValuesIn(AllCases()),
+    Encoders, MpegGaplessTest, ::testing::ValuesIn(format_test::AllPairs(kSources, kSlices)),
     [](const ::testing::TestParamInfo<std::pair<const GaplessSource*, const Slice*>>& info) {
       return std::string(info.param.first->name) + "_" + info.param.second->name;
     });
