@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "io/byte_order.h"
 #include "job/job_config.h"
 #include "platform/file.h"
 #include "support/job_harness.h"
@@ -272,7 +273,7 @@ inline int LargestDifference(const Bytes& a, const Bytes& b) {
   if (a.size() != b.size()) return -1;
   int largest = 0;
   for (size_t i = 0; i + 1 < a.size(); i += 2) {
-    const int x = int16_t(a[i] | a[i + 1] << 8), y = int16_t(b[i] | b[i + 1] << 8);
+    const int x = int16_t(io::LoadU16LE(&a[i])), y = int16_t(io::LoadU16LE(&b[i]));
     largest = std::max(largest, x > y ? x - y : y - x);
   }
   return largest;

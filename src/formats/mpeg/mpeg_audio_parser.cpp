@@ -34,11 +34,9 @@ bool MpegAudioParser::Process() {
 bool MpegAudioParser::WriteMedia() {
   // The line shows the first frame as it stands; a bad header is refused by
   // the walk's first ReadFrame. A free-format stream's length is learned
-  // first, so that its first frame is confirmed like any other, or where
-  // the first frame is found.
+  // first, so that its first frame is confirmed like any other.
   LearnFreeFormat();
   RCHECK(FindFirstFrame());
-  LearnFreeFormat();
   MpegFrameHeader header;
   const bool valid =
       header.Parse(Reader().Peek(MpegFrameHeader::kHeaderBytes), MpegFrameHeader::kHeaderBytes);
@@ -47,7 +45,7 @@ bool MpegAudioParser::WriteMedia() {
       L"version=%ls, layer=%ls, bit_rate=%ukbps, sample_rate=%.2fkHz, channel=%ls",
       header.VersionName(), header.LayerName(), unsigned(header.BitRate()),
       header.SampleRate() / 1000.0, header.ChannelModeName());
-  if (valid && free_format_.FrameBytes(header) != 0) {
+  if (valid && header.IsFreeFormat() && FrameBytesOf(header) != 0) {
     ConsoleLog::InfoLine(Reader().Position(), L"MP3-",
                          L"free format: frames of %u bytes (%u padded), about %u kbps",
                          unsigned(free_format_.UnpaddedBytes()),
@@ -56,8 +54,7 @@ bool MpegAudioParser::WriteMedia() {
   }
   walk_slice_ = Config()->Slice();
   if (valid) {
-    const KnownHeader* known = LookUp(Reader().Peek(MpegFrameHeader::kHeaderBytes));
-    ReadSourceHeaderFrame(known != nullptr ? known->bytes : 0);
+    ReadSourceHeaderFrame(FrameBytesOf(header));
     PlanSampleExactCut(header);
   }
   RCHECK(CopyFramesOf(walk_slice_));
@@ -79,7 +76,6 @@ bool MpegAudioParser::RequireAudioFrame() {
 // frames' length is learned from where the next ones stand. When it cannot
 // be, the walk's first ReadFrame refuses the frame.
 void MpegAudioParser::LearnFreeFormat() {
-  if (free_format_.UnpaddedBytes() != 0) return;
   const uint64_t position = Reader().Position();
   const uint64_t end = MediaDataEnd();
   MpegFrameHeader first;
@@ -93,6 +89,10 @@ void MpegAudioParser::LearnFreeFormat() {
   (void)free_format_.Learn(first, bytes, size);  // not learned: ReadFrame reports it
 }
 
+uint32_t MpegAudioParser::FrameBytesOf(const MpegFrameHeader& header) const {
+  return header.IsFreeFormat() ? free_format_.FrameBytes(header) : header.FrameBytes();
+}
+
 const MpegAudioParser::KnownHeader* MpegAudioParser::LookUp(const uint8_t* bytes) const {
   // The header's 4 bytes decide everything the walk needs.
   const uint32_t word = io::LoadU32BE(bytes);
@@ -102,8 +102,7 @@ const MpegAudioParser::KnownHeader* MpegAudioParser::LookUp(const uint8_t* bytes
   if (!parsed.Parse(bytes, MpegFrameHeader::kHeaderBytes)) return nullptr;
   // A free-format frame of a stream whose length was not learned is refused
   // rather than walked with a length of 0.
-  const uint32_t frame_bytes =
-      parsed.IsFreeFormat() ? free_format_.FrameBytes(parsed) : parsed.FrameBytes();
+  const uint32_t frame_bytes = FrameBytesOf(parsed);
   if (frame_bytes == 0) return nullptr;
   known = KnownHeader{true,
                       word,

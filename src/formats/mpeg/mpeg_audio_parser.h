@@ -100,8 +100,11 @@ class MpegAudioParser : public MediaParser {
   // for its stream.
   const KnownHeader* LookUp(const uint8_t* bytes) const;
   // Learns the frame length of a free-format stream whose first frame
-  // stands at the cursor, unless one was learned.
+  // stands at the cursor.
   void LearnFreeFormat();
+  // The length of the frame with `header`: by its bit rate, or the learned
+  // length of its free-format stream; 0 when neither gives one.
+  uint32_t FrameBytesOf(const MpegFrameHeader& header) const;
 
   // Valid headers met, one per slot of the fields that change from frame
   // to frame in one stream (bit rate, padding, mode extension): a walk
