@@ -34,8 +34,7 @@ Id3v2FrameHeader::Id3v2FrameHeader(const uint8_t* bytes, uint8_t major_version) 
   size_ = major_version == 4 ? io::LoadSyncSafe32(bytes + kSizeOffsetBytes)
                              : io::LoadU32BE(bytes + kSizeOffsetBytes);
   code_ = io::LoadU32BE(bytes);
+  format_flags_ = bytes[kFormatFlagsOffsetBytes];
 }
 
-bool Id3v2FrameHeader::IsFrame() const {
-  return printable_identifier_ && size_ < kMaxSizeBytes;
-}
+bool Id3v2FrameHeader::IsFrame() const { return printable_identifier_ && size_ < kMaxSizeBytes; }

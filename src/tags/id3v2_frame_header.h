@@ -4,9 +4,10 @@
 //   2.2      6       3 bytes at 0 3 bytes at 3, big-endian
 //   2.3      10      4 bytes at 0 4 bytes at 4, big-endian
 //   2.4      10      4 bytes at 0 4 bytes at 4, synchsafe
-// Bytes 8 and 9 of a 2.3/2.4 header (frame flags) are not interpreted. The
-// frame's length is the header plus the size; the first content byte is
-// taken as the text encoding.
+// Byte 8 of a 2.3/2.4 header (status flags) is not interpreted; byte 9
+// (format flags) tells what comes before the content proper and how it is
+// stored, for the value a line shows (Id3v2FrameValue). The frame's length
+// is the header plus the size.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ class Id3v2FrameHeader {
   static constexpr uint64_t kHeaderBytes = 10;
   static constexpr uint64_t kIdentifierBytes = 4;
   static constexpr uint64_t kSizeOffsetBytes = 4;
+  static constexpr uint64_t kFormatFlagsOffsetBytes = 9;
   // A larger size is not a frame (typically it is padding or garbage).
   static constexpr uint32_t kMaxSizeBytes = 4194304;
 
@@ -38,10 +40,13 @@ class Id3v2FrameHeader {
   uint64_t HeaderBytes() const { return header_bytes_; }
   // Header plus content: never 0, so a walk always advances.
   uint64_t FrameBytes() const { return header_bytes_ + size_; }
+  // Byte 9 of a 2.3 or 2.4 header; 0 in 2.2, which has no flags.
+  uint8_t FormatFlags() const { return format_flags_; }
 
  private:
   uint64_t header_bytes_;
   bool printable_identifier_;
   uint32_t size_;
   uint32_t code_;
+  uint8_t format_flags_ = 0;
 };

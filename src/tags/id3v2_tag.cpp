@@ -8,6 +8,7 @@
 #include "io/byte_order.h"
 #include "io/media_reader.h"
 #include "tags/id3v2_frame_header.h"
+#include "tags/id3v2_frame_value.h"
 #include "tags/tag_cursor.h"
 
 namespace {
@@ -15,57 +16,8 @@ namespace {
 // The name of the lines per understood major version, 2 to 4.
 constexpr const wchar_t* kLineNames[] = {L"ID32", L"ID33", L"ID34"};
 
-// Text encodings (ID3v2.4 structure document, section 4; 2.2 and 2.3 know
-// the first two): $00 ISO-8859-1, $01 UTF-16 with BOM, $02 UTF-16BE,
-// $03 UTF-8.
-constexpr uint8_t kEncodingLatin1 = 0;
-constexpr uint8_t kEncodingUtf16 = 1;
-constexpr uint8_t kEncodingUtf16BigEndian = 2;
-constexpr uint8_t kEncodingUtf8 = 3;
-// The byte-order mark U+FEFF as its first two bytes read big-endian.
-constexpr uint64_t kByteOrderMarkBytes = 2;
-constexpr uint16_t kByteOrderMarkBigEndian = 0xFEFF;
-constexpr uint16_t kByteOrderMarkLittleEndian = 0xFFFE;
-// Room of the swapped copy of a big-endian text: more than a scratch text holds.
-constexpr size_t kSwapBufferBytes = 8192;
-
 bool IsUnderstood(uint8_t version) {
   return version >= Id3v2Tag::kMinVersion && version <= Id3v2Tag::kMaxUnderstoodVersion;
-}
-
-// UTF-16 text as little-endian code units. A byte-order mark at the start
-// tells the byte order and is not part of the text; big-endian text
-// (encoding $02, or a $FE $FF mark) is swapped into `swapped` first.
-const wchar_t* ConvertUtf16(ScratchText& text, uint8_t encoding, const uint8_t* bytes,
-                            uint64_t count) {
-  bool big_endian = encoding == kEncodingUtf16BigEndian;
-  if (count >= kByteOrderMarkBytes) {
-    const uint16_t mark = io::LoadU16BE(bytes);
-    if (mark == kByteOrderMarkBigEndian || mark == kByteOrderMarkLittleEndian) {
-      big_endian = mark == kByteOrderMarkBigEndian;
-      bytes += kByteOrderMarkBytes;
-      count -= kByteOrderMarkBytes;
-    }
-  }
-  if (!big_endian) return text.AppendUtf16(bytes, size_t(count));
-  uint8_t swapped[kSwapBufferBytes];
-  size_t n = size_t(std::min<uint64_t>(count, kSwapBufferBytes)) & ~size_t(1);
-  for (size_t i = 0; i < n; i += 2) {
-    swapped[i] = bytes[i + 1];
-    swapped[i + 1] = bytes[i];
-  }
-  return text.AppendUtf16(swapped, n);
-}
-
-// 2.4 follows its four encodings. 2.2 and 2.3 know only ISO-8859-1 (shown in
-// the ANSI code page) and UTF-16 with a byte-order mark; any other byte is
-// taken as the first.
-const wchar_t* ConvertValue(ScratchText& text, uint8_t version, uint8_t encoding,
-                            const uint8_t* bytes, uint64_t count) {
-  if (version != 4 && encoding != kEncodingUtf16) encoding = kEncodingLatin1;
-  if (encoding == kEncodingLatin1) return text.AppendAnsi(bytes, size_t(count));
-  if (encoding == kEncodingUtf8) return text.AppendUtf8(bytes, size_t(count));
-  return ConvertUtf16(text, encoding, bytes, count);
 }
 
 }  // namespace
@@ -133,38 +85,36 @@ int Id3v2Tag::Print(uint64_t total_size) {
   // Past the end of the file there are only zeros, which end the frames.
   const uint64_t end = std::min(total_size, cursor.BytesLeftFrom(start));
   const uint64_t header_bytes = Id3v2FrameHeader::HeaderBytesOf(version);
+  const Id3v2FrameValue values(version, flags);
   int printed = 0;
   for (uint64_t offset = FramesOffset(version, flags); offset < end;) {
     reader_.SeekTo(start + offset);
     const Id3v2FrameHeader frame(reader_.Peek(header_bytes), version);
     if (!frame.IsFrame()) break;
-    if (!PrintFrame(frame, version, cursor.BytesLeftFrom(start + offset), &printed)) break;
+    if (!PrintFrame(frame, values, kLineNames[version - kMinVersion],
+                    cursor.BytesLeftFrom(start + offset), &printed)) {
+      break;
+    }
     offset += frame.FrameBytes();
   }
   return printed;
 }
 
-bool Id3v2Tag::PrintFrame(const Id3v2FrameHeader& header, uint8_t version, uint64_t bytes_left,
-                          int* printed) {
-  const uint64_t content_bytes = header.ContentBytes();
-  // NOTE: a frame of size 0 has no encoding byte; the byte after its header
-  // belongs to the next frame and is not taken as one.
-  const uint8_t encoding = content_bytes > 0 ? reader_.PeekAt(header.HeaderBytes(), 1)[0] : 0;
-  if (version == 4 && encoding > kEncodingUtf8) return false;
-
-  // The value is the content after the encoding byte, looked at only as far
-  // as the file goes (the bytes beyond would be zeros).
-  const uint64_t value_offset = header.HeaderBytes() + 1;
-  uint64_t value_bytes = content_bytes > 1 ? content_bytes - 1 : 0;
-  value_bytes = std::min(value_bytes, bytes_left > value_offset ? bytes_left - value_offset : 0);
-  // A value larger than the window grows it, which can fail.
-  const uint8_t* value_start = reader_.PeekAt(value_offset, value_bytes);
-  if (value_start == nullptr) return false;
+bool Id3v2Tag::PrintFrame(const Id3v2FrameHeader& header, const Id3v2FrameValue& values,
+                          const wchar_t* line_name, uint64_t bytes_left, int* printed) {
+  // The content as far as the file goes (the bytes beyond would be zeros)
+  // and as far as a value looks.
+  const uint64_t content_left =
+      bytes_left > header.HeaderBytes() ? bytes_left - header.HeaderBytes() : 0;
+  const uint64_t count =
+      std::min({uint64_t(header.ContentBytes()), content_left, Id3v2FrameValue::kShownBytes});
+  const uint8_t* content = reader_.PeekAt(header.HeaderBytes(), count);
+  if (content == nullptr) return false;
 
   ScratchText text;
-  const wchar_t* value = ConvertValue(text, version, encoding, value_start, value_bytes);
+  const wchar_t* value = values.Convert(text, header, content, count);
+  if (value == nullptr) return false;
   const wchar_t* name = text.FormatFourcc(header.Code());
-  *printed += ConsoleLog::InfoLine(reader_.Position(), kLineNames[version - kMinVersion],
-                                   L"%ls=%ls", name, value);
+  *printed += ConsoleLog::InfoLine(reader_.Position(), line_name, L"%ls=%ls", name, value);
   return true;
 }

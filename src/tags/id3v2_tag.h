@@ -22,6 +22,7 @@
 
 class MediaReader;
 class Id3v2FrameHeader;
+class Id3v2FrameValue;
 class ScratchText;
 
 class Id3v2Tag {
@@ -62,10 +63,10 @@ class Id3v2Tag {
   // Steps over frames from `offset` while it is below `end`; gives the offset
   // where the walk stopped. `start` is the tag's first byte.
   uint64_t SkipFrames(uint64_t start, uint64_t offset, uint64_t end, uint8_t version);
-  // Prints the frame at the cursor; false when the frames end here (a 2.4
-  // frame with an unknown text encoding).
-  bool PrintFrame(const Id3v2FrameHeader& header, uint8_t version, uint64_t bytes_left,
-                  int* printed);
+  // Prints the frame at the cursor on a `line_name` line; false when the
+  // frames end here (a 2.4 frame with an unknown text encoding).
+  bool PrintFrame(const Id3v2FrameHeader& header, const Id3v2FrameValue& values,
+                  const wchar_t* line_name, uint64_t bytes_left, int* printed);
 
   MediaReader& reader_;
 };

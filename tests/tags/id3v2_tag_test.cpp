@@ -192,6 +192,23 @@ TEST_F(Id3v2TagTest, Version4UnknownEncodingStopsPrinting) {
   EXPECT_EQ(capture.Info(), L"0x0000000A : [ID34] --- TIT2=A\n");
 }
 
+// Frames that have no encoding byte (a private frame, a URL) print their
+// leading text and the frames after them follow: Windows Media Player and
+// podcast tools put such frames before the title.
+TEST_F(Id3v2TagTest, Version4FramesWithoutEncodingByteDoNotStopPrinting) {
+  Bytes body = Id3v2FrameBytes(4, "PRIV", {'W', 'M', 0, 0x99});
+  Append(body, Id3v2FrameBytes(4, "WOAF", {'h', 't', 't', 'p', ':', '/', '/', 'a'}));
+  Append(body, Id3v2FrameBytes(4, "TIT2", TextContent(3, "Song")));
+  MediaReader& reader = OpenTag(Id3v2TagBytes(4, 0, body, 0));
+  test::ConsoleCapture capture;
+  Id3v2Tag view(reader);
+  view.Print(view.TotalSize());
+  EXPECT_EQ(capture.Info(),
+            L"0x0000000A : [ID34] --- PRIV=WM\n"
+            L"0x00000018 : [ID34] --- WOAF=http://a\n"
+            L"0x0000002A : [ID34] --- TIT2=Song\n");
+}
+
 // Frames of size 0 still advance by their header; their values are empty.
 TEST_F(Id3v2TagTest, EmptyFramesAdvance) {
   for (uint8_t version : {2, 3, 4}) {
