@@ -19,6 +19,7 @@ bool ApeItem::Read(MediaReader& reader, uint64_t room) {
   if (room <= kKeyOffsetBytes) return false;  // no room for a key's zero byte
   value_bytes_ = io::LoadU32LE(reader.PeekAt(kValueLengthOffsetBytes, sizeof(uint32_t)));
   if (value_bytes_ >= kMaxValueBytes) return false;
+  flags_ = io::LoadU32LE(reader.PeekAt(kFlagsOffsetBytes, sizeof(uint32_t)));
   reader.Skip(int64_t(kKeyOffsetBytes));
   return ScanKey(reader, room - kKeyOffsetBytes);
 }

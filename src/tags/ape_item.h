@@ -2,9 +2,11 @@
 //
 //   offset  length        field
 //   0       4             value length, little-endian; below 4 MiB
-//   4       4             item flags (not interpreted)
+//   4       4             item flags, little-endian: bits 1-2 the kind of
+//                         value (0 UTF-8 text, 1 binary, 2 a locator: a
+//                         URL or path); the other bits are not interpreted
 //   8       key length+1  key: bytes 0x20 to 0x7E, ended by one zero byte
-//   ...     value length  value (text; other kinds are shown as text too)
+//   ...     value length  value; a text may hold several, apart by zeros
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,11 @@ class MediaReader;
 class ApeItem {
  public:
   static constexpr uint64_t kValueLengthOffsetBytes = 0;
+  static constexpr uint64_t kFlagsOffsetBytes = 4;
   static constexpr uint64_t kKeyOffsetBytes = 8;
+  static constexpr uint32_t kKindShift = 1;
+  static constexpr uint32_t kKindMask = 3;
+  enum class Kind { TEXT = 0, BINARY = 1, LOCATOR = 2, RESERVED = 3 };
   static constexpr uint32_t kMaxValueBytes = 4194304;
   static constexpr uint8_t kFirstKeyByte = 0x20;
   static constexpr uint8_t kLastKeyByte = 0x7E;
@@ -26,6 +32,9 @@ class ApeItem {
   [[nodiscard]] bool Read(MediaReader& reader, uint64_t room);
 
   uint32_t ValueBytes() const { return value_bytes_; }
+  // What the flags say the value is (version 2000; a version 1000 tag
+  // has text only).
+  Kind ValueKind() const { return Kind((flags_ >> kKindShift) & kKindMask); }
   // The key's bytes with its zero byte.
   uint64_t KeyBytes() const { return key_bytes_; }
   // The whole item: header, key with its zero byte, value. At least 9.
@@ -36,5 +45,6 @@ class ApeItem {
   bool ScanKey(MediaReader& reader, uint64_t room);
 
   uint32_t value_bytes_ = 0;
+  uint32_t flags_ = 0;
   uint64_t key_bytes_ = 0;
 };

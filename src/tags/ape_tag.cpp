@@ -1,6 +1,9 @@
 #include "tags/ape_tag.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/console_log.h"
 #include "core/scratch_text.h"
@@ -8,6 +11,56 @@
 #include "io/media_reader.h"
 #include "tags/ape_item.h"
 #include "tags/tag_cursor.h"
+#include "tags/tag_value_text.h"
+
+namespace {
+
+// A value is shown from at most this many of its bytes, so that it fits
+// the text it is decoded into.
+constexpr uint64_t kMaxShownValueBytes = 4000;
+
+// Decodes values into storage of their own, in the tag's text encoding.
+class ValueTexts {
+ public:
+  explicit ValueTexts(bool ansi) : ansi_(ansi), storage_(kMaxShownValueBytes + 64) {}
+
+  std::wstring Decode(const uint8_t* bytes, uint64_t count) {
+    ScratchText piece(storage_.data(), storage_.size());
+    const size_t shown = size_t(std::min(count, kMaxShownValueBytes));
+    return ansi_ ? piece.AppendAnsi(bytes, shown) : piece.AppendUtf8(bytes, shown);
+  }
+
+ private:
+  bool ansi_;
+  std::vector<wchar_t> storage_;
+};
+
+// Binary data (a cover picture) as its leading name, when it has one (the
+// picture's file name, ended by a zero), and its size.
+std::wstring BinaryValue(ValueTexts& texts, const uint8_t* bytes, uint64_t count) {
+  const void* zero = std::memchr(bytes, 0, size_t(count));
+  const uint64_t name_bytes =
+      zero != nullptr ? uint64_t(static_cast<const uint8_t*>(zero) - bytes) : 0;
+  if (zero == nullptr || !tag_text::AllPrintable(bytes, name_bytes)) return tag_text::DataSize(count);
+  return tag_text::JoinNonEmpty(
+      {texts.Decode(bytes, name_bytes), tag_text::DataSize(count - name_bytes - 1)}, L", ");
+}
+
+// A text value: several texts apart by zeros are shown apart by "/".
+std::wstring TextValue(ValueTexts& texts, const uint8_t* bytes, uint64_t count) {
+  count = std::min(count, kMaxShownValueBytes);
+  std::wstring value;
+  for (uint64_t at = 0; at < count;) {
+    const void* zero = std::memchr(bytes + at, 0, size_t(count - at));
+    const uint64_t end =
+        zero != nullptr ? uint64_t(static_cast<const uint8_t*>(zero) - bytes) : count;
+    value = tag_text::JoinNonEmpty({value, texts.Decode(bytes + at, end - at)}, L"/");
+    at = end + 1;
+  }
+  return tag_text::OnOneLine(value);
+}
+
+}  // namespace
 
 ApeTag::Block ApeTag::ReadBlock() {
   const uint8_t* bytes = reader_.Peek(kHeaderBytes);
@@ -81,6 +134,7 @@ int ApeTag::Print(uint64_t total_size) {
   reader_.SeekTo(footer);
   const Block block = ReadBlock();
   const bool ansi = block.version == kVersion1000;
+  ValueTexts texts(ansi);
 
   int printed = 0;
   uint64_t position = start + ((block.flags & kFlagHasHeader) ? kHeaderBytes : 0);
@@ -96,11 +150,13 @@ int ApeTag::Print(uint64_t total_size) {
     if (key_start == nullptr) break;
     ScratchText text;
     const uint8_t* value_start = key_start + key_bytes;
-    const wchar_t* value = ansi ? text.AppendAnsi(value_start, item.ValueBytes())
-                                : text.AppendUtf8(value_start, item.ValueBytes());
+    // A version 1000 tag holds text only; its flags are not defined.
+    const bool binary = !ansi && item.ValueKind() == ApeItem::Kind::BINARY;
+    const std::wstring value = binary ? BinaryValue(texts, value_start, item.ValueBytes())
+                                      : TextValue(texts, value_start, item.ValueBytes());
     const wchar_t* key = ansi ? text.AppendAnsi(key_start, size_t(key_bytes))
                               : text.AppendUtf8(key_start, size_t(key_bytes));
-    printed += ConsoleLog::InfoLine(reader_.Position(), L"APET", L"%ls=%ls", key, value);
+    printed += ConsoleLog::InfoLine(reader_.Position(), L"APET", L"%ls=%ls", key, value.c_str());
     position += item.ItemBytes();
   }
   return printed;

@@ -1,14 +1,16 @@
 #include "tags/id3v2_frame_value.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/scratch_text.h"
 #include "io/byte_order.h"
-#include "platform/text.h"
 #include "tags/id3v2_frame_header.h"
+#include "tags/tag_value_text.h"
+
+using tag_text::Described;
+using tag_text::JoinNonEmpty;
 
 namespace {
 
@@ -173,37 +175,9 @@ const wchar_t* ConvertText(ScratchText& text, uint8_t version, uint8_t encoding,
 // ISO-8859-1 text that is all printable, else nothing: the leading text of
 // a frame whose other fields are numbers or data.
 const wchar_t* ConvertPrintableLatin1(ScratchText& text, Span span) {
-  for (uint64_t i = 0; i < span.count; ++i) {
-    if (!platform::IsPrintableWide(wchar_t(span.bytes[i]))) return text.AppendAnsi(span.bytes, 0);
-  }
+  if (!tag_text::AllPrintable(span.bytes, span.count)) return text.AppendAnsi(span.bytes, 0);
   return text.AppendAnsi(span.bytes, size_t(std::min(span.count, kMaxTextBytes)));
 }
-
-std::wstring JoinNonEmpty(std::initializer_list<std::wstring> parts, const wchar_t* separator) {
-  std::wstring joined;
-  for (const std::wstring& part : parts) {
-    if (part.empty()) continue;
-    if (!joined.empty()) joined += separator;
-    joined += part;
-  }
-  return joined;
-}
-
-// "description: value", or the value alone when the description is empty.
-std::wstring Described(const std::wstring& description, const std::wstring& value) {
-  return description.empty() ? value : description + L": " + value;
-}
-
-// One line per frame: a line break or tab inside a value (lyrics, a
-// comment of several lines) shows as a blank.
-std::wstring OnOneLine(std::wstring value) {
-  for (wchar_t& c : value) {
-    if (c < L' ') c = L' ';
-  }
-  return value;
-}
-
-std::wstring DataSize(uint64_t bytes) { return std::to_wstring(bytes) + L" bytes"; }
 
 // The content proper: where the format flags' extra bytes end, and whether
 // it can be read at all.
@@ -327,7 +301,7 @@ const wchar_t* Id3v2FrameValue::Convert(ScratchText& text, const Id3v2FrameHeade
       fields.TakeByte();  // the picture type
       const std::wstring description = texts.Text(encoding, fields.TakeText(encoding));
       const uint64_t data = total - std::min(total, fields.Offset());
-      value = Described(description, JoinNonEmpty({type, DataSize(data)}, L", "));
+      value = Described(description, JoinNonEmpty({type, tag_text::DataSize(data)}, L", "));
       break;
     }
     case Layout::OBJECT: {
@@ -335,7 +309,8 @@ const wchar_t* Id3v2FrameValue::Convert(ScratchText& text, const Id3v2FrameHeade
       const std::wstring file_name = texts.Text(encoding, fields.TakeText(encoding));
       const std::wstring description = texts.Text(encoding, fields.TakeText(encoding));
       const uint64_t data = total - std::min(total, fields.Offset());
-      value = Described(description, JoinNonEmpty({file_name, type, DataSize(data)}, L", "));
+      value =
+          Described(description, JoinNonEmpty({file_name, type, tag_text::DataSize(data)}, L", "));
       break;
     }
     case Layout::OTHER_ENCODED:
@@ -343,5 +318,5 @@ const wchar_t* Id3v2FrameValue::Convert(ScratchText& text, const Id3v2FrameHeade
       value = texts.PrintableLatin1(fields.TakeText(kEncodingLatin1));
       break;
   }
-  return text.Format(L"%ls", OnOneLine(value).c_str());
+  return text.Format(L"%ls", tag_text::OnOneLine(value).c_str());
 }

@@ -122,6 +122,52 @@ TEST_F(ApeTagTest, TagAtTheEnd) {
   }
 }
 
+// An item with its own flags and a value of any bytes.
+Bytes ItemWithFlags(const std::string& key, const Bytes& value, uint32_t flags) {
+  Bytes item;
+  test::AppendU32LE(item, uint32_t(value.size()));
+  test::AppendU32LE(item, flags);
+  test::AppendText(item, key);
+  item.push_back(0);
+  Append(item, value);
+  return item;
+}
+
+// Values by their kind: several texts apart by zeros, a text over lines, a
+// cover picture (binary: its file name and data size), binary without a
+// name, a locator; a version 1000 tag has text only, whatever its flags.
+TEST_F(ApeTagTest, ItemValuesByKind) {
+  constexpr uint32_t kText = 0, kBinary = 1 << 1, kLocator = 2 << 1;
+  Bytes cover = {'f', 'r', 'o', 'n', 't', '.', 'j', 'p', 'g', 0};
+  Append(cover, Bytes(100, 0xD8));
+  struct Case {
+    const char* name;
+    uint32_t version;
+    Bytes item;
+    const wchar_t* line;
+  };
+  const std::vector<Case> cases = {
+      {"texts", 2000, ItemWithFlags("Artist", {'A', 0, 'B', 0}, kText), L"Artist=A/B"},
+      {"lines", 2000, ItemWithFlags("Lyrics", {'a', '\r', '\n', 'b'}, kText), L"Lyrics=a  b"},
+      {"cover", 2000, ItemWithFlags("Cover Art (Front)", cover, kBinary),
+       L"Cover Art (Front)=front.jpg, 100 bytes"},
+      {"binary without a name", 2000, ItemWithFlags("Data", {1, 2, 3}, kBinary), L"Data=3 bytes"},
+      {"locator", 2000, ItemWithFlags("Link", {'h', 't', 't', 'p', ':', '/', '/', 'x'}, kLocator),
+       L"Link=http://x"},
+      {"version 1000", 1000, ItemWithFlags("Title", {'S', 'o', 'n', 'g'}, kBinary), L"Title=Song"},
+  };
+  for (const Case& c : cases) {
+    Bytes file = ApeTagBytes(c.version, c.item, 1, true);
+    Append(file, Filler(40));
+    MediaReader& reader = Open(file);
+    ApeTag tag(reader);
+    ASSERT_TRUE(tag.ValidateItems(true)) << c.name;
+    test::ConsoleCapture capture;
+    tag.Print(tag.TotalSize(true));
+    EXPECT_EQ(capture.Info(), std::wstring(L"0x00000028 : [APET] --- ") + c.line + L"\n") << c.name;
+  }
+}
+
 TEST_F(ApeTagTest, ValidateItemsFailures) {
   struct Case {
     const char* name;
