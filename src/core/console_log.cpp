@@ -30,6 +30,18 @@ int Emit(ConsoleStream stream, const std::wstring& text) {
 
 bool InformationEnabled() { return information_enabled.load(std::memory_order_relaxed); }
 
+// A line's text comes from the file (tag values, header texts): a line
+// break in it would break the one line per structure, and other control
+// characters (an escape sequence) would reach the terminal. Each shows as
+// a blank.
+std::wstring OnOneLine(std::wstring text) {
+  for (wchar_t& c : text) {
+    const unsigned code = unsigned(c);
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) c = L' ';
+  }
+  return text;
+}
+
 }  // namespace
 
 int ConsoleLog::Print(ConsoleStream stream, const wchar_t* format, va_list args) {
@@ -45,7 +57,7 @@ int ConsoleLog::InfoLine(uint64_t position, const wchar_t* name, const wchar_t* 
   std::wstring text = prefix;
   va_list args;
   va_start(args, format);
-  text += platform::FormatWideV(format, args);
+  text += OnOneLine(platform::FormatWideV(format, args));
   va_end(args);
   return Emit(ConsoleStream::INFORMATION, text + L"\n");
 }

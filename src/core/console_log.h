@@ -31,7 +31,8 @@ class ConsoleLog {
   // An information line of a format or a tag, "0x%08llX : [NAME] --- "
   // then the formatted text and "\n": the source position whole (eight
   // hexadecimal digits at least, more past 4 GiB) and the four-character
-  // name of the structure. Returns the number of characters.
+  // name of the structure. Control characters in the formatted text (line
+  // breaks, escapes) show as blanks. Returns the number of characters.
   static int InfoLine(uint64_t position, const wchar_t* name, const wchar_t* format, ...);
 
   // Installs a sink (none: back to the standard streams). Returns the old one.

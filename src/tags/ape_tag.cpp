@@ -57,7 +57,7 @@ std::wstring TextValue(ValueTexts& texts, const uint8_t* bytes, uint64_t count) 
     value = tag_text::JoinNonEmpty({value, texts.Decode(bytes + at, end - at)}, L"/");
     at = end + 1;
   }
-  return tag_text::OnOneLine(value);
+  return value;
 }
 
 }  // namespace

@@ -318,5 +318,5 @@ const wchar_t* Id3v2FrameValue::Convert(ScratchText& text, const Id3v2FrameHeade
       value = texts.PrintableLatin1(fields.TakeText(kEncodingLatin1));
       break;
   }
-  return text.Format(L"%ls", tag_text::OnOneLine(value).c_str());
+  return text.Format(L"%ls", value.c_str());
 }

@@ -22,8 +22,7 @@
 // A description that is not empty comes first: "description: value". A
 // picture or object shows its MIME type and how many bytes of data it
 // holds. Texts end at their terminator ($00; $00 $00 in UTF-16) or with
-// the frame; a control character in them (a line break) shows as a blank,
-// so that every frame keeps to its line.
+// the frame.
 //
 // The content proper follows the bytes that the frame's format flags put
 // before it (a group, an encryption method, a data length), and is read

@@ -4,13 +4,6 @@
 
 namespace tag_text {
 
-std::wstring OnOneLine(std::wstring value) {
-  for (wchar_t& c : value) {
-    if (c < L' ') c = L' ';
-  }
-  return value;
-}
-
 std::wstring JoinNonEmpty(std::initializer_list<std::wstring> parts, const wchar_t* separator) {
   std::wstring joined;
   for (const std::wstring& part : parts) {

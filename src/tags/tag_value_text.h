@@ -8,9 +8,6 @@
 
 namespace tag_text {
 
-// One line per frame or item: a line break or tab inside a value (lyrics,
-// a comment of several lines) shows as a blank.
-std::wstring OnOneLine(std::wstring value);
 // The parts that are not empty, with `separator` between them.
 std::wstring JoinNonEmpty(std::initializer_list<std::wstring> parts, const wchar_t* separator);
 // "description: value", or the value alone when the description is empty.

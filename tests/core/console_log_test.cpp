@@ -50,6 +50,14 @@ TEST(ConsoleLogTest, InfoLinesPrintThePositionWhole) {
                             L"0x123456789 : [TAG-] --- title=x\n");
 }
 
+// Text from a file keeps to its line: line breaks, tabs, an escape, DEL and
+// the C1 controls show as blanks; other characters stay.
+TEST(ConsoleLogTest, InfoLinesShowControlCharactersAsBlanks) {
+  test::ConsoleCapture capture;
+  ConsoleLog::InfoLine(0, L"CMMT", L"%ls", L"LYRICS=a\r\nb\tc\x1B[31md\x7F\x85\u00E9");
+  EXPECT_EQ(capture.Info(), L"0x00000000 : [CMMT] --- LYRICS=a  b c [31md  \u00E9\n");
+}
+
 std::string StripCarriageReturns(const test::Bytes& bytes) {
   std::string text;
   for (uint8_t b : bytes) {

@@ -87,7 +87,7 @@ TEST_F(Id3v2FrameValueTest, FieldsOfEachLayout) {
       {"2.2 COM", 2, kNoFlags, "COM", 0, Concat({{0}, Text("eng"), Text("d"), {0}, Text("text")}),
        L"d: text"},
       {"USLT over lines", 3, kNoFlags, "USLT", 0,
-       Concat({{0}, Text("eng"), {0}, Text("la\nla\r\n\tla")}), L"la la   la"},
+       Concat({{0}, Text("eng"), {0}, Text("la\nla\r\n\tla")}), L"la\nla\r\n\tla"},
       {"USER", 4, kNoFlags, "USER", 0, Concat({{0}, Text("eng"), Text("terms")}), L"terms"},
       {"WXXX", 4, kNoFlags, "WXXX", 0, Concat({{3}, {0}, Text("http://a")}), L"http://a"},
       {"2.2 WXX", 2, kNoFlags, "WXX", 0, Concat({{0}, Text("site"), {0}, Text("http://b")}),
