@@ -164,8 +164,11 @@ const wchar_t* ConvertUtf16(ScratchText& text, uint8_t encoding, Span span) {
 // 2.4 follows its four encodings. 2.2 and 2.3 know only ISO-8859-1 (shown in
 // the ANSI code page) and UTF-16 with a byte-order mark; any other byte is
 // taken as the first.
-const wchar_t* ConvertText(ScratchText& text, uint8_t version, uint8_t encoding, Span span) {
-  if (version != 4 && encoding != kEncodingUtf16) encoding = kEncodingLatin1;
+uint8_t EncodingOf(uint8_t version, uint8_t encoding_byte) {
+  return version == 4 || encoding_byte == kEncodingUtf16 ? encoding_byte : kEncodingLatin1;
+}
+
+const wchar_t* ConvertText(ScratchText& text, uint8_t encoding, Span span) {
   const size_t count = size_t(std::min(span.count, kMaxTextBytes));
   if (encoding == kEncodingLatin1) return text.AppendAnsi(span.bytes, count);
   if (encoding == kEncodingUtf8) return text.AppendUtf8(span.bytes, count);
@@ -219,11 +222,11 @@ std::vector<uint8_t> Resynchronised(const uint8_t* bytes, uint64_t count) {
 // Decodes the fields of one frame into texts of its own.
 class FieldTexts {
  public:
-  explicit FieldTexts(uint8_t version) : version_(version), storage_(kPieceChars) {}
+  FieldTexts() : storage_(kPieceChars) {}
 
   std::wstring Text(uint8_t encoding, Span span) {
     ScratchText piece(storage_.data(), storage_.size());
-    return ConvertText(piece, version_, encoding, span);
+    return ConvertText(piece, encoding, span);
   }
   std::wstring Latin1(Span span) { return Text(kEncodingLatin1, span); }
   std::wstring PrintableLatin1(Span span) {
@@ -232,7 +235,6 @@ class FieldTexts {
   }
 
  private:
-  uint8_t version_;
   std::vector<wchar_t> storage_;
 };
 
@@ -255,13 +257,13 @@ const wchar_t* Id3v2FrameValue::Convert(ScratchText& text, const Id3v2FrameHeade
   const uint64_t total = header.ContentBytes() - start.offset;
 
   FieldReader fields(content, count);
-  FieldTexts texts(version_);
+  FieldTexts texts;
   const Layout layout = LayoutOf(header.Code());
   if (layout == Layout::NO_ENCODING) {
     return text.Format(L"%ls", texts.PrintableLatin1(fields.TakeText(kEncodingLatin1)).c_str());
   }
-  const uint8_t encoding = fields.TakeByte();
-  if (version_ == 4 && encoding > kEncodingUtf8) return nullptr;
+  const uint8_t encoding = EncodingOf(version_, fields.TakeByte());
+  if (encoding > kEncodingUtf8) return nullptr;
 
   std::wstring value;
   switch (layout) {

@@ -148,6 +148,8 @@ TEST_F(Id3v2FrameValueTest, FormatFlagsUnsynchronisationAndStops) {
        kStops},
       {"2.4 frame without encoding byte", 4, kNoFlags, "PRIV", 0, Concat({Text("owner"), {0}}),
        L"owner"},
+      {"2.3 fields of an unknown encoding read as ISO-8859-1", 3, kNoFlags, "COMM", 0,
+       Concat({{2}, Text("eng"), Text("d"), {0}, Text("x")}), L"d: x"},
       {"2.3 unknown encoding read as ISO-8859-1", 3, kNoFlags, "TIT2", 0,
        Concat({{7}, Text("Caf\xE9")}), L"Caf\u00E9"},
   };
