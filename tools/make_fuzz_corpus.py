@@ -71,6 +71,16 @@ def make_wave(work):
     save_job_seeds("job_wave", "stereo8", read(tone(work, "s.wav", 8000, 2, 8, 0.2)))
     # WAVE_FORMAT_EXTENSIBLE, as sox writes it for 24 bits.
     save_job_seeds("job_wave", "ext24", read(tone(work, "e.wav", 8000, 1, 24, 0.1)))
+    make_wave_mpeg(work)
+
+
+def make_wave_mpeg(work):
+    """MPEG audio frames in WAVE (format tags 0x55 and 0x50), as ffmpeg writes them."""
+    wav = tone(work, "wm.wav", 8000, 1, 16, 0.5)
+    for name, codec in [("mp3", ["libmp3lame", "-b:a", "8k"]), ("mp2", ["mp2", "-b:a", "32k"])]:
+        out = os.path.join(work, f"wave-{name}.wav")
+        run("ffmpeg", "-v", "quiet", "-y", "-i", wav, "-c:a", *codec, out)
+        save_job_seeds("job_wave", f"{name}-frames", read(out))
 
 
 def make_mpeg(work):
@@ -144,11 +154,11 @@ def synchsafe(n):
     return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
 
 
-def id3v2_frame(version, frame_id, body):
+def id3v2_frame(version, frame_id, body, flags=b"\0\0"):
     if version == 2:
         return frame_id + len(body).to_bytes(3, "big") + body
     size = synchsafe(len(body)) if version == 4 else len(body).to_bytes(4, "big")
-    return frame_id + size + b"\0\0" + body
+    return frame_id + size + flags + body
 
 
 def id3v2_tag(version, frames, padding=16, flags=0, extended=b""):
@@ -166,8 +176,18 @@ def make_id3v2():
     v4_ext = id3v2_tag(4, [id3v2_frame(4, b"TALB", b"\0Album")], flags=0x40, extended=extended)
     footer = b"3DI\x04\x00\x10" + synchsafe(len(v4) - 10)
     v4_footer = v4[:5] + b"\x10" + v4[6:] + footer
+    # Frames of other layouts, and the format flags: a group, a data length,
+    # unsynchronisation.
+    v4_layouts = id3v2_tag(4, [
+        id3v2_frame(4, b"PRIV", b"owner\0\x01\x02"),
+        id3v2_frame(4, b"APIC", b"\0image/png\0\x03cover\0\x89PNG"),
+        id3v2_frame(4, b"USLT", b"\x01eng\xff\xfe\0\0\xff\xfeL\0a\0"),
+        id3v2_frame(4, b"GEOB", b"\x03text/plain\0a.txt\0notes\0data"),
+        id3v2_frame(4, b"TIT2", b"\x07" + synchsafe(4) + b"\0A\0B", flags=b"\0\x41"),
+        id3v2_frame(4, b"TPE1", b"\x01\xff\x00\xfeA\0", flags=b"\0\x02"),
+    ])
     for name, tag in [("v22", v2), ("v23", v3), ("v24", v4), ("v24-extended", v4_ext),
-                      ("v24-footer", v4_footer)]:
+                      ("v24-footer", v4_footer), ("v24-layouts", v4_layouts)]:
         save("id3v2", name, tag + b"\xff\xfb\x10\xc4" + bytes(60))
 
 

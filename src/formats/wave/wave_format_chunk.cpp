@@ -16,6 +16,7 @@ enum class BlockBytesFrom {
   CHANNELS,           // one byte per channel
   HALF_CHANNELS,      // half a byte per channel, rounded up
   FIELD,              // a 16-bit field of the body
+  FRAMES,             // frames of their own lengths, walked (MPEG audio)
 };
 
 struct GeometryRule {
@@ -44,7 +45,10 @@ constexpr GeometryRule kGeometryRules[] = {
     {55, SamplesFrom::FIELD, 18, BlockBytesFrom::BLOCK_ALIGN, 0},
     {56, SamplesFrom::FIELD, 18, BlockBytesFrom::BLOCK_ALIGN, 0},
     {64, SamplesFrom::CONSTANT, 3, BlockBytesFrom::HALF_CHANNELS, 0},  // G.721 ADPCM
-    {85, SamplesFrom::FIELD, 26, BlockBytesFrom::FIELD, 24},         // MPEG Layer 3
+    // MPEG-1 Layer I and II, MPEG Layer 3: the format chunk's block size
+    // (and frames per block) are not the lengths of the frames, which vary.
+    {80, SamplesFrom::CONSTANT, 1, BlockBytesFrom::FRAMES, 0},
+    {85, SamplesFrom::CONSTANT, 1, BlockBytesFrom::FRAMES, 0},
 };
 
 // The extensible sub-formats that can be cut: their blocks are sample
@@ -76,6 +80,10 @@ bool WaveFormatChunk::Parse(const uint8_t* data, size_t size, uint32_t body_size
 
 uint16_t WaveFormatChunk::FieldU16(size_t offset) const {
   return offset + 2 <= kFieldBytes ? io::LoadU16LE(body_ + offset) : 0;
+}
+
+bool WaveFormatChunk::HoldsMpegFrames(uint16_t format_tag) {
+  return format_tag == kFormatMpeg || format_tag == kFormatMpegLayer3;
 }
 
 uint16_t WaveFormatChunk::GeometryTag() const {
@@ -119,6 +127,11 @@ bool WaveFormatChunk::ComputeBlockGeometry() {
         break;
       case BlockBytesFrom::FIELD:
         block_bytes_ = FieldU16(rule.bytes_field);
+        break;
+      case BlockBytesFrom::FRAMES:
+        // Byte-exact: the data's size is the frames', the slice is found
+        // by walking them.
+        block_bytes_ = 1;
         break;
     }
     return true;

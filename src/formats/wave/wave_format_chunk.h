@@ -7,9 +7,10 @@
 //    0 format tag (2)          2 channels (2)        4 samples per second (4)
 //    8 average bytes/s (4)    12 block align (2)    14 bits per sample (2)
 //   16 extension size (2)     18 extension: ADPCM family samples per block (2);
-//   TrueSpeech 20 samples per block (2); MPEG Layer 3 24 block size (2),
-//   26 frames per block (2); WAVE_FORMAT_EXTENSIBLE 24 sub-format GUID (16),
-//   whose first two bytes are the sub-format's format tag.
+//   TrueSpeech 20 samples per block (2); WAVE_FORMAT_EXTENSIBLE 24 sub-format
+//   GUID (16), whose first two bytes are the sub-format's format tag.
+// MPEG audio (0x0050, 0x0055) has no block geometry of its own: its frames
+// are walked (WaveMpegFrames).
 #pragma once
 
 #include <cstddef>
@@ -26,14 +27,19 @@ class WaveFormatChunk {
   static constexpr size_t kSubFormatOffsetBytes = 24;
   // The body bytes of WAVEFORMAT, the shortest form.
   static constexpr uint32_t kMinimumBodyBytes = 14;
-  // The body bytes that hold every field read here (the last one is MPEG
-  // Layer 3's frames per block at 26): a caller gives Parse this many bytes,
-  // or the whole body if shorter.
+  // The body bytes that hold every field read here (the last one is the
+  // sub-format's tag at 24): a caller gives Parse this many bytes, or the
+  // whole body if shorter.
   static constexpr size_t kFieldBytes = 28;
 
   static constexpr uint16_t kFormatPcm = 1;
   static constexpr uint16_t kFormatIeeeFloat = 3;
+  static constexpr uint16_t kFormatMpeg = 0x0050;
+  static constexpr uint16_t kFormatMpegLayer3 = 0x0055;
   static constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+  // MPEG audio frames, cut on their own lengths (WaveMpegFrames).
+  static bool HoldsMpegFrames(uint16_t format_tag);
 
   // Keeps the first bytes of the body (`size` bytes at `data`, of a body of
   // `body_size` bytes; fields past either end read as 0) and applies the

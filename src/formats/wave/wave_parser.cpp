@@ -11,6 +11,7 @@
 #include "formats/wave/riff_header.h"
 #include "formats/wave/wave_clip_sizes.h"
 #include "formats/wave/wave_format_chunk.h"
+#include "formats/wave/wave_mpeg_frames.h"
 #include "io/byte_order.h"
 #include "job/job_config.h"
 #include "platform/text.h"
@@ -395,6 +396,15 @@ bool WaveParser::ChunkHeaderAt(uint64_t position) {
 
 bool WaveParser::ComputeSlice(uint64_t payload_start) {
   const StreamInfo* stream = Stream();
+  if (WaveFormatChunk::HoldsMpegFrames(uint16_t(stream->format_tag))) {
+    WaveMpegFrames::Range frames;
+    if (!WaveMpegFrames::FindSlice(Reader(), payload_start, Layout()->media_size,
+                                   Config()->Slice(), &frames)) {
+      return Fail(WAVE_NO_MEDIA_DATA);
+    }
+    slice_.TakeFrames(frames.start, frames.bytes, frames.first_sample, frames.samples);
+    return SetFrameInfo();
+  }
   WaveBlockLayout blocks;
   blocks.sample_rate = stream->sample_rate;
   blocks.samples_per_block = stream->samples_per_block;
@@ -405,6 +415,10 @@ bool WaveParser::ComputeSlice(uint64_t payload_start) {
   if (!slice_.Compute(Config()->Slice(), blocks)) {
     return Fail(WAVE_NO_MEDIA_DATA);
   }
+  return SetFrameInfo();
+}
+
+bool WaveParser::SetFrameInfo() {
   FrameInfo* frame = Frame();
   frame->start = slice_.Start();
   frame->bytes = slice_.Bytes();

@@ -103,8 +103,10 @@ class WaveParser : public MediaParser {
   // True when a chunk header (after a pad byte, if any) starts at `position`.
   [[nodiscard]] bool ChunkHeaderAt(uint64_t position);
   // Fills FrameInfo with the slice's range in the data payload starting at
-  // `payload_start`.
+  // `payload_start`: whole blocks, or the whole frames of MPEG audio.
   [[nodiscard]] bool ComputeSlice(uint64_t payload_start);
+  // FrameInfo from the slice found.
+  [[nodiscard]] bool SetFrameInfo();
   [[nodiscard]] bool SetDs64Values(bool rf64, uint64_t riff_size, uint64_t data_size,
                                    uint64_t samples);
 

@@ -24,7 +24,7 @@ uint64_t WaveSlice::DataEndSample(const WaveBlockLayout& layout) {
 bool WaveSlice::Compute(const TimeSlice& slice, const WaveBlockLayout& layout) {
   layout_ = layout;
   start_ = bytes_ = first_sample_ = samples_ = 0;
-  cut_at_data_end_ = false;
+  cut_at_data_end_ = counted_in_frames_ = false;
   if (layout.samples_per_block == 0 || layout.block_bytes == 0) return false;
   start_sample_ = TimeSlice::SampleAt(slice.start_ticks, layout.sample_rate);
   end_sample_ = TimeSlice::SampleAt(slice.end_ticks, layout.sample_rate);
@@ -52,9 +52,19 @@ bool WaveSlice::Compute(const TimeSlice& slice, const WaveBlockLayout& layout) {
   return true;
 }
 
+void WaveSlice::TakeFrames(uint64_t start, uint64_t bytes, uint64_t first_sample,
+                           uint64_t samples) {
+  start_ = start;
+  bytes_ = bytes;
+  first_sample_ = first_sample;
+  samples_ = samples;
+  cut_at_data_end_ = false;
+  counted_in_frames_ = true;
+}
+
 void WaveSlice::Recount(uint64_t fact_total) {
   layout_.fact_total = fact_total;
-  Count();
+  if (!counted_in_frames_) Count();
 }
 
 void WaveSlice::Count() {

@@ -34,6 +34,10 @@ class WaveSlice {
   // Computes the range of the slice. False when it holds
   // no whole block, or starts at or past the end of the data.
   [[nodiscard]] bool Compute(const TimeSlice& slice, const WaveBlockLayout& layout);
+  // The range of a slice found by other means: whole frames of their own
+  // lengths (WaveMpegFrames), which hold `samples` per channel from
+  // `first_sample` on. A fact total learnt later changes nothing.
+  void TakeFrames(uint64_t start, uint64_t bytes, uint64_t first_sample, uint64_t samples);
   // Counts the clip's samples again with a fact total learnt after Compute
   // (a fact chunk that follows the data).
   void Recount(uint64_t fact_total);
@@ -63,4 +67,5 @@ class WaveSlice {
   uint64_t first_sample_ = 0;
   uint64_t samples_ = 0;
   bool cut_at_data_end_ = false;
+  bool counted_in_frames_ = false;
 };

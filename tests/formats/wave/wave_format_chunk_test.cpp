@@ -67,8 +67,11 @@ const GeometryCase kGeometryCases[] = {
     {"gsm610", FormatBody(49, 1, 8000, 65, 0, Extension({320})), 320, 65},
     {"tag_56", FormatBody(56, 1, 8000, 20, 0, Extension({160})), 160, 20},
     {"g721_mono", FormatBody(64, 1, 8000, 1, 4), 3, 1},
-    // MPEG Layer 3: wID, fdwFlags (2 words), nBlockSize, nFramesPerBlock.
-    {"mpeg_layer3", FormatBody(85, 2, 44100, 1, 0, Extension({1, 2, 0, 417, 1})), 1, 417},
+    // MPEG Layer 3 (wID, fdwFlags, nBlockSize, nFramesPerBlock) and MPEG-1
+    // Layers I and II: the frames are walked, byte-exact.
+    {"mpeg_layer3", FormatBody(85, 2, 44100, 1, 0, Extension({1, 2, 0, 417, 1})), 1, 1},
+    {"mpeg_layer2", FormatBody(80, 2, 48000, 576, 0, Extension({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})),
+     1, 1},
     // Extensible PCM and float cut like tags 1 and 3, with the block align.
     {"extensible_pcm24", FormatBody(0xFFFE, 2, 48000, 6, 24, Extensible(1)), 1, 6},
     {"extensible_float", FormatBody(0xFFFE, 2, 48000, 8, 32, Extensible(3)), 1, 8},
@@ -115,7 +118,7 @@ TEST(WaveFormatChunkTest, ChunkTestRefusesZerosAndShortBodies) {
 }
 
 TEST(WaveFormatChunkTest, UnknownTagsHaveNoGeometry) {
-  const uint16_t tags[] = {0, 4, 0x50, 0x161, 0xFFFF};
+  const uint16_t tags[] = {0, 4, 0x52, 0x161, 0xFFFF};
   for (uint16_t tag : tags) {
     const Bytes body = FormatBody(tag, 2, 44100, 4, 16, Extension({1024}));
     WaveFormatChunk format;

@@ -173,6 +173,57 @@ INSTANTIATE_TEST_SUITE_P(Encoders, WaveEncoderTest, ::testing::ValuesIn(kEncoder
                            return std::string(info.param.name);
                          });
 
+// MPEG audio in WAVE as ffmpeg writes it (its block size is a frame's
+// samples, 1152, not its bytes): the clip's data is whole frames of the
+// source from the first one that starts in the slice, ffmpeg decodes it
+// without a word, to as many samples as its fact chunk says.
+TEST(WaveMpegEncoderTest, FramesOfTheSliceDecode) {
+  TRIMLET_REQUIRE_TOOL("ffmpeg -version");
+  struct Case {
+    const char* name;
+    const char* codec;
+    uint32_t rate;
+  };
+  const Case cases[] = {
+      {"mp3_cbr", "-c:a libmp3lame -b:a 128k", 44100},
+      {"mp3_vbr", "-c:a libmp3lame -q:a 2", 44100},
+      {"mp2", "-c:a mp2 -b:a 192k", 48000},
+  };
+  constexpr uint32_t kFrameSamples = 1152, kStartMs = 1500, kEndMs = 4000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::wstring source = dir.File(L"source.wav");
+    const std::wstring clip = dir.File(L"clip.wav");
+    ASSERT_EQ(test::RunCommand("ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=" +
+                               std::to_string(c.rate) + ":d=6 -ac 2 " + c.codec + " -y " +
+                               test::ShellArg(source)),
+              0);
+    const test::JobResult outcome = format_test::RunCut(source, clip, kStartMs, kEndMs);
+    ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+    const Bytes src = test::ReadFileBytes(source);
+    const Bytes out = test::ReadFileBytes(clip);
+    const WaveFacts in = ScanWave(src), facts = ScanWave(out);
+    ExpectCleanDecode(clip);
+    EXPECT_EQ(format_test::DecodedPcm(clip).size(), uint64_t(facts.fact) * 2 * 2);
+
+    // Whole frames: the fact count is theirs, and they hold the slice to
+    // within a frame at either end.
+    ASSERT_EQ(facts.fact % kFrameSamples, 0u);
+    const uint64_t slice_samples = uint64_t(kEndMs - kStartMs) * c.rate / 1000;
+    EXPECT_LE(facts.fact, slice_samples + kFrameSamples);
+    EXPECT_GE(facts.fact + kFrameSamples, slice_samples);
+    // The data is the source's, from a frame's sync on.
+    const auto first = out.begin() + ptrdiff_t(facts.data_offset);
+    ASSERT_GE(facts.data_size, 2u);
+    EXPECT_EQ(first[0], 0xFF);
+    EXPECT_EQ(first[1] & 0xE0, 0xE0);
+    const auto found = std::search(src.begin() + ptrdiff_t(in.data_offset), src.end(), first,
+                                   first + ptrdiff_t(facts.data_size));
+    EXPECT_NE(found, src.end());
+  }
+}
+
 // sox's 8-bit mono tone (even data) with a LIST chunk put after its data: a
 // slice of 33 bytes is followed by a pad byte, so the LIST chunk stays on an
 // even offset, where ffprobe finds its title.

@@ -87,6 +87,80 @@ TEST_F(WaveJobTest, FactCountIsPerChannel) {
   EXPECT_EQ(Clip(), Wave({format, Chunk("fact", U32LE(kTotal - 44100)), Chunk("data", slice)}));
 }
 
+// MPEG audio frames in a data chunk, one after another, each `header`
+// (4 bytes, its padding bit set on every `padded_every`th frame) and the
+// rest of its `length` (one more when padded) in a pattern.
+std::vector<Bytes> MpegFrames(size_t count, const Bytes& header, size_t length,
+                              size_t padded_every) {
+  std::vector<Bytes> frames;
+  for (size_t i = 0; i < count; ++i) {
+    const bool padded = padded_every != 0 && i % padded_every == 0;
+    Bytes frame = header;
+    if (padded) frame[2] |= 0x02;
+    const Bytes rest = Pattern(length - header.size() + (padded ? 1 : 0) + i);
+    frame.insert(frame.end(), rest.begin() + ptrdiff_t(i), rest.end());
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+Bytes Joined(const std::vector<Bytes>& frames, size_t first, size_t end) {
+  Bytes out;
+  for (size_t i = first; i < end; ++i) out.insert(out.end(), frames[i].begin(), frames[i].end());
+  return out;
+}
+
+// MPEG audio in WAVE (format tags 0x55 and 0x50) is cut on its frames,
+// whose lengths vary: every whole frame whose first sample lies in the
+// slice, found by walking the headers (bytes before the first frame and a
+// frame cut short at the data's end passed over); the fact count is the
+// frames' samples. The format chunk's block size (ffmpeg writes 1152, the
+// samples of a frame) and frames per block play no part.
+TEST_F(WaveJobTest, MpegFramesInTheDataAreCutWhole) {
+  // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz: 417 bytes, 418 padded.
+  const std::vector<Bytes> layer3 = MpegFrames(40, {0xFF, 0xFB, 0x90, 0x64}, 417, 3);
+  const Bytes layer3_format = Chunk(
+      "fmt ", FormatBody(0x55, 2, 44100, 1, 0, {12, 0, 1, 0, 2, 0, 0, 0, 0x80, 4, 1, 0, 0x71, 5}));
+  // MPEG-1 Layer II, 192 kbit/s, 48 kHz: 576 bytes.
+  const std::vector<Bytes> layer2 = MpegFrames(10, {0xFF, 0xFD, 0xA4, 0x04}, 576, 0);
+  const Bytes layer2_format = Chunk("fmt ", FormatBody(0x50, 2, 48000, 576, 0, Bytes(24, 0)));
+  const Bytes junk(10, 0);
+  const Bytes cut_short(layer3[0].begin(), layer3[0].begin() + 100);
+  struct Case {
+    const char* name;
+    Bytes format;
+    Bytes data;
+    uint32_t start_ms;
+    uint32_t end_ms;
+    Bytes clip_data;
+    uint32_t samples;
+  };
+  const std::vector<Case> cases = {
+      // Samples 22050 to 44100: frames 20 (23040) to 38 (43776).
+      {"layer3 0.5 s to 1 s", layer3_format, Joined(layer3, 0, 40), 500, 1000,
+       Joined(layer3, 20, 39), 19 * 1152},
+      {"layer3 past the end", layer3_format, Concat({junk, Joined(layer3, 0, 40), cut_short}), 0,
+       60000, Joined(layer3, 0, 40), 40 * 1152},
+      // Samples 4800 to 9600: frames 5 (5760) to 8 (9216).
+      {"layer2 0.1 s to 0.2 s", layer2_format, Joined(layer2, 0, 10), 100, 200,
+       Joined(layer2, 5, 9), 4 * 1152},
+  };
+  for (const Case& c : cases) {
+    const Bytes fact = Chunk("fact", U32LE(999999));
+    const test::JobResult outcome =
+        Cut(Wave({c.format, fact, Chunk("data", c.data)}), c.start_ms, c.end_ms);
+    ASSERT_TRUE(outcome.Saved()) << c.name << ": " << outcome.errors;
+    // An odd number of frame bytes is followed by the chunk's pad byte.
+    const Bytes data = c.clip_data.size() % 2 ? PaddedChunk("data", c.clip_data)
+                                               : Chunk("data", c.clip_data);
+    EXPECT_EQ(Clip(), Wave({c.format, Chunk("fact", U32LE(c.samples)), data})) << c.name;
+  }
+  // A slice that begins after the last frame holds none.
+  const test::JobResult outcome =
+      Cut(Wave({layer3_format, Chunk("data", Joined(layer3, 0, 40))}), 2000, 3000);
+  EXPECT_EQ(outcome.status, FAMILY_WAVE | STATUS_NO_MEDIA_DATA_TO_WRITE) << outcome.errors;
+}
+
 TEST_F(WaveJobTest, WholeFileCutIsTheSource) {
   const Bytes source = Wave({kPcmFormat, Chunk("data", Pattern(16000))});
   const test::JobResult outcome = Cut(source, 0, 57600000);
@@ -189,7 +263,7 @@ std::vector<StatusCase> StatusCases() {
       {"zero_samples_per_block",
        Wave({Chunk("fmt ", FormatBody(17, 2, 44100, 2048, 4, ImaExtension(0))), data}), 0, 1000,
        FAMILY_WAVE | 0x0100},
-      {"unknown_format_tag", Wave({Chunk("fmt ", FormatBody(0x50, 2, 44100, 1, 0)), data}), 0,
+      {"unknown_format_tag", Wave({Chunk("fmt ", FormatBody(0x161, 2, 44100, 1, 0)), data}), 0,
        1000, FAMILY_WAVE | STATUS_FOURCC_NOT_SUPPORTED},
       {"slice_after_data", PcmWithChunks({}, {}), 3000, 4000,
        FAMILY_WAVE | STATUS_NO_MEDIA_DATA_TO_WRITE},
