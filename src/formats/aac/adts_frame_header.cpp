@@ -5,9 +5,9 @@
 namespace {
 
 // Sample rates in Hz by sampling frequency index (ISO/IEC 14496-3, 1.6.3.4);
-// indexes 12 to 15 are reserved or escape values and have none.
-constexpr uint32_t kSampleRates[12] = {96000, 88200, 64000, 48000, 44100, 32000,
-                                       24000, 22050, 16000, 12000, 11025, 8000};
+// indexes 13 to 15 are reserved or the escape value and have none.
+constexpr uint32_t kSampleRates[13] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                       22050, 16000, 12000, 11025, 8000,  7350};
 
 // Channels by channel configuration (ISO/IEC 14496-3, 1.6.3.5); 0 means the
 // channels are given by a program config element in the raw data.

@@ -43,7 +43,7 @@ class AdtsFrameHeader {
 
   static constexpr uint32_t kSyncWord = 0xFFF;
   // The largest sampling frequency index with a rate.
-  static constexpr uint32_t kMaxSamplingFrequencyIndex = 11;
+  static constexpr uint32_t kMaxSamplingFrequencyIndex = 12;  // 7350 Hz
   // Samples per channel of one raw data block.
   static constexpr uint32_t kSamplesPerRawDataBlock = 1024;
 
@@ -51,7 +51,7 @@ class AdtsFrameHeader {
   [[nodiscard]] static bool HasSignature(const uint8_t* data, size_t size);
 
   // Reads the header from `size` bytes at `data` and applies the header
-  // test: sync 0xFFF, layer 0, sampling frequency index at most 11, channel
+  // test: sync 0xFFF, layer 0, sampling frequency index at most 12, channel
   // configuration not 0, and a frame length that holds at least the header
   // (7 bytes, 9 with a CRC). Profile, CRC and buffer fullness are not
   // checked. False when the test fails or fewer than 7 bytes are given.
@@ -69,7 +69,7 @@ class AdtsFrameHeader {
   // 7, or 9 when a CRC follows the header.
   size_t HeaderBytes() const { return ProtectionAbsent() ? kHeaderBytes : kHeaderWithCrcBytes; }
 
-  // Sample rate in Hz; 0 for an index above 11.
+  // Sample rate in Hz; 0 for an index above 12.
   uint32_t SampleRate() const;
   // Channels of the configuration (0 to 6, and 8 for configuration 7).
   uint32_t Channels() const;

@@ -94,8 +94,11 @@ const AdtsCase kCases[] = {
     {"layer_1", With([](AdtsFields& f) { f.layer = 1; }), false, 44100, 2, 1024},
     {"channel_config_0", With([](AdtsFields& f) { f.channel_configuration = 0; }), false, 44100,
      0, 1024},
-    // Indexes above 11 have no rate: 0, and no division by it.
-    {"rate_index_12", With([](AdtsFields& f) { f.sampling_frequency_index = 12; }), false, 0, 2,
+    // Index 12 is 7350 Hz (ffmpeg writes it); indexes above it have no
+    // rate: 0, and no division by it.
+    {"rate_index_12", With([](AdtsFields& f) { f.sampling_frequency_index = 12; }), true, 7350, 2,
+     1024},
+    {"rate_index_13", With([](AdtsFields& f) { f.sampling_frequency_index = 13; }), false, 0, 2,
      1024},
     {"rate_index_15", With([](AdtsFields& f) { f.sampling_frequency_index = 15; }), false, 0, 2,
      1024},

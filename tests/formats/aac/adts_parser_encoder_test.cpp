@@ -70,6 +70,9 @@ const EncoderCase kEncoders[] = {
      "-c:a aac -b:a 96k -f adts -y OUT", 48000, 1, false},
     {"aac_22050_id3v2_id3v1", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=22050:d=12 "
      "-ac 2 -c:a aac -f adts -write_id3v2 1 -metadata title=Trimlet -y OUT", 22050, 2, true},
+    // Sampling frequency index 12, the last rate of the table.
+    {"aac_7350_mono", "ffmpeg -nostdin -v error -f lavfi -i sine=f=440:r=7350:d=20 -ac 1 "
+     "-c:a aac -f adts -y OUT", 7350, 1, false},
 };
 
 // One encoder's source, made once a process for all its slices: ffmpeg's
