@@ -1,7 +1,7 @@
 // One item of an APE tag.
 //
 //   offset  length        field
-//   0       4             value length, little-endian; below 4 MiB
+//   0       4             value length, little-endian; below 256 MiB
 //   4       4             item flags, little-endian: bits 1-2 the kind of
 //                         value (0 UTF-8 text, 1 binary, 2 a locator: a
 //                         URL or path); the other bits are not interpreted
@@ -21,13 +21,13 @@ class ApeItem {
   static constexpr uint32_t kKindShift = 1;
   static constexpr uint32_t kKindMask = 3;
   enum class Kind { TEXT = 0, BINARY = 1, LOCATOR = 2, RESERVED = 3 };
-  static constexpr uint32_t kMaxValueBytes = 4194304;
+  static constexpr uint32_t kMaxValueBytes = uint32_t(1) << 28;  // as a whole tag
   static constexpr uint8_t kFirstKeyByte = 0x20;
   static constexpr uint8_t kLastKeyByte = 0x7E;
 
   // Reads the item at the cursor, which may take at most `room` bytes
   // (the rest of the items area). The cursor comes back to the item's first
-  // byte. False when the value length is 4 MiB or more, a key byte is outside
+  // byte. False when the value length is 256 MiB or more, a key byte is outside
   // 0x20 to 0x7E, or no zero byte ends the key within the room.
   [[nodiscard]] bool Read(MediaReader& reader, uint64_t room);
 

@@ -35,20 +35,22 @@ class ValueTexts {
   std::vector<wchar_t> storage_;
 };
 
-// Binary data (a cover picture) as its leading name, when it has one (the
-// picture's file name, ended by a zero), and its size.
-std::wstring BinaryValue(ValueTexts& texts, const uint8_t* bytes, uint64_t count) {
+// Binary data (a cover picture) of `total` bytes, `count` of them at
+// `bytes`, as its leading name when it has one (the picture's file name,
+// ended by a zero), and its size.
+std::wstring BinaryValue(ValueTexts& texts, const uint8_t* bytes, uint64_t count, uint64_t total) {
   const void* zero = std::memchr(bytes, 0, size_t(count));
   const uint64_t name_bytes =
       zero != nullptr ? uint64_t(static_cast<const uint8_t*>(zero) - bytes) : 0;
-  if (zero == nullptr || !tag_text::AllPrintable(bytes, name_bytes)) return tag_text::DataSize(count);
+  if (zero == nullptr || !tag_text::AllPrintable(bytes, name_bytes)) {
+    return tag_text::DataSize(total);
+  }
   return tag_text::JoinNonEmpty(
-      {texts.Decode(bytes, name_bytes), tag_text::DataSize(count - name_bytes - 1)}, L", ");
+      {texts.Decode(bytes, name_bytes), tag_text::DataSize(total - name_bytes - 1)}, L", ");
 }
 
 // A text value: several texts apart by zeros are shown apart by "/".
 std::wstring TextValue(ValueTexts& texts, const uint8_t* bytes, uint64_t count) {
-  count = std::min(count, kMaxShownValueBytes);
   std::wstring value;
   for (uint64_t at = 0; at < count;) {
     const void* zero = std::memchr(bytes + at, 0, size_t(count - at));
@@ -145,15 +147,16 @@ int ApeTag::Print(uint64_t total_size) {
     if (item.ItemBytes() > footer - position) break;  // the value runs into the footer
     reader_.Skip(int64_t(ApeItem::kKeyOffsetBytes));
     const uint64_t key_bytes = item.KeyBytes();
-    // A value larger than the window grows it, which can fail.
-    const uint8_t* key_start = reader_.Peek(key_bytes + item.ValueBytes());
+    // Only the part of the value that is shown is looked at.
+    const uint64_t shown = std::min<uint64_t>(item.ValueBytes(), kMaxShownValueBytes);
+    const uint8_t* key_start = reader_.Peek(key_bytes + shown);
     if (key_start == nullptr) break;
     ScratchText text;
     const uint8_t* value_start = key_start + key_bytes;
     // A version 1000 tag holds text only; its flags are not defined.
     const bool binary = !ansi && item.ValueKind() == ApeItem::Kind::BINARY;
-    const std::wstring value = binary ? BinaryValue(texts, value_start, item.ValueBytes())
-                                      : TextValue(texts, value_start, item.ValueBytes());
+    const std::wstring value = binary ? BinaryValue(texts, value_start, shown, item.ValueBytes())
+                                      : TextValue(texts, value_start, shown);
     const wchar_t* key = ansi ? text.AppendAnsi(key_start, size_t(key_bytes))
                               : text.AppendUtf8(key_start, size_t(key_bytes));
     printed += ConsoleLog::InfoLine(reader_.Position(), L"APET", L"%ls=%ls", key, value.c_str());

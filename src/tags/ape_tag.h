@@ -34,12 +34,14 @@ class ApeTag {
   static constexpr uint32_t kVersion1000 = 1000;
   static constexpr uint32_t kMaxVersion = 2000;
   static constexpr uint32_t kMaxItemCount = 65536;
-  static constexpr uint32_t kMaxSizeBytes = 4194304;
+  // Tags with a cover picture of several megabytes are common; the bound
+  // only keeps a garbage size from being taken as one.
+  static constexpr uint32_t kMaxSizeBytes = uint32_t(1) << 28;
 
   explicit ApeTag(MediaReader& reader) : reader_(reader) {}
 
   // A plausible header (is_header) or footer at the cursor: "APETAGEX",
-  // version up to 2000, at most 65536 items, size below 4 MiB; a header has
+  // version up to 2000, at most 65536 items, size below 256 MiB; a header has
   // flag bit 29 set, a footer has it clear and a size of at least 32.
   [[nodiscard]] bool Check(bool is_header);
   // The tag's bytes, from its header (is_head: size + 32) or from its footer

@@ -21,8 +21,9 @@ class Id3v2FrameHeader {
   static constexpr uint64_t kIdentifierBytes = 4;
   static constexpr uint64_t kSizeOffsetBytes = 4;
   static constexpr uint64_t kFormatFlagsOffsetBytes = 9;
-  // A larger size is not a frame (typically it is padding or garbage).
-  static constexpr uint32_t kMaxSizeBytes = 4194304;
+  // A larger size is not a frame (typically it is padding or garbage): no
+  // tag holds one (Id3v2Tag::kMaxSizeBytes).
+  static constexpr uint32_t kMaxSizeBytes = uint32_t(1) << 28;
 
   // The header length of a major version (2, 3 or 4).
   static uint64_t HeaderBytesOf(uint8_t major_version);
@@ -31,7 +32,7 @@ class Id3v2FrameHeader {
   Id3v2FrameHeader(const uint8_t* bytes, uint8_t major_version);
 
   // The frame test: every identifier byte printable and the size below
-  // 4 MiB. The first header that fails it ends the frames.
+  // kMaxSizeBytes. The first header that fails it ends the frames.
   bool IsFrame() const;
   // The identifier as a four-character code, first byte most significant;
   // a 2.2 identifier is preceded by '-' (-TT2).

@@ -27,7 +27,11 @@ bool Id3v2Tag::Check() {
   if (std::memcmp(header, "ID3", kIdentifierBytes) != 0) return false;
   if (header[kVersionOffsetBytes] < kMinVersion) return false;
   const uint32_t size = io::LoadSyncSafe32(header + kSizeOffsetBytes);
-  return size >= kMinSizeBytes && size < kMaxSizeBytes;
+  // Only the low 7 bits of each size byte count. A size written as it
+  // should be (no top bit set) may be as large as 28 bits say; one that is
+  // not is believed below kMaxMalformedSizeBytes only.
+  const bool synchsafe = (io::LoadU32BE(header + kSizeOffsetBytes) & kSyncSafeTopBits) == 0;
+  return size >= kMinSizeBytes && size < (synchsafe ? kMaxSizeBytes : kMaxMalformedSizeBytes);
 }
 
 uint64_t Id3v2Tag::TotalSize() {

@@ -39,11 +39,16 @@ class Id3v2Tag {
   static constexpr uint8_t kMinVersion = 2;
   static constexpr uint8_t kMaxUnderstoodVersion = 4;
   static constexpr uint32_t kMinSizeBytes = 10;
-  static constexpr uint32_t kMaxSizeBytes = 4194304;
+  // Every synchsafe size (28 bits) is below it: a tag may be as large as
+  // its header can say (a cover picture of several megabytes).
+  static constexpr uint32_t kMaxSizeBytes = uint32_t(1) << 28;
+  static constexpr uint32_t kMaxMalformedSizeBytes = 4194304;
+  static constexpr uint32_t kSyncSafeTopBits = 0x80808080;
 
   explicit Id3v2Tag(MediaReader& reader) : reader_(reader) {}
 
-  // "ID3", major version at least 2, synchsafe size in [10, 4 MiB).
+  // "ID3", major version at least 2, a size of at least 10 (and below
+  // 4 MiB when a size byte has its top bit set, which no synchsafe size has).
   [[nodiscard]] bool Check();
   // The tag's bytes: header + size (+ footer when its flag is set).
   uint64_t TotalSize();

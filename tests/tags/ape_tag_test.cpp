@@ -43,8 +43,9 @@ TEST_F(ApeTagTest, CheckHeaderAndFooter) {
       {"version 2001", ApeBlockBytes(2001, 64, 1, 0), false, false},
       {"65536 items", ApeBlockBytes(2000, 64, 65536, 0), false, true},
       {"65537 items", ApeBlockBytes(2000, 64, 65537, 0), false, false},
-      {"size 4 MiB - 1", ApeBlockBytes(2000, 4194303, 1, 0), false, true},
-      {"size 4 MiB", ApeBlockBytes(2000, 4194304, 1, 0), false, false},
+      {"size 4 MiB", ApeBlockBytes(2000, 4194304, 1, 0), false, true},
+      {"size 256 MiB - 1", ApeBlockBytes(2000, 268435455, 1, 0), false, true},
+      {"size 256 MiB", ApeBlockBytes(2000, 268435456, 1, 0), false, false},
       {"bad preamble", [] { Bytes b = ApeBlockBytes(2000, 64, 1, 0); b[7] = 'Y'; return b; }(),
        false, false},
   };
@@ -139,7 +140,9 @@ Bytes ItemWithFlags(const std::string& key, const Bytes& value, uint32_t flags) 
 TEST_F(ApeTagTest, ItemValuesByKind) {
   constexpr uint32_t kText = 0, kBinary = 1 << 1, kLocator = 2 << 1;
   Bytes cover = {'f', 'r', 'o', 'n', 't', '.', 'j', 'p', 'g', 0};
+  Bytes large_cover = cover;
   Append(cover, Bytes(100, 0xD8));
+  Append(large_cover, Bytes(100000, 0xD8));
   struct Case {
     const char* name;
     uint32_t version;
@@ -151,6 +154,8 @@ TEST_F(ApeTagTest, ItemValuesByKind) {
       {"lines", 2000, ItemWithFlags("Lyrics", {'a', '\r', '\n', 'b'}, kText), L"Lyrics=a  b"},
       {"cover", 2000, ItemWithFlags("Cover Art (Front)", cover, kBinary),
        L"Cover Art (Front)=front.jpg, 100 bytes"},
+      {"large cover", 2000, ItemWithFlags("Cover Art (Front)", large_cover, kBinary),
+       L"Cover Art (Front)=front.jpg, 100000 bytes"},
       {"binary without a name", 2000, ItemWithFlags("Data", {1, 2, 3}, kBinary), L"Data=3 bytes"},
       {"locator", 2000, ItemWithFlags("Link", {'h', 't', 't', 'p', ':', '/', '/', 'x'}, kLocator),
        L"Link=http://x"},
@@ -184,7 +189,7 @@ TEST_F(ApeTagTest, ValidateItemsFailures) {
   Bytes huge_value = ApeItemBytes("Big", "");
   huge_value[0] = 0;
   huge_value[1] = 0;
-  huge_value[2] = 0x40;  // 4 MiB
+  huge_value[3] = 0x10;  // 256 MiB
   const Case cases[] = {
       {"more items than present", TwoItems(), 3, 0},
       {"item count near 2^32", TwoItems(), 0xFFFFFFFFu, 0},
@@ -193,7 +198,7 @@ TEST_F(ApeTagTest, ValidateItemsFailures) {
       {"key byte 0x7F", bad_key_7f, 1, 0},
       {"key byte 0x1F", bad_key_low, 1, 0},
       {"key without zero byte", no_zero, 1, 0},
-      {"value length 4 MiB", huge_value, 1, 0},
+      {"value length 256 MiB", huge_value, 1, 0},
       {"fewer items declared", TwoItems(), 1, 0},
   };
   for (const Case& c : cases) {

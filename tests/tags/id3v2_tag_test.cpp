@@ -40,8 +40,12 @@ TEST_F(Id3v2TagTest, CheckAndTotalSize) {
       {"version 1", {'I', 'D', '3', 1, 0, 0x00, 0, 0, 0, 10}, false, 20},
       {"size 9", {'I', 'D', '3', 3, 0, 0x00, 0, 0, 0, 9}, false, 19},
       {"size 10", {'I', 'D', '3', 3, 0, 0x00, 0, 0, 0, 10}, true, 20},
-      {"size 4 MiB - 1", {'I', 'D', '3', 3, 0, 0x00, 1, 0x7F, 0x7F, 0x7F}, true, 4194313},
-      {"size 4 MiB", {'I', 'D', '3', 3, 0, 0x00, 2, 0, 0, 0}, false, 4194314},
+      // Sizes of several megabytes (a large cover picture), up to the
+      // largest a synchsafe size holds.
+      {"size 4 MiB", {'I', 'D', '3', 3, 0, 0x00, 2, 0, 0, 0}, true, 4194314},
+      {"largest size", {'I', 'D', '3', 3, 0, 0x00, 0x7F, 0x7F, 0x7F, 0x7F}, true, 268435465},
+      // A size byte with its top bit set: believed below 4 MiB only.
+      {"not synchsafe, 4 MiB", {'I', 'D', '3', 3, 0, 0x00, 0x82, 0, 0, 0}, false, 4194314},
       {"not ID3", {'I', 'D', '4', 3, 0, 0x00, 0, 0, 2, 1}, false, 267},
   };
   for (const Case& c : cases) {

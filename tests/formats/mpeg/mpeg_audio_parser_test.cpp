@@ -62,6 +62,23 @@ class MpegJobTest : public format_test::CutJobTest {
   MpegJobTest() : CutJobTest(L".mp3") { whole_frames_always_ = true; }
 };
 
+// A leading tag of several megabytes (a large cover picture) is a tag like
+// any other: stepped over to find the frames, printed and carried.
+TEST_F(MpegJobTest, TagOfSeveralMegabytesIsCarried) {
+  Bytes picture = {0};
+  test::AppendBytes(picture, "image/jpeg");
+  picture.insert(picture.end(), {0, 3, 0});
+  picture.resize(picture.size() + 5 * 1048576, 0xD8);
+  const Bytes tag =
+      test::BuildId3v2({test::TextFrame("TIT2", "Big"), {"APIC", picture}}, {4, 0, {}, 16, false});
+  const std::vector<Bytes> frames = Frames(100);
+  const test::JobResult outcome = Cut(Concat({tag, Concat(frames)}), 1000, 2000);
+  ASSERT_TRUE(outcome.Saved()) << outcome.errors;
+  EXPECT_NE(outcome.info.find(L"[ID34] --- APIC=image/jpeg, 5242880 bytes\n"), std::wstring::npos)
+      << outcome.info;
+  EXPECT_EQ(Clip(), Concat({tag, Range(frames, 39, 77)}));
+}
+
 TEST_F(MpegJobTest, CopiesTheFramesThatStartInTheSlice) {
   const std::vector<Bytes> frames = Frames(100);
   const test::JobResult outcome = Cut(Concat(frames), 1000, 2000);
