@@ -21,7 +21,7 @@ class ApeItem {
   static constexpr uint32_t kKindShift = 1;
   static constexpr uint32_t kKindMask = 3;
   enum class Kind { TEXT = 0, BINARY = 1, LOCATOR = 2, RESERVED = 3 };
-  static constexpr uint32_t kMaxValueBytes = uint32_t(1) << 28;  // as a whole tag
+  static constexpr uint32_t kMaxValueBytes = uint32_t(1) << 28;  // a whole tag's bound
   static constexpr uint8_t kFirstKeyByte = 0x20;
   static constexpr uint8_t kLastKeyByte = 0x7E;
 
