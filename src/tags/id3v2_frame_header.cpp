@@ -7,7 +7,8 @@ uint64_t Id3v2FrameHeader::HeaderBytesOf(uint8_t major_version) {
   return major_version == 2 ? kV22HeaderBytes : kHeaderBytes;
 }
 
-Id3v2FrameHeader::Id3v2FrameHeader(const uint8_t* bytes, uint8_t major_version) {
+Id3v2FrameHeader::Id3v2FrameHeader(const uint8_t* bytes, uint8_t major_version,
+                                   Id3v2SizeReading reading) {
   if (major_version == 2) {
     printable_identifier_ = tag_text::AllPrintable(bytes, kV22IdentifierBytes);
     header_bytes_ = kV22HeaderBytes;
@@ -20,8 +21,9 @@ Id3v2FrameHeader::Id3v2FrameHeader(const uint8_t* bytes, uint8_t major_version) 
   header_bytes_ = kHeaderBytes;
   // NOTE: 2.4 sizes are synchsafe (ID3v2.4.0 structure, section 4); 2.3
   // sizes are plain big-endian.
-  size_ = major_version == 4 ? io::LoadSyncSafe32(bytes + kSizeOffsetBytes)
-                             : io::LoadU32BE(bytes + kSizeOffsetBytes);
+  const bool synchsafe = major_version == 4 && reading == Id3v2SizeReading::BY_VERSION;
+  size_ = synchsafe ? io::LoadSyncSafe32(bytes + kSizeOffsetBytes)
+                    : io::LoadU32BE(bytes + kSizeOffsetBytes);
   code_ = io::LoadU32BE(bytes);
   format_flags_ = bytes[kFormatFlagsOffsetBytes];
 }

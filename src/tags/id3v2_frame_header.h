@@ -12,6 +12,11 @@
 
 #include <cstdint>
 
+// How a tag's frame sizes are read. 2.4 sizes are synchsafe, but some
+// writers (iTunes among them) put plain 32-bit sizes in 2.4 tags: such a tag
+// is read as they wrote it (PLAIN), found by SizeReadingOf.
+enum class Id3v2SizeReading { BY_VERSION, PLAIN };
+
 class Id3v2FrameHeader {
  public:
   static constexpr uint64_t kV22HeaderBytes = 6;
@@ -29,7 +34,17 @@ class Id3v2FrameHeader {
   static uint64_t HeaderBytesOf(uint8_t major_version);
 
   // Reads the HeaderBytesOf(major_version) bytes at `bytes` (not kept).
-  Id3v2FrameHeader(const uint8_t* bytes, uint8_t major_version);
+  Id3v2FrameHeader(const uint8_t* bytes, uint8_t major_version,
+                   Id3v2SizeReading reading = Id3v2SizeReading::BY_VERSION);
+
+  // The size reading of a tag's frames from `offset` to `end` (the end of
+  // the frames and padding), `header_at(offset)` giving the header bytes at
+  // an offset: by version, unless that walk stops short of the end (on
+  // bytes that are no frame and no padding, or a frame that runs past it)
+  // where a walk of plain sizes does not. Only 2.4 has two.
+  template <class HeaderAt>
+  static Id3v2SizeReading SizeReadingOf(uint8_t major_version, HeaderAt header_at, uint64_t offset,
+                                        uint64_t end);
 
   // The frame test: every identifier byte printable and the size below
   // kMaxSizeBytes. The first header that fails it ends the frames.
@@ -45,9 +60,38 @@ class Id3v2FrameHeader {
   uint8_t FormatFlags() const { return format_flags_; }
 
  private:
+  template <class HeaderAt>
+  static bool WalksToTheEnd(HeaderAt header_at, uint64_t offset, uint64_t end,
+                            Id3v2SizeReading reading);
+
   uint64_t header_bytes_;
   bool printable_identifier_;
   uint32_t size_;
   uint32_t code_;
   uint8_t format_flags_ = 0;
 };
+
+template <class HeaderAt>
+Id3v2SizeReading Id3v2FrameHeader::SizeReadingOf(uint8_t major_version, HeaderAt header_at,
+                                                 uint64_t offset, uint64_t end) {
+  if (major_version != 4 || WalksToTheEnd(header_at, offset, end, Id3v2SizeReading::BY_VERSION) ||
+      !WalksToTheEnd(header_at, offset, end, Id3v2SizeReading::PLAIN)) {
+    return Id3v2SizeReading::BY_VERSION;
+  }
+  return Id3v2SizeReading::PLAIN;
+}
+
+// A walk reaches the end when it lands on it, on padding (a zero byte where
+// a frame would begin) or on fewer bytes than a frame header.
+template <class HeaderAt>
+bool Id3v2FrameHeader::WalksToTheEnd(HeaderAt header_at, uint64_t offset, uint64_t end,
+                                     Id3v2SizeReading reading) {
+  while (end > offset && end - offset >= kHeaderBytes) {
+    const uint8_t* bytes = header_at(offset);
+    if (bytes[0] == 0) return true;
+    const Id3v2FrameHeader header(bytes, 4, reading);
+    if (!header.IsFrame() || header.FrameBytes() > end - offset) return false;
+    offset += header.FrameBytes();
+  }
+  return true;
+}

@@ -48,11 +48,22 @@ uint64_t Id3v2Tag::FramesOffset(uint8_t version, uint8_t flags) {
   return kHeaderBytes + io::LoadSyncSafe32(size);
 }
 
+Id3v2SizeReading Id3v2Tag::SizeReading(uint64_t start, uint64_t offset, uint64_t end,
+                                       uint8_t version) {
+  const uint64_t header_bytes = Id3v2FrameHeader::HeaderBytesOf(version);
+  auto header_at = [&](uint64_t at) {
+    reader_.SeekTo(start + at);
+    return reader_.Peek(header_bytes);
+  };
+  return Id3v2FrameHeader::SizeReadingOf(version, header_at, offset, end);
+}
+
 uint64_t Id3v2Tag::SkipFrames(uint64_t start, uint64_t offset, uint64_t end, uint8_t version) {
   const uint64_t header_bytes = Id3v2FrameHeader::HeaderBytesOf(version);
+  const Id3v2SizeReading reading = SizeReading(start, offset, end, version);
   while (offset < end) {
     reader_.SeekTo(start + offset);
-    const Id3v2FrameHeader header(reader_.Peek(header_bytes), version);
+    const Id3v2FrameHeader header(reader_.Peek(header_bytes), version, reading);
     if (!header.IsFrame()) break;  // padding, or the end of the frames
     offset += header.FrameBytes();
   }
@@ -69,9 +80,10 @@ bool Id3v2Tag::ValidateFrames() {
   // A tag cut short by the end of the file cannot hold what it declares.
   if (cursor.BytesLeftFrom(cursor.Start()) < total) return false;
 
-  const uint64_t end = SkipFrames(cursor.Start(), FramesOffset(version, flags), total, version);
+  const uint64_t footer_bytes = (version == 4 && (flags & kFlagFooter)) ? kFooterBytes : 0;
+  const uint64_t end =
+      SkipFrames(cursor.Start(), FramesOffset(version, flags), total - footer_bytes, version);
   if (version != 4) return end <= total;
-  const uint64_t footer_bytes = (flags & kFlagFooter) ? kFooterBytes : 0;
   if (end + footer_bytes > total) return false;
   if (footer_bytes == 0) return true;
   reader_.SeekTo(cursor.Start() + total - kFooterBytes);
@@ -89,11 +101,15 @@ int Id3v2Tag::Print(uint64_t total_size) {
   // Past the end of the file there are only zeros, which end the frames.
   const uint64_t end = std::min(total_size, cursor.BytesLeftFrom(start));
   const uint64_t header_bytes = Id3v2FrameHeader::HeaderBytesOf(version);
+  const uint64_t frames_offset = FramesOffset(version, flags);
+  const uint64_t footer_bytes = (version == 4 && (flags & kFlagFooter)) ? kFooterBytes : 0;
+  const uint64_t frames_end = end - std::min(end, footer_bytes);
+  const Id3v2SizeReading reading = SizeReading(start, frames_offset, frames_end, version);
   const Id3v2FrameValue values(version, flags);
   int printed = 0;
-  for (uint64_t offset = FramesOffset(version, flags); offset < end;) {
+  for (uint64_t offset = frames_offset; offset < end;) {
     reader_.SeekTo(start + offset);
-    const Id3v2FrameHeader frame(reader_.Peek(header_bytes), version);
+    const Id3v2FrameHeader frame(reader_.Peek(header_bytes), version, reading);
     if (!frame.IsFrame()) break;
     if (!PrintFrame(frame, values, kLineNames[version - kMinVersion],
                     cursor.BytesLeftFrom(start + offset), &printed)) {

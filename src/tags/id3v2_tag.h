@@ -22,6 +22,7 @@
 
 class MediaReader;
 class Id3v2FrameHeader;
+enum class Id3v2SizeReading;
 class Id3v2FrameValue;
 class ScratchText;
 
@@ -65,6 +66,9 @@ class Id3v2Tag {
  private:
   // Where the frames begin, from the tag's first byte (the cursor).
   uint64_t FramesOffset(uint8_t version, uint8_t flags);
+  // How the frame sizes between `offset` and `end` are read (2.4 tags
+  // written with plain sizes). `start` is the tag's first byte.
+  Id3v2SizeReading SizeReading(uint64_t start, uint64_t offset, uint64_t end, uint8_t version);
   // Steps over frames from `offset` while it is below `end`; gives the offset
   // where the walk stopped. `start` is the tag's first byte.
   uint64_t SkipFrames(uint64_t start, uint64_t offset, uint64_t end, uint8_t version);

@@ -100,8 +100,10 @@ void Id3v2TrackTag::KeepSourceFrames(const uint8_t* tag, uint64_t size, const Tr
   const uint64_t end = std::min<uint64_t>(size, kHeaderBytes + io::LoadSyncSafe32(tag + kSizeOffsetBytes));
   const uint64_t header_bytes = Id3v2FrameHeader::HeaderBytesOf(version_);
   uint64_t offset = FramesOffset(tag, size, version_);
+  const Id3v2SizeReading reading = Id3v2FrameHeader::SizeReadingOf(
+      version_, [tag](uint64_t at) { return tag + at; }, offset, end);
   while (offset + header_bytes <= end) {
-    const Id3v2FrameHeader header(tag + offset, version_);
+    const Id3v2FrameHeader header(tag + offset, version_, reading);
     if (!header.IsFrame() || header.FrameBytes() > end - offset) break;
     if (!Replaces(tag + offset, header_bytes, header.ContentBytes(), track))
       frames_.insert(frames_.end(), tag + offset, tag + offset + header.FrameBytes());

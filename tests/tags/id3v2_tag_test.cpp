@@ -213,6 +213,39 @@ TEST_F(Id3v2TagTest, Version4FramesWithoutEncodingByteDoNotStopPrinting) {
             L"0x0000002A : [ID34] --- TIT2=Song\n");
 }
 
+// A 2.4 frame whose size was written as a plain 32-bit number (as iTunes
+// wrote some): the tag's frames are read with plain sizes when only that
+// reading walks them to their padding, so the frames after a large one are
+// found; a tag whose synchsafe sizes walk cleanly keeps them.
+TEST_F(Id3v2TagTest, Version4PlainFrameSizesAreFound) {
+  Bytes picture = {0};
+  test::AppendBytes(picture, "image/png");
+  picture.insert(picture.end(), {0, 3, 0});
+  picture.resize(300, 0x89);  // 300 = 0x12C: its synchsafe reading is 172
+  Bytes plain_picture = Id3v2FrameBytes(3, "APIC", picture);  // 2.3 writes plain sizes
+  Bytes body = Id3v2FrameBytes(4, "TIT2", TextContent(3, "Song"));
+  Append(body, plain_picture);
+  Append(body, Id3v2FrameBytes(4, "TPE1", TextContent(3, "Band")));
+  const Bytes itunes = Id3v2TagBytes(4, 0, body, 16);
+
+  Bytes synchsafe_body = Id3v2FrameBytes(4, "TIT2", TextContent(3, "Song"));
+  Append(synchsafe_body, Id3v2FrameBytes(4, "APIC", picture));
+  Append(synchsafe_body, Id3v2FrameBytes(4, "TPE1", TextContent(3, "Band")));
+  const Bytes proper = Id3v2TagBytes(4, 0, synchsafe_body, 16);
+
+  for (const Bytes* tag : {&itunes, &proper}) {
+    MediaReader& reader = OpenTag(*tag);
+    Id3v2Tag view(reader);
+    EXPECT_TRUE(view.ValidateFrames());
+    test::ConsoleCapture capture;
+    view.Print(view.TotalSize());
+    EXPECT_EQ(capture.Info(),
+              L"0x0000000A : [ID34] --- TIT2=Song\n"
+              L"0x00000019 : [ID34] --- APIC=image/png, 287 bytes\n"
+              L"0x0000014F : [ID34] --- TPE1=Band\n");
+  }
+}
+
 // Frames of size 0 still advance by their header; their values are empty.
 TEST_F(Id3v2TagTest, EmptyFramesAdvance) {
   for (uint8_t version : {2, 3, 4}) {

@@ -147,6 +147,19 @@ TEST(Id3v2TrackTagTest, ATrackWithoutTitleOrYearKeepsNoImageTitleButItsYear) {
                                       Frame(3, "TRCK", std::string("\0" "3", 2))}));
 }
 
+// A 2.4 tag whose picture has a plain size (as iTunes wrote some) keeps
+// the picture as it stands and the frames after it.
+TEST(Id3v2TrackTagTest, KeepsTheFramesOfATagWithPlainSizes) {
+  const Bytes picture =
+      Frame(3, "APIC", std::string("\0image/png\0\x03\0", 13) + std::string(300, 'P'));
+  const Bytes custom = Frame(4, "TXXX", std::string("\0MYFIELD\0keep me", 16));
+  const Bytes source =
+      Tag(4, 0, {Frame(4, "TIT2", std::string("\0Whole Album", 12)), picture, custom}, 20);
+  Id3v2TrackTag tag(4);
+  tag.KeepSourceFrames(source.data(), source.size(), Track(L"t"));
+  EXPECT_EQ(tag.Render(), Tag(4, 0, {picture, custom}));
+}
+
 TEST(Id3v2TrackTagTest, KeepsNoFramesOfATagItCannotReadAsItStands) {
   const struct {
     const char* name;
