@@ -222,17 +222,15 @@ TEST_F(Id3v2TagTest, Version4PlainFrameSizesAreFound) {
   test::AppendBytes(picture, "image/png");
   picture.insert(picture.end(), {0, 3, 0});
   picture.resize(300, 0x89);  // 300 = 0x12C: its synchsafe reading is 172
-  Bytes plain_picture = Id3v2FrameBytes(3, "APIC", picture);  // 2.3 writes plain sizes
-  Bytes body = Id3v2FrameBytes(4, "TIT2", TextContent(3, "Song"));
-  Append(body, plain_picture);
-  Append(body, Id3v2FrameBytes(4, "TPE1", TextContent(3, "Band")));
-  const Bytes itunes = Id3v2TagBytes(4, 0, body, 16);
-
-  Bytes synchsafe_body = Id3v2FrameBytes(4, "TIT2", TextContent(3, "Song"));
-  Append(synchsafe_body, Id3v2FrameBytes(4, "APIC", picture));
-  Append(synchsafe_body, Id3v2FrameBytes(4, "TPE1", TextContent(3, "Band")));
-  const Bytes proper = Id3v2TagBytes(4, 0, synchsafe_body, 16);
-
+  auto tag_with = [](const Bytes& picture_frame) {
+    Bytes body = Id3v2FrameBytes(4, "TIT2", TextContent(3, "Song"));
+    Append(body, picture_frame);
+    Append(body, Id3v2FrameBytes(4, "TPE1", TextContent(3, "Band")));
+    return Id3v2TagBytes(4, 0, body, 16);
+  };
+  // The 2.3 builder writes the size plain.
+  const Bytes itunes = tag_with(Id3v2FrameBytes(3, "APIC", picture));
+  const Bytes proper = tag_with(Id3v2FrameBytes(4, "APIC", picture));
   for (const Bytes* tag : {&itunes, &proper}) {
     MediaReader& reader = OpenTag(*tag);
     Id3v2Tag view(reader);
