@@ -269,9 +269,9 @@ const wchar_t* Id3v2FrameValue::Convert(ScratchText& text, const Id3v2FrameHeade
   switch (layout) {
     case Layout::TEXT:
       // 2.4 puts several texts apart by terminators; before it, a text
-      // ended at its first one.
+      // ended at its first one. Past a line's worth the rest is not shown.
       value = texts.Text(encoding, fields.TakeText(encoding));
-      while (version_ == 4 && !fields.AtEnd()) {
+      while (version_ == 4 && !fields.AtEnd() && value.size() < kMaxTextBytes) {
         value = JoinNonEmpty({value, texts.Text(encoding, fields.TakeText(encoding))}, L"/");
       }
       break;
