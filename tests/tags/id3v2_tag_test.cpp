@@ -197,8 +197,8 @@ TEST_F(Id3v2TagTest, Version4UnknownEncodingStopsPrinting) {
 }
 
 // Frames that have no encoding byte (a private frame, a URL) print their
-// leading text and the frames after them follow: Windows Media Player and
-// podcast tools put such frames before the title.
+// leading text and the frames after them follow: tagging and podcast tools
+// put such frames before the title.
 TEST_F(Id3v2TagTest, Version4FramesWithoutEncodingByteDoNotStopPrinting) {
   Bytes body = Id3v2FrameBytes(4, "PRIV", {'W', 'M', 0, 0x99});
   Append(body, Id3v2FrameBytes(4, "WOAF", {'h', 't', 't', 'p', ':', '/', '/', 'a'}));
