@@ -20,6 +20,13 @@ bool IsUnderstood(uint8_t version) {
   return version >= Id3v2Tag::kMinVersion && version <= Id3v2Tag::kMaxUnderstoodVersion;
 }
 
+// 2.2 and 2.3 unsynchronise the whole tag, frame headers included, after
+// its frames were made; 2.4 marks it frame by frame, and its sizes count
+// the bytes as they stand.
+bool IsUnsynchronisedWhole(uint8_t version, uint8_t flags) {
+  return version != 4 && (flags & Id3v2Tag::kFlagUnsynchronisation) != 0;
+}
+
 }  // namespace
 
 bool Id3v2Tag::Check() {
@@ -58,14 +65,52 @@ Id3v2SizeReading Id3v2Tag::SizeReading(uint64_t start, uint64_t offset, uint64_t
   return Id3v2FrameHeader::SizeReadingOf(version, header_at, offset, end);
 }
 
-uint64_t Id3v2Tag::SkipFrames(uint64_t start, uint64_t offset, uint64_t end, uint8_t version) {
+// In a 2.2 or 2.3 tag unsynchronised as a whole, a $00 stands after each
+// $FF that a false sync (or a $00) followed, and the frame sizes do not count
+// it: the content of `content_bytes` ends further on in the file by as many
+// of these as it holds. A content that does not end before `end` gives a
+// position past it.
+uint64_t Id3v2Tag::UnsynchronisedEnd(uint64_t start, uint64_t offset, uint64_t content_bytes,
+                                     uint64_t end) {
+  constexpr uint64_t kLookBytes = 4096;
+  uint8_t previous = 0;
+  if (offset > 0) {
+    reader_.SeekTo(start + offset - 1);
+    previous = reader_.Peek(1)[0];
+  }
+  uint64_t left = content_bytes;
+  while (offset < end) {
+    reader_.SeekTo(start + offset);
+    const uint64_t look = std::min(kLookBytes, end - offset);
+    const uint8_t* bytes = reader_.Peek(look);
+    for (uint64_t i = 0; i < look; ++i) {
+      const bool stuffing = bytes[i] == 0 && previous == 0xFF;
+      if (!stuffing && left == 0) return offset + i;
+      if (!stuffing) --left;
+      previous = bytes[i];
+    }
+    offset += look;
+  }
+  return offset + left;
+}
+
+uint64_t Id3v2Tag::NextFrame(uint64_t start, uint64_t offset, const Id3v2FrameHeader& header,
+                             bool unsynchronised, uint64_t end) {
+  // The bytes as they stand are never fewer than the size counts.
+  if (!unsynchronised || header.FrameBytes() > end - offset) return offset + header.FrameBytes();
+  return UnsynchronisedEnd(start, offset + header.HeaderBytes(), header.ContentBytes(), end);
+}
+
+uint64_t Id3v2Tag::SkipFrames(uint64_t start, uint64_t offset, uint64_t end, uint8_t version,
+                              uint8_t flags) {
   const uint64_t header_bytes = Id3v2FrameHeader::HeaderBytesOf(version);
   const Id3v2SizeReading reading = SizeReading(start, offset, end, version);
+  const bool unsynchronised = IsUnsynchronisedWhole(version, flags);
   while (offset < end) {
     reader_.SeekTo(start + offset);
     const Id3v2FrameHeader header(reader_.Peek(header_bytes), version, reading);
     if (!header.IsFrame()) break;  // padding, or the end of the frames
-    offset += header.FrameBytes();
+    offset = NextFrame(start, offset, header, unsynchronised, end);
   }
   return offset;
 }
@@ -81,8 +126,8 @@ bool Id3v2Tag::ValidateFrames() {
   if (cursor.BytesLeftFrom(cursor.Start()) < total) return false;
 
   const uint64_t footer_bytes = (version == 4 && (flags & kFlagFooter)) ? kFooterBytes : 0;
-  const uint64_t end =
-      SkipFrames(cursor.Start(), FramesOffset(version, flags), total - footer_bytes, version);
+  const uint64_t end = SkipFrames(cursor.Start(), FramesOffset(version, flags),
+                                  total - footer_bytes, version, flags);
   if (version != 4) return end <= total;
   if (end + footer_bytes > total) return false;
   if (footer_bytes == 0) return true;
@@ -106,6 +151,7 @@ int Id3v2Tag::Print(uint64_t total_size) {
   const uint64_t frames_end = end - std::min(end, footer_bytes);
   const Id3v2SizeReading reading = SizeReading(start, frames_offset, frames_end, version);
   const Id3v2FrameValue values(version, flags);
+  const bool unsynchronised = IsUnsynchronisedWhole(version, flags);
   int printed = 0;
   for (uint64_t offset = frames_offset; offset < end;) {
     reader_.SeekTo(start + offset);
@@ -115,7 +161,7 @@ int Id3v2Tag::Print(uint64_t total_size) {
                     cursor.BytesLeftFrom(start + offset), &printed)) {
       break;
     }
-    offset += frame.FrameBytes();
+    offset = NextFrame(start, offset, frame, unsynchronised, end);
   }
   return printed;
 }

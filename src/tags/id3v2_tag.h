@@ -4,8 +4,9 @@
 //   0  3  "ID3"
 //   3  1  major version (2, 3, 4 understood)
 //   4  1  revision (not used)
-//   5  1  flags: 0x40 extended header (2.3, 2.4), 0x10 footer (2.4); the
-//         others, unsynchronisation among them, are not interpreted
+//   5  1  flags: 0x80 unsynchronisation (2.2 and 2.3: of the whole tag, whose
+//         frame sizes then count the bytes without the $00 after an $FF),
+//         0x40 extended header (2.3, 2.4), 0x10 footer (2.4)
 //   6  4  tag size, synchsafe: bytes after the header, without a footer
 // Extended header (flag 0x40): 2.3 has a 4-byte big-endian size that does
 // not count itself; 2.4 a synchsafe size that counts the whole extended
@@ -35,6 +36,7 @@ class Id3v2Tag {
   static constexpr uint64_t kFlagsOffsetBytes = 5;
   static constexpr uint64_t kSizeOffsetBytes = 6;
   static constexpr uint64_t kExtendedSizeBytes = 4;
+  static constexpr uint8_t kFlagUnsynchronisation = 0x80;
   static constexpr uint8_t kFlagExtendedHeader = 0x40;
   static constexpr uint8_t kFlagFooter = 0x10;
   static constexpr uint8_t kMinVersion = 2;
@@ -71,7 +73,14 @@ class Id3v2Tag {
   Id3v2SizeReading SizeReading(uint64_t start, uint64_t offset, uint64_t end, uint8_t version);
   // Steps over frames from `offset` while it is below `end`; gives the offset
   // where the walk stopped. `start` is the tag's first byte.
-  uint64_t SkipFrames(uint64_t start, uint64_t offset, uint64_t end, uint8_t version);
+  uint64_t SkipFrames(uint64_t start, uint64_t offset, uint64_t end, uint8_t version,
+                      uint8_t flags);
+  // Where the frame under `header` at `offset` ends: its length on, or in a
+  // tag unsynchronised as a whole, where its content ends in the file.
+  uint64_t NextFrame(uint64_t start, uint64_t offset, const Id3v2FrameHeader& header,
+                     bool unsynchronised, uint64_t end);
+  uint64_t UnsynchronisedEnd(uint64_t start, uint64_t offset, uint64_t content_bytes,
+                             uint64_t end);
   // Prints the frame at the cursor on a `line_name` line; false when the
   // frames end here (a 2.4 frame with an unknown text encoding).
   bool PrintFrame(const Id3v2FrameHeader& header, const Id3v2FrameValue& values,

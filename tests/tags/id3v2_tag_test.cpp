@@ -244,6 +244,48 @@ TEST_F(Id3v2TagTest, Version4PlainFrameSizesAreFound) {
   }
 }
 
+// The unsynchronisation of a whole tag: a $00 after every $FF that a byte
+// of $E0 or more, a $00 or the end follows.
+Bytes Unsynchronised(const Bytes& bytes) {
+  Bytes out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    out.push_back(bytes[i]);
+    if (bytes[i] == 0xFF && (i + 1 == bytes.size() || bytes[i + 1] >= 0xE0 || bytes[i + 1] == 0))
+      out.push_back(0);
+  }
+  return out;
+}
+
+// A 2.2 or 2.3 tag unsynchronised as a whole: its frame sizes count the
+// bytes without the $00s put after $FFs, so each frame ends that many bytes
+// further on; the frames after a picture full of $FF $Ex are found, and
+// the picture's value counts its data as the size does.
+TEST_F(Id3v2TagTest, UnsynchronisedTagsFindEveryFrame) {
+  Bytes picture = {0};
+  test::AppendBytes(picture, "image/jpeg");
+  picture.insert(picture.end(), {0, 3, 0});
+  for (int i = 0; i < 40; ++i) picture.insert(picture.end(), {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0x00});
+  for (uint8_t version : {2, 3}) {
+    SCOPED_TRACE(int(version));
+    const bool v2 = version == 2;
+    Bytes frames = Id3v2FrameBytes(version, v2 ? "TT2" : "TIT2", TextContent(0, "Song"));
+    Append(frames, Id3v2FrameBytes(version, v2 ? "PIC" : "APIC", picture));
+    Append(frames, Id3v2FrameBytes(version, v2 ? "TP1" : "TPE1", TextContent(0, "Band")));
+    const Bytes body = Unsynchronised(frames);
+    ASSERT_EQ(body.size(), frames.size() + 80);
+    MediaReader& reader = OpenTag(Id3v2TagBytes(version, 0x80, body, 12));
+    Id3v2Tag view(reader);
+    EXPECT_TRUE(view.ValidateFrames());
+    test::ConsoleCapture capture;
+    view.Print(view.TotalSize());
+    const std::wstring info = capture.Info();
+    EXPECT_NE(info.find(v2 ? L"-PIC=" : L"APIC=image/jpeg, 240 bytes"), std::wstring::npos)
+        << info;
+    const std::wstring band = v2 ? L"-TP1=Band\n" : L"TPE1=Band\n";
+    EXPECT_NE(info.find(band), std::wstring::npos) << info;
+  }
+}
+
 // Frames of size 0 still advance by their header; their values are empty.
 TEST_F(Id3v2TagTest, EmptyFramesAdvance) {
   for (uint8_t version : {2, 3, 4}) {
