@@ -186,8 +186,20 @@ def make_id3v2():
         id3v2_frame(4, b"TIT2", b"\x07" + synchsafe(4) + b"\0A\0B", flags=b"\0\x41"),
         id3v2_frame(4, b"TPE1", b"\x01\xff\x00\xfeA\0", flags=b"\0\x02"),
     ])
+    # A 2.3 tag unsynchronised as a whole: a $00 after each $FF before a
+    # byte of $E0 or more or a $00.
+    v3_frames = (id3v2_frame(3, b"APIC", b"\0image/jpeg\0\x03\0" + b"\xff\xd8\xff\xe1\xff\0" * 4) +
+                 id3v2_frame(3, b"TPE1", b"\0Band"))
+    unsynchronised = bytearray()
+    for i, byte in enumerate(v3_frames):
+        unsynchronised.append(byte)
+        following = v3_frames[i + 1] if i + 1 < len(v3_frames) else 0
+        if byte == 0xFF and (following >= 0xE0 or following == 0):
+            unsynchronised.append(0)
+    v3_unsync = id3v2_tag(3, [bytes(unsynchronised)], flags=0x80)
     for name, tag in [("v22", v2), ("v23", v3), ("v24", v4), ("v24-extended", v4_ext),
-                      ("v24-footer", v4_footer), ("v24-layouts", v4_layouts)]:
+                      ("v24-footer", v4_footer), ("v24-layouts", v4_layouts),
+                      ("v23-unsynchronised", v3_unsync)]:
         save("id3v2", name, tag + b"\xff\xfb\x10\xc4" + bytes(60))
 
 
