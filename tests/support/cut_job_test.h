@@ -206,13 +206,16 @@ const Made& MadeOnce(const std::string& name, Make make) {
 
 // `command` run with IN and OUT in it replaced by the 8 s stereo 44.1 kHz
 // sweep over pink noise that the MP3 encoder tests encode (made once per
-// process; the noise keeps an encoder's bit reservoir busy) and `out`.
+// process; the noise keeps an encoder's bit reservoir busy) and `out`. The
+// noise is the same in every run (sox -R): ffmpeg cannot tell some clips of
+// a few frames from H.263 (both probes score 25), and a new noise each run
+// made one of them fail now and then.
 // Gives "" on success, else the command that failed.
 inline std::string EncodeNoiseSweep(const std::string& command, const std::wstring& out) {
   static test::TempDir wave_dir;
   static const std::wstring wave = wave_dir.File(L"noise.wav");
   static const bool made =
-      test::RunCommand("sox -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) +
+      test::RunCommand("sox -R -n -r 44100 -c 2 -b 16 " + test::ShellArg(wave) +
                        " synth 8 sine 300-3000 pinknoise gain -3") == 0;
   std::string line = command;
   line.replace(line.find("IN"), 2, test::ShellArg(wave));
